@@ -1,0 +1,147 @@
+#include "platform/application.h"
+#include "platform/form.h"
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <exception>
+#include <map>
+
+TApplication* Application = nullptr;
+
+namespace {
+std::map<int, QCursor>& CursorTable() {
+    static std::map<int, QCursor> table;
+    return table;
+}
+} // namespace
+
+QCursor PlatformCursor(int id) {
+    auto& t = CursorTable();
+    auto it = t.find(id);
+    return it == t.end() ? QCursor(Qt::ArrowCursor) : it->second;
+}
+
+struct TApplication::Impl {
+    std::unique_ptr<QApplication> App;
+    std::unique_ptr<QTextBrowser> Help;
+};
+
+TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>()) {
+    P->App = std::make_unique<QApplication>(argc, argv);
+    Application = this;
+    QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,
+                     [this](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive && OnDeactivate)
+                             Guard(OnDeactivate);
+                     });
+}
+
+TApplication::~TApplication() {
+    P->Help.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+std::string ErrorReportText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void TApplication::ShowException(const std::string& message) {
+    const std::string text = ErrorReportText(message);
+    if (ErrorReportHook) {
+        ErrorReportHook(text);
+        return;
+    }
+    MessageBox(text, Title, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (MessageBoxHook)
+        return MessageBoxHook(text, caption, flags);
+    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    QString::fromStdString(caption), QString::fromStdString(text));
+    if (flags & MB_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int r = box.exec();
+    if (flags & MB_YESNO)
+        return r == QMessageBox::Yes ? IDYES : IDNO;
+    return IDOK;
+}
+
+void TApplication::HelpJump(const std::string& topic) {
+    if (!P->Help) {
+        P->Help = std::make_unique<QTextBrowser>();
+        P->Help->setWindowTitle(QString::fromStdString(Title + " Help"));
+        P->Help->setOpenExternalLinks(true);
+        P->Help->resize(560, 640);
+    }
+    const QString file = QString::fromStdString(HelpFile);
+    if (!QFile::exists(file)) {
+        P->Help->setHtml(QStringLiteral("<h2>Help not found</h2><p>The help document <b>%1</b> "
+                                        "could not be found.</p>")
+                             .arg(file.toHtmlEscaped()));
+    } else {
+        P->Help->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        P->Help->scrollToAnchor(QString::fromStdString(topic));
+    }
+    P->Help->show();
+    P->Help->raise();
+    P->Help->activateWindow();
+}
+
+void TApplication::OpenUrl(const std::string& url) {
+    if (OpenUrlHook) {
+        OpenUrlHook(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void TApplication::Minimize() { TForm::MinimizeAll(); }
+
+void TApplication::HideCursor() {
+    if (CursorHidden++ == 0)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void TApplication::ShowCursor() {
+    if (CursorHidden > 0 && --CursorHidden == 0)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+int TApplication::Run() { return QApplication::exec(); }
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::Guard(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        if (Application)
+            Application->ShowException(e.what());
+    }
+}
+
+void TScreen::RegisterCursor(int id, const std::string& resourceFile, int hotX, int hotY) {
+    QPixmap pixmap(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile));
+    // A missing picture gives the standard arrow; cursors are not worth stopping for.
+    CursorTable()[id] = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
+}
+
+bool TScreen::HasCursor(int id) { return CursorTable().count(id) != 0; }

@@ -1,0 +1,73 @@
+// The application object: title, help, hints, deactivation, message boxes, the default error
+// report, minimising, the pointer's visibility, the table of custom cursors and the event loop.
+#pragma once
+#include "platform/types.h"
+#include <functional>
+#include <memory>
+#include <string>
+
+struct THintInfo {
+    TPoint HintPos; // screen position of the hint window's top-left corner
+};
+
+enum TMessageBoxFlags { MB_OK = 0, MB_YESNO = 4, MB_ICONERROR = 16 };
+enum TModalResult { IDOK = 1, IDYES = 6, IDNO = 7 };
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    std::string Title;
+    std::string HelpFile;
+
+    // The whole application lost the activation to another program.
+    std::function<void()> OnDeactivate;
+    // Raised just before a hint is shown; the handler may move it.
+    std::function<void(std::string& hintText, bool& canShow, THintInfo& info)> OnShowHint;
+
+    // The default error report: a box titled with Title, an error icon, OK, and the text.
+    void ShowException(const std::string& message);
+    // A message box; returns IDOK, IDYES or IDNO.
+    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // Opens HelpFile in the program's help viewer at the anchor topic.
+    void HelpJump(const std::string& topic);
+    // Hands a web or mailto: address to the desktop's default handler; the outcome is not checked.
+    void OpenUrl(const std::string& url);
+    void Minimize();
+    // Hide and show the pointer over the program's windows; calls nest like a counter.
+    void HideCursor();
+    void ShowCursor();
+    // Processes pending events once.
+    void ProcessMessages();
+    // Runs the event loop until Terminate.
+    int Run();
+    void Terminate();
+
+    // Test seams: when set, these take the place of the real boxes.
+    std::function<int(const std::string& text, const std::string& caption, int flags)>
+        MessageBoxHook;
+    std::function<void(const std::string& message)> ErrorReportHook;
+    std::function<void(const std::string& url)> OpenUrlHook;
+
+    // Runs fn; an exception that escapes it goes to the default error report.
+    static void Guard(const std::function<void()>& fn);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> P;
+    int CursorHidden = 0;
+};
+
+extern TApplication* Application;
+
+// The text the error report shows: a full stop is appended when the last character's code is
+// above that of the full stop.
+std::string ErrorReportText(const std::string& message);
+
+// Custom cursors by id, shared by every window of the program.
+class TScreen {
+public:
+    static void RegisterCursor(int id, const std::string& resourceFile, int hotX, int hotY);
+    static bool HasCursor(int id);
+};

@@ -1,0 +1,213 @@
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+QImage::Format QtFormat(TPixelFormat f) {
+    switch (f) {
+    case TPixelFormat::pf24bit:
+        return QImage::Format_BGR888;
+    case TPixelFormat::pf15bit:
+        return QImage::Format_RGB555;
+    case TPixelFormat::pfDevice:
+        break;
+    }
+    return QImage::Format_RGB32;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Clips a copy of size w x h from (sx, sy) in a source of sw x sh to (dx, dy) in a target of
+// tw x th; returns false when nothing is left.
+bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th, int sw, int sh) {
+    auto clip = [&](int& d, int& s, int& len, int dlim, int slim) {
+        if (d < 0) {
+            s -= d;
+            len += d;
+            d = 0;
+        }
+        if (s < 0) {
+            d -= s;
+            len += s;
+            s = 0;
+        }
+        len = std::min({len, dlim - d, slim - s});
+    };
+    clip(dx, sx, w, tw, sw);
+    clip(dy, sy, h, th, sh);
+    return w > 0 && h > 0;
+}
+
+} // namespace
+
+TPixelFormat ResourcePixelFormat(const std::string& name) {
+    const std::string n = Lower(name);
+    if (n == "charset")
+        return TPixelFormat::pf15bit;
+    return TPixelFormat::pf24bit;
+}
+
+// ---- TCanvas ----
+
+int TCanvas::Width() const { return Image ? Image->width() : 0; }
+int TCanvas::Height() const { return Image ? Image->height() : 0; }
+
+void TCanvas::Changed(const TRect& r) const {
+    if (OnChange)
+        OnChange(r);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+    if (!Image || bitmap.Width() == 0 || bitmap.Height() == 0)
+        return;
+    const QImage& src = bitmap.Image();
+    if (!bitmap.Transparent) {
+        CopyRect(Bounds(x, y, src.width(), src.height()), bitmap.Canvas(),
+                 Bounds(0, 0, src.width(), src.height()));
+        return;
+    }
+    const QRgb key = src.pixel(0, src.height() - 1);
+    int dx = x, dy = y, sx = 0, sy = 0, w = src.width(), h = src.height();
+    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(),
+                  src.height()))
+        return;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const QRgb p = src.pixel(sx + col, sy + row);
+            if (p != key)
+                Image->setPixel(dx + col, dy + row, p);
+        }
+    Changed(Bounds(dx, dy, w, h));
+}
+
+void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src) {
+    if (!Image || !source.Image)
+        return;
+    int dx = dst.Left, dy = dst.Top, sx = src.Left, sy = src.Top;
+    int w = std::min(dst.Width(), src.Width()), h = std::min(dst.Height(), src.Height());
+    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), source.Image->width(),
+                  source.Image->height()))
+        return;
+    if (Image->format() == source.Image->format()) {
+        const int bpp = Image->depth() / 8;
+        for (int row = 0; row < h; ++row)
+            std::copy_n(source.Image->constScanLine(sy + row) + sx * bpp, w * bpp,
+                        Image->scanLine(dy + row) + dx * bpp);
+    } else {
+        QPainter p(Image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(dx, dy), *source.Image, QRect(sx, sy, w, h));
+    }
+    Changed(Bounds(dx, dy, w, h));
+}
+
+void TCanvas::Line(int x1, int y1, int x2, int y2) {
+    if (!Image)
+        return;
+    // Bresenham, end point excluded, as the platform's line drawing does.
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1, err = dx + dy;
+    int x = x1, y = y1;
+    while (!(x == x2 && y == y2)) {
+        SetPixel(x, y, PenColor);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    Changed(Rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1));
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+    if (!Image || x < 0 || y < 0 || x >= Image->width() || y >= Image->height())
+        return 0;
+    return Image->pixel(x, y) & 0xffffff;
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    if (!Image || x < 0 || y < 0 || x >= Image->width() || y >= Image->height())
+        return;
+    Image->setPixel(x, y, 0xff000000u | c);
+}
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() : Img(std::make_unique<QImage>()), CanvasObj(Img.get()) {}
+
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+    : Img(std::make_unique<QImage>(width, height, QtFormat(format))), Format(format),
+      CanvasObj(Img.get()) {
+    Img->fill(Qt::white);
+}
+
+TBitmap::TBitmap(const TBitmap& other)
+    : Img(std::make_unique<QImage>(*other.Img)), Format(other.Format), CanvasObj(Img.get()) {
+    Transparent = other.Transparent;
+}
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+    if (this != &other) {
+        *Img = *other.Img;
+        Format = other.Format;
+        Transparent = other.Transparent;
+    }
+    return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Assign(const QImage& image, TPixelFormat format) {
+    *Img = image.convertToFormat(QtFormat(format));
+    Format = format;
+}
+
+void TBitmap::LoadFromResourceName(const std::string& name) {
+    const QString base = QStringLiteral(":/skin/") + QString::fromStdString(Lower(name));
+    for (const char* ext : {".bmp", ".png"}) {
+        QImage image(base + QString::fromLatin1(ext));
+        if (!image.isNull()) {
+            Assign(image, ResourcePixelFormat(name));
+            return;
+        }
+    }
+    throw Exception("Resource " + name + " not found");
+}
+
+void TBitmap::SetSize(int width, int height) {
+    QImage image(width, height, QtFormat(Format));
+    image.fill(Qt::white);
+    *Img = image;
+}
+
+int TBitmap::Width() const { return Img->width(); }
+int TBitmap::Height() const { return Img->height(); }
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+    if (format == Format)
+        return;
+    *Img = Img->convertToFormat(QtFormat(format));
+    Format = format;
+}
+
+std::uint8_t* TBitmap::ScanLine(int y) { return Img->scanLine(y); }
+const std::uint8_t* TBitmap::ScanLine(int y) const { return Img->constScanLine(y); }
+int TBitmap::BytesPerLine() const { return int(Img->bytesPerLine()); }
+
+TColor TBitmap::TransparentColor() const {
+    if (Img->isNull())
+        return 0;
+    return Img->pixel(0, Img->height() - 1) & 0xffffff;
+}

@@ -1,0 +1,84 @@
+// Bitmaps and canvases over QImage: load from the compiled-in resources by name, convert between
+// pixel formats, direct row access, copies between canvases, pen lines.
+#pragma once
+#include "platform/types.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QImage;
+class TBitmap;
+
+// A drawing surface. It does not own its pixels; a bitmap or a window picture does.
+class TCanvas {
+public:
+    explicit TCanvas(QImage* image = nullptr) : Image(image) {}
+
+    // Draws the bitmap with its top-left corner at (x, y). A bitmap marked Transparent leaves the
+    // canvas unchanged wherever its pixel has the colour of its bottom-left pixel.
+    void Draw(int x, int y, const TBitmap& bitmap);
+    // Copies the rectangle src of the source canvas to the rectangle dst (same size) of this one.
+    // Parts outside either surface are clipped.
+    void CopyRect(const TRect& dst, const TCanvas& source, const TRect& src);
+    // A one-pixel line in PenColor from (x1, y1) up to, but not including, (x2, y2).
+    void Line(int x1, int y1, int x2, int y2);
+    TColor Pixel(int x, int y) const; // 0 outside the surface
+    void SetPixel(int x, int y, TColor c);
+
+    TColor PenColor = 0;
+    // Called with the changed rectangle after every drawing operation (windows present it).
+    std::function<void(const TRect&)> OnChange;
+
+    QImage* Surface() const { return Image; }
+    int Width() const;
+    int Height() const;
+
+private:
+    friend class TBitmap;
+    void Changed(const TRect& r) const;
+    QImage* Image;
+};
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pfDevice);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    ~TBitmap();
+
+    // Loads a picture of the program's resources by name ("field", "charset", "MAN", ...) in the
+    // pixel format it is stored in. Throws Exception when there is no such resource.
+    void LoadFromResourceName(const std::string& name);
+    // New size; new pixels are white.
+    void SetSize(int width, int height);
+    int Width() const;
+    int Height() const;
+    TPixelFormat PixelFormat() const { return Format; }
+    // Converts the pixels in place.
+    void SetPixelFormat(TPixelFormat format);
+    // Row y of the pixels; bytes per pixel follow the format (3, 2 or 4). y must be in range.
+    std::uint8_t* ScanLine(int y);
+    const std::uint8_t* ScanLine(int y) const;
+    int BytesPerLine() const;
+
+    TCanvas& Canvas() { return CanvasObj; }
+    const TCanvas& Canvas() const { return CanvasObj; }
+
+    // Transparent drawing with the automatic colour: the bottom-left pixel's at drawing time.
+    bool Transparent = false;
+    TColor TransparentColor() const;
+
+    QImage& Image() { return *Img; }
+    const QImage& Image() const { return *Img; }
+    void Assign(const QImage& image, TPixelFormat format);
+
+private:
+    std::unique_ptr<QImage> Img;
+    TPixelFormat Format = TPixelFormat::pfDevice;
+    TCanvas CanvasObj;
+};
+
+// The pixel format a picture of the resources is stored in.
+TPixelFormat ResourcePixelFormat(const std::string& name);

@@ -1,0 +1,386 @@
+#include "platform/form.h"
+#include "platform/application.h"
+#include "platform/keys.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <QScreen>
+#include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+QCursor PlatformCursor(int id); // application.cpp
+
+std::function<void(TForm&)> TForm::ModalHook;
+
+namespace {
+std::vector<TForm*>& AllForms() {
+    static std::vector<TForm*> forms;
+    return forms;
+}
+// Where the toolkit puts a tooltip relative to the point it is given.
+const QPoint kToolTipOffset(2, 16);
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    if (b == Qt::RightButton)
+        return TMouseButton::mbRight;
+    if (b == Qt::MiddleButton)
+        return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+} // namespace
+
+class TFormWidget : public QWidget {
+public:
+    explicit TFormWidget(TForm* form) : Form(form) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    TForm* Form;
+    QRegion Dirty;
+    QEventLoop* ModalLoop = nullptr;
+    bool Dragging = false;
+    bool CaptionPress = false;
+    bool ClientPress = false;
+    QPoint DragStart, WindowStart;
+
+    std::intptr_t HitTest(QPoint global) {
+        TMessage msg{WM_NCHITTEST, 0, PackPoint(global.x(), global.y()), HTCLIENT};
+        TApplication::Guard([&] { Form->WhAfterMessage(msg); });
+        return msg.Result;
+    }
+
+    void UpdateCursor() {
+        const int id = Form->StripCursorId ? Form->StripCursorId : Form->CursorId;
+        setCursor(PlatformCursor(id));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (Form->NeedFullPaint) {
+            Form->NeedFullPaint = false;
+            TApplication::Guard([this] { Form->FormPaint(); });
+        }
+        QPainter p(this);
+        const QImage& img = Form->PictureObj.Image();
+        for (const QRect& r : e->region())
+            p.drawImage(r, img, r);
+        Dirty -= e->region();
+        for (const TRect& b : Form->Bevels) {
+            p.setPen(QColor(96, 96, 96));
+            p.drawLine(b.Left, b.Top, b.Right - 1, b.Top);
+            p.drawLine(b.Left, b.Top, b.Left, b.Bottom - 1);
+            p.setPen(QColor(255, 255, 255));
+            p.drawLine(b.Left, b.Bottom - 1, b.Right - 1, b.Bottom - 1);
+            p.drawLine(b.Right - 1, b.Top, b.Right - 1, b.Bottom - 1);
+        }
+    }
+
+    void showEvent(QShowEvent*) override {
+        Form->NeedFullPaint = true;
+        TApplication::Guard([this] { Form->FormShow(); });
+    }
+
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+            TApplication::Guard([this] { Form->FormDeactivate(); });
+        if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) {
+            Form->NeedFullPaint = true;
+            update();
+        }
+        QWidget::changeEvent(e);
+    }
+
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (!Form->Closing)
+            Form->Close();
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        const std::u16string text = e->text().toStdU16String();
+        const int ch = CharFromQt(e->key(), text);
+        if (ch >= 0)
+            TApplication::Guard([&] { Form->FormKeyPress(char(ch)); });
+    }
+
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->isAutoRepeat())
+            return; // held keys repeat presses, never releases
+        const int vk = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier,
+                                        e->nativeScanCode());
+        if (vk)
+            TApplication::Guard([&] { Form->FormKeyUp(vk); });
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint global = e->globalPosition().toPoint();
+        if (HitTest(global) == HTCAPTION) {
+            if (e->button() == Qt::LeftButton) {
+                CaptionPress = true;
+                // Without a window manager the system move is refused: follow the pointer.
+                if (!(windowHandle() && windowHandle()->startSystemMove())) {
+                    Dragging = true;
+                    DragStart = global;
+                    WindowStart = pos();
+                }
+            }
+            return;
+        }
+        ClientPress = true;
+        const QPoint p = e->position().toPoint();
+        TApplication::Guard([&] { Form->FormMouseDown(ButtonOf(e->button()), p.x(), p.y()); });
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QPoint global = e->globalPosition().toPoint();
+        if (Dragging) {
+            move(WindowStart + (global - DragStart));
+            return;
+        }
+        if (CaptionPress)
+            return;
+        HitTest(global);
+        UpdateCursor();
+        const QPoint p = e->position().toPoint();
+        TApplication::Guard([&] { Form->FormMouseMove(p.x(), p.y()); });
+        UpdateCursor();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (Dragging || CaptionPress) {
+            Dragging = CaptionPress = false;
+            return;
+        }
+        const QPoint p = e->position().toPoint();
+        TApplication::Guard([&] { Form->FormMouseUp(ButtonOf(e->button()), p.x(), p.y()); });
+        if (ClientPress && e->button() == Qt::LeftButton && rect().contains(p))
+            TApplication::Guard([&] { Form->FormClick(); });
+        ClientPress = false;
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* he = static_cast<QHelpEvent*>(e);
+            if (!Form->HintOn || Form->HintText.empty()) {
+                QToolTip::hideText();
+                return true;
+            }
+            std::string text = Form->HintText;
+            bool canShow = true;
+            const QPoint at = he->globalPos() + kToolTipOffset;
+            THintInfo info{{at.x(), at.y()}};
+            if (Application && Application->OnShowHint)
+                TApplication::Guard([&] { Application->OnShowHint(text, canShow, info); });
+            if (canShow)
+                QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y) - kToolTipOffset,
+                                   QString::fromStdString(text), this);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    // The window's own cursor is set through UpdateCursor only.
+    using QWidget::setCursor;
+};
+
+struct TForm::Impl {
+    std::unique_ptr<TFormWidget> W;
+};
+
+TForm::TForm(int clientWidth, int clientHeight, const std::string& caption)
+    : ClientW(clientWidth), ClientH(clientHeight), CaptionText(caption),
+      PictureObj(clientWidth, clientHeight, TPixelFormat::pfDevice), P(std::make_unique<Impl>()) {
+    P->W = std::make_unique<TFormWidget>(this);
+    P->W->setFixedSize(clientWidth, clientHeight);
+    P->W->setWindowTitle(QString::fromStdString(caption));
+    PictureObj.Image().fill(Qt::black);
+    PictureObj.Canvas().OnChange = [this](const TRect& r) { MarkChanged(r); };
+    AllForms().push_back(this);
+}
+
+TForm::~TForm() {
+    auto& all = AllForms();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TForm::Create() {
+    TApplication::Guard([this] { FormCreate(); });
+}
+
+TCanvas& TForm::Canvas() { return PictureObj.Canvas(); }
+TBitmap& TForm::Picture() { return PictureObj; }
+
+void TForm::MarkChanged(const TRect& r) {
+    const QRect qr(r.Left, r.Top, r.Width(), r.Height());
+    P->W->Dirty += qr;
+    P->W->update(qr);
+}
+
+void TForm::Present() {
+    if (P->W->isVisible() && !P->W->Dirty.isEmpty())
+        P->W->repaint(P->W->Dirty);
+    P->W->Dirty = QRegion();
+}
+
+void TForm::Invalidate() {
+    NeedFullPaint = true;
+    P->W->update();
+}
+
+void TForm::Repaint() {
+    NeedFullPaint = false;
+    TApplication::Guard([this] { FormPaint(); });
+    MarkChanged(Bounds(0, 0, ClientW, ClientH));
+    Present();
+}
+
+void TForm::AddBevel(const TRect& r) { Bevels.push_back(r); }
+
+void TForm::Show() {
+    if (P->W->isVisible()) {
+        P->W->raise();
+        return;
+    }
+    P->W->show();
+    P->W->raise();
+    P->W->activateWindow();
+}
+
+void TForm::Hide() { P->W->hide(); }
+
+void TForm::Close() {
+    if (Closing)
+        return;
+    Closing = true;
+    TApplication::Guard([this] { FormClose(); });
+    Closing = false;
+    P->W->hide();
+    if (P->W->ModalLoop)
+        P->W->ModalLoop->quit();
+    if (IsMainForm && Application)
+        Application->Terminate();
+}
+
+void TForm::ShowModal() {
+    if (ModalHook) {
+        InModal = true;
+        ModalHook(*this);
+        InModal = false;
+        return;
+    }
+    QEventLoop loop;
+    P->W->ModalLoop = &loop;
+    P->W->setWindowModality(Qt::ApplicationModal);
+    InModal = true;
+    Show();
+    if (P->W->isVisible())
+        loop.exec();
+    InModal = false;
+    P->W->ModalLoop = nullptr;
+    P->W->setWindowModality(Qt::NonModal);
+}
+
+bool TForm::Visible() const { return P->W->isVisible(); }
+int TForm::Left() const { return P->W->x(); }
+int TForm::Top() const { return P->W->y(); }
+void TForm::SetPosition(int left, int top) { P->W->move(left, top); }
+
+void TForm::CentreOnScreen() {
+    const TRect s = ScreenRect();
+    SetPosition(s.Left + (s.Width() - ClientW) / 2, s.Top + (s.Height() - ClientH) / 2);
+}
+
+void TForm::Minimize() { P->W->showMinimized(); }
+
+void TForm::SetCursor(int id) {
+    CursorId = id;
+    P->W->UpdateCursor();
+}
+
+void TForm::SetStripCursor(int id) {
+    StripCursorId = id;
+    P->W->UpdateCursor();
+}
+
+void TForm::SetHint(const std::string& text) { HintText = text; }
+
+void TForm::SetShowHint(bool on) {
+    HintOn = on;
+    if (!on)
+        QToolTip::hideText();
+}
+
+void TForm::SetStayOnTop(bool on) {
+    P->W->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void TForm::SetTransparentForInput(bool on) {
+    P->W->setWindowFlag(Qt::WindowTransparentForInput, on);
+    P->W->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+}
+
+void TForm::SetWindowRegion(const std::vector<TPoint>& polygon) {
+    if (polygon.empty()) {
+        P->W->clearMask();
+        return;
+    }
+    QPolygon poly;
+    for (const TPoint& p : polygon)
+        poly << QPoint(p.X, p.Y);
+    P->W->setMask(QRegion(poly, Qt::WindingFill));
+}
+
+void TForm::GrabScreenBeneath() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPixmap shot = screen->grabWindow(0, Left(), Top(), ClientW, ClientH);
+    if (shot.isNull())
+        return;
+    QPainter p(&PictureObj.Image());
+    p.drawImage(0, 0, shot.toImage());
+}
+
+bool TForm::IsWindowAt(TPoint screen) const {
+    QWidget* w = QApplication::widgetAt(QPoint(screen.X, screen.Y));
+    return w && w->window() == P->W.get();
+}
+
+TPoint TForm::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+TRect TForm::ScreenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return Rect(0, 0, 1024, 768);
+    const QRect g = screen->geometry();
+    return Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+}
+
+void TForm::PresentAllForms() {
+    for (TForm* f : AllForms())
+        f->Present();
+}
+
+void TForm::MinimizeAll() {
+    for (TForm* f : AllForms())
+        if (f->Visible())
+            f->Minimize();
+}

@@ -1,0 +1,137 @@
+// Windows of the program. A TForm is a frameless top-level window with an off-screen picture the
+// size of its client area: every drawing goes into the picture at once and is pushed to the
+// screen when the handler returns, or earlier through Present (the clock does so before it
+// blocks). A paint request of the system runs FormPaint into the picture, then presents it.
+#pragma once
+#include "platform/bitmap.h"
+#include "platform/component.h"
+#include "platform/types.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A window message as the window hook reports it.
+struct TMessage {
+    unsigned Msg = 0;
+    std::intptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+constexpr unsigned WM_NCHITTEST = 0x84;
+constexpr std::intptr_t HTCLIENT = 1;
+constexpr std::intptr_t HTCAPTION = 2;
+
+// Screen coordinates packed as a hit-test message carries them: x in the low word, y in the high.
+inline std::intptr_t PackPoint(int x, int y) {
+    return std::intptr_t(std::uint32_t(std::uint16_t(x)) | (std::uint32_t(std::uint16_t(y)) << 16));
+}
+inline TPoint UnpackPoint(std::intptr_t lparam) {
+    return {std::int16_t(lparam & 0xffff), std::int16_t((lparam >> 16) & 0xffff)};
+}
+
+class TForm : public TComponent {
+public:
+    TForm(int clientWidth, int clientHeight, const std::string& caption);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    // Runs FormCreate; an error in it goes to the error report and ends it there.
+    void Create();
+
+    // ---- event handlers ----
+    virtual void FormCreate() {}
+    virtual void FormPaint() {}
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+    virtual void FormClick() {}
+    virtual void FormDeactivate() {}
+    // The virtual key code of a released key; auto-repeat releases never arrive.
+    virtual void FormKeyUp(int /*key*/) {}
+    // One typed character (single byte); Backspace is 8, Enter 13.
+    virtual void FormKeyPress(char /*key*/) {}
+    virtual void FormMouseMove(int /*x*/, int /*y*/) {}
+    virtual void FormMouseDown(TMouseButton, int /*x*/, int /*y*/) {}
+    virtual void FormMouseUp(TMouseButton, int /*x*/, int /*y*/) {}
+    // Every hit test of the window after its own processing (Result HTCLIENT); the handler may
+    // replace the result: HTCAPTION makes a left-button press there move the window.
+    virtual void WhAfterMessage(TMessage& /*msg*/) {}
+
+    // ---- drawing ----
+    TCanvas& Canvas();
+    TBitmap& Picture();
+    // Pushes what was drawn since the last present to the screen now.
+    void Present();
+    // Asks for a full repaint at the next paint; Repaint does it now and presents it.
+    void Invalidate();
+    void Repaint();
+    // A lowered one-pixel frame drawn over the picture, as a bevel control would be.
+    void AddBevel(const TRect& r);
+
+    // ---- window ----
+    void Show();
+    void Hide();
+    // Runs FormClose, hides the window, ends a modal showing; the main form ends the program.
+    void Close();
+    // Shows the window and returns when it is closed; the other windows take no input meanwhile.
+    void ShowModal();
+    bool Visible() const;
+    bool IsModal() const { return InModal; }
+    int Left() const;
+    int Top() const;
+    int Width() const { return ClientW; }
+    int Height() const { return ClientH; }
+    void SetPosition(int left, int top);
+    void CentreOnScreen();
+    void Minimize();
+    std::string Caption() const { return CaptionText; }
+
+    // Custom cursor ids of TScreen. The strip cursor, when non-zero, is shown instead of the
+    // window's own cursor while the pointer is over a part that hit-tests as caption.
+    void SetCursor(int id);
+    int Cursor() const { return CursorId; }
+    void SetStripCursor(int id);
+    int StripCursor() const { return StripCursorId; }
+    // The hint shown while ShowHint is on, after the toolkit's usual delay.
+    void SetHint(const std::string& text);
+    std::string Hint() const { return HintText; }
+    void SetShowHint(bool on);
+    bool ShowHint() const { return HintOn; }
+
+    void SetStayOnTop(bool on);
+    void SetTransparentForInput(bool on);
+    // Shapes the window to a polygon (winding fill); an empty list removes the shape.
+    void SetWindowRegion(const std::vector<TPoint>& polygon);
+    // Fills the picture with what the screen shows beneath the window now.
+    void GrabScreenBeneath();
+    // True when the window under the screen point is this one.
+    bool IsWindowAt(TPoint screen) const;
+
+    static TPoint CursorPos();
+    static TRect ScreenRect();
+    static void PresentAllForms();
+    static void MinimizeAll();
+    // Test seam: when set, ShowModal calls it instead of running a modal loop.
+    static std::function<void(TForm&)> ModalHook;
+
+    bool IsMainForm = false;
+
+private:
+    friend class TFormWidget;
+    void MarkChanged(const TRect& r);
+    int ClientW, ClientH;
+    std::string CaptionText;
+    int CursorId = 0;
+    int StripCursorId = 0;
+    std::string HintText;
+    bool HintOn = false;
+    bool NeedFullPaint = true;
+    bool InModal = false;
+    bool Closing = false;
+    std::vector<TRect> Bevels;
+    TBitmap PictureObj;
+    struct Impl;
+    std::unique_ptr<Impl> P;
+};
