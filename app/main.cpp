@@ -1,5 +1,30 @@
+#include "app/game_window.h"
+#include "game/bonus_unit.h"
 #include "platform/application.h"
+#include <cstdlib>
+#include <filesystem>
+
 int main(int argc, char** argv) {
+    // Window placement and shapes behave as designed on X11; Wayland sessions offer it too.
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+
     TApplication app(argc, argv);
-    return 0;
+    app.Title = "Gemstack";
+    std::error_code ec;
+    app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();
+
+    TGameWindow window;
+    GameWindow = &window;
+    window.Create();
+    if (!window.Created)
+        return 1; // the error report has told the player what is missing
+
+    TBonus bonus;
+    Bonus = &bonus;
+    bonus.Create();
+
+    window.CentreOnScreen();
+    window.Show();
+    return app.Run();
 }

@@ -1,1 +1,153 @@
-#include "game/random.h"
+#include "game/rules.h"
+
+void SetGameDefaults(TGameState& s) {
+    TGame& g = s.Game;
+    g.PlayerName.clear();
+    g.Place = 11;
+    g.BonusActive = 0;
+    g.EnteringName = 0;
+    g.SoundOn = 1;
+    g.TopTenShown = 0;
+    g.Playing = 0;
+    g.Paused = 0;
+    g.Rows = 19;
+    g.Columns = 7;
+    g.ShowNext = 1;
+    g.CellSize = 24;
+    g.Score = 0;
+    g.KindRange = 9;
+    g.Level = 1;
+    g.BonusThreshold = 10;
+    g.OriginX = -9;
+    g.OriginY = 6;
+    s.PreviewX = 182;
+    s.PreviewY = 18;
+}
+
+void EmptyGlass(TGameState& s) {
+    for (int c = 1; c <= s.Game.Columns; ++c)
+        for (int r = 1; r <= s.Game.Rows; ++r)
+            s.Glass(c, r) = 0;
+}
+
+std::int32_t CountRun(const TGameState& s, int col, int row, int kind, int dcol, int drow) {
+    std::int32_t n = 0;
+    for (;;) {
+        col += dcol;
+        row += drow;
+        if (col < 1 || col > s.Game.Columns || row < 1 || row > s.Game.Rows ||
+            s.Glass(col, row) != kind)
+            return n;
+        ++n;
+    }
+}
+
+bool MarkCell(TGameState& s, std::int32_t col, std::int32_t row) {
+    for (int i = 1; i <= s.RemovalCount; ++i)
+        if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
+            return false;
+    // A cell occurs once, and the glass has fewer cells than the list has room for.
+    if (s.RemovalCount >= kRemovalCapacity)
+        return false;
+    ++s.RemovalCount;
+    s.RemovalList[s.RemovalCount] = {col, row};
+    return true;
+}
+
+std::int32_t FindMatches(TGameState& s) {
+    for (int col = 1; col <= s.Game.Columns; ++col)
+        for (int row = 1; row <= s.Game.Rows; ++row) {
+            const int k = s.Glass(col, row);
+            if (k == 0)
+                continue;
+            for (int dcol = -1; dcol <= 1; ++dcol)
+                for (int drow = -1; drow <= 1; ++drow) {
+                    if (dcol == 0 && drow == 0)
+                        continue;
+                    const int n = CountRun(s, col, row, k, dcol, drow);
+                    if (n >= 2)
+                        for (int i = 0; i <= n; ++i)
+                            MarkCell(s, col + i * dcol, row + i * drow);
+                }
+        }
+    return s.RemovalCount;
+}
+
+void LetStonesFall(TGameState& s) {
+    for (int col = 1; col <= s.Game.Columns; ++col)
+        for (int e = s.Game.Rows; e >= 1; --e) {
+            if (s.Glass(col, e) != 0)
+                continue;
+            int k = 0;
+            for (int r = e - 1; r >= 1; --r)
+                if (s.Glass(col, r) != 0) {
+                    s.Glass(col, e - k) = s.Glass(col, r);
+                    ++k;
+                    s.Glass(col, r) = 0;
+                }
+        }
+}
+
+std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
+                           std::uint8_t place) {
+    for (int i = 10; i >= 1; --i)
+        if (scores[i] < score)
+            place = std::uint8_t(i);
+    return place;
+}
+
+int KindsAtThreshold(const TGameState& s) {
+    int m = 0;
+    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+        if (s.Game.Tallies[k] >= s.Game.BonusThreshold)
+            ++m;
+    return m;
+}
+
+bool LevelRises(const TGameState& s) {
+    const int level = s.Game.Level;
+    return level >= 0 && level < kMaxLevel && s.LevelThresholds[level] < s.Game.Score;
+}
+
+void LiftPiece(TGameState& s) {
+    for (int i = 0; i < 3; ++i) {
+        s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
+        s.Glass(s.Piece[i].Col, s.Piece[i].Row) = 0;
+    }
+}
+
+void StorePiece(TGameState& s) {
+    for (const TPieceCell& c : s.Piece)
+        s.Glass(c.Col, c.Row) = c.Kind;
+}
+
+void CycleKinds(TGameState& s) {
+    const std::uint8_t bottom = s.Piece[2].Kind;
+    s.Piece[2].Kind = s.Piece[1].Kind;
+    s.Piece[1].Kind = s.Piece[0].Kind;
+    s.Piece[0].Kind = bottom;
+}
+
+bool CanShift(const TGameState& s, int d) {
+    const int col = s.Piece[0].Col;
+    if ((col == 1 && d < 0) || (col == s.Game.Columns && d > 0))
+        return false;
+    for (const TPieceCell& c : s.Piece)
+        if (s.Glass(col + d, c.Row) != 0)
+            return false;
+    return true;
+}
+
+int DropTarget(const TGameState& s) {
+    const int col = s.Piece[2].Col;
+    const int bottom = s.Piece[2].Row;
+    for (int r = bottom + 1; r <= s.Game.Rows; ++r)
+        if (s.Glass(col, r) != 0)
+            return r - 1;
+    return s.Game.Rows;
+}
+
+bool PieceRests(const TGameState& s) {
+    const int bottom = s.Piece[2].Row;
+    return bottom >= s.Game.Rows || s.Glass(s.Piece[2].Col, bottom + 1) != 0;
+}

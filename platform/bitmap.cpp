@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace {
 
@@ -175,15 +176,22 @@ void TBitmap::Assign(const QImage& image, TPixelFormat format) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& name) {
-    const QString base = QStringLiteral(":/skin/") + QString::fromStdString(Lower(name));
-    for (const char* ext : {".bmp", ".png"}) {
-        QImage image(base + QString::fromLatin1(ext));
-        if (!image.isNull()) {
-            Assign(image, ResourcePixelFormat(name));
-            return;
-        }
+    // Decoded pictures are kept: the status panel switches fonts at every redraw.
+    static std::map<std::string, QImage> cache;
+    const std::string key = Lower(name);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QString base = QStringLiteral(":/skin/") + QString::fromStdString(key);
+        QImage image;
+        for (const char* ext : {".bmp", ".png"})
+            if (image.isNull())
+                image.load(base + QString::fromLatin1(ext));
+        if (image.isNull())
+            throw Exception("Resource " + name + " not found");
+        it = cache.emplace(key, image.convertToFormat(QtFormat(ResourcePixelFormat(name)))).first;
     }
-    throw Exception("Resource " + name + " not found");
+    *Img = it->second;
+    Format = ResourcePixelFormat(name);
 }
 
 void TBitmap::SetSize(int width, int height) {

@@ -1,0 +1,62 @@
+// Game flow: a new game, pause and continue, game over and the automatic pause.
+#include "app/game_window.h"
+
+namespace {
+constexpr int kStartInterval = 700;
+// The glass with its rim: what pausing clears.
+constexpr TRect kGlassArea{14, 21, 200, 500};
+} // namespace
+
+void TGameWindow::NewGame() {
+    Game.OopsShown = 0;
+    PlayTune("intro.mp3", false);
+    ClearGlass();
+    Game.Score = 0;
+    Game.Level = 0;
+    mover.SetInterval(kStartInterval);
+    NextPiece(true);
+    mover.SetEnabled(true);
+    for (int k = 1; k <= Game.KindRange - 1; ++k)
+        Game.Tallies[k] = 0;
+    DrawTallies();
+    Game.Playing = 1;
+    Game.Paused = 0;
+    Game.TopTenShown = 0;
+    Game.Place = 11;
+    DrawStatus();
+}
+
+void TGameWindow::SetPaused(bool on) {
+    if (on) {
+        Game.Paused = 1;
+        mover.SetEnabled(false);
+        Canvas().CopyRect(kGlassArea, FieldBitmap.Canvas(), kGlassArea);
+        ShowPausedText();
+    } else {
+        Game.Paused = 0;
+        DrawGlass();
+        DrawPiece();
+        mover.SetEnabled(true);
+    }
+}
+
+void TGameWindow::GameOver() {
+    mover.SetEnabled(false);
+    Game.Playing = 0;
+    Game.OopsShown = 1;
+    ClearGlass();
+    if (Game.Place < 11) {
+        Game.OopsShown = 0;
+        Game.EnteringName = 1;
+        ShowNameEntry();
+    } else {
+        ShowOops();
+        ShowPressStart();
+        PlayTune("pause.mp3", true);
+    }
+}
+
+void TGameWindow::FormDeactivate() {
+    if (Game.Playing && !Game.Paused && !Game.BonusActive)
+        SetPaused(true);
+}

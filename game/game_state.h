@@ -1,0 +1,75 @@
+// The whole state of a game: one record of settings and flags, the glass, the falling piece, the
+// next kinds, the removal list and a few values beside them. Plain data, Qt-free.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct TGame {
+    std::string PlayerName;
+    std::uint8_t Place = 0;
+    std::uint8_t OopsShown = 0;
+    std::uint8_t BonusActive = 0;
+    std::uint8_t EnteringName = 0;
+    std::uint8_t SoundOn = 0;
+    std::uint8_t Paused = 0;
+    std::uint8_t Playing = 0;
+    std::uint8_t TopTenShown = 0;
+    std::int32_t BonusThreshold = 0;
+    std::uint8_t KindRange = 0;
+    std::int32_t Rows = 0;
+    std::int32_t Columns = 0;
+    std::int32_t OriginX = 0;
+    std::int32_t OriginY = 0;
+    std::int32_t Score = 0;
+    std::int32_t Level = 0;
+    std::uint8_t ShowNext = 0;
+    std::int32_t CellSize = 0;
+    std::array<std::int32_t, 9> Tallies{}; // indexed by kind 1..8
+};
+
+// Storage size of the glass: columns 1..7, rows 1..20 (row 20 is never used).
+constexpr int kGlassColumns = 7;
+constexpr int kGlassRows = 20;
+
+// Cells column by column; Cell(col, row) counts both from 1.
+struct TGlass {
+    std::array<std::uint8_t, kGlassColumns * kGlassRows> Cells{};
+    std::uint8_t& operator()(int col, int row) { return Cells[(col - 1) * kGlassRows + (row - 1)]; }
+    std::uint8_t operator()(int col, int row) const {
+        return Cells[(col - 1) * kGlassRows + (row - 1)];
+    }
+};
+
+struct TPieceCell {
+    std::uint8_t Col = 0;
+    std::uint8_t Row = 0;
+    std::uint8_t Kind = 0;
+};
+
+struct TCellPos {
+    std::uint8_t Col = 0;
+    std::uint8_t Row = 0;
+};
+
+struct TRemovalEntry {
+    std::int32_t Col = 0;
+    std::int32_t Row = 0;
+};
+
+constexpr int kRemovalCapacity = 200;
+constexpr int kMaxLevel = 11;
+
+struct TGameState {
+    TGame Game;
+    TGlass Glass;
+    std::array<TPieceCell, 3> Piece{};   // 0 top, 1 middle, 2 bottom
+    std::array<TCellPos, 3> PrevPiece{}; // position when last lifted or brought into play
+    std::array<std::uint8_t, 3> NextKinds{};
+    std::array<TRemovalEntry, kRemovalCapacity + 1> RemovalList{}; // entries 1..RemovalCount
+    std::int32_t RemovalCount = 0;
+    std::int32_t DropBonus = 0;
+    std::array<std::int32_t, kMaxLevel> LevelThresholds{}; // levels 0..10
+    std::int32_t PreviewX = 0;
+    std::int32_t PreviewY = 0;
+};

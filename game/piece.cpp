@@ -1,0 +1,128 @@
+// The falling piece: bringing it into play, its moves, landing, the fall timer and the keys.
+#include "app/game_window.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+
+namespace {
+// Pieces enter the middle column with their bottom stone on this row.
+constexpr int kSpawnBottomRow = 3;
+} // namespace
+
+void TGameWindow::NextPiece(bool draw) {
+    const int spawnCol = (Game.Columns + 1) / 2;
+    if (Glass(spawnCol, kSpawnBottomRow) != 0) {
+        GameOver();
+        return;
+    }
+    do {
+        for (int i = 0; i < 3; ++i)
+            Piece[i].Kind = NextKinds[i];
+        Random.Seed(Clock().TimeOfDayMs());
+        for (int i = 0; i < 3; ++i)
+            do
+                NextKinds[i] = std::uint8_t(Random.Next(Game.KindRange));
+            while (NextKinds[i] == 0);
+    } while (Piece[0].Kind == 0);
+    for (int i = 0; i < 3; ++i) {
+        Piece[i].Col = std::uint8_t(spawnCol);
+        Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
+        PrevPiece[i] = {Piece[i].Col, Piece[i].Row};
+    }
+    DrawNextPiece(Game.ShowNext);
+    if (draw)
+        DrawPiece();
+}
+
+void TGameWindow::RotatePiece() {
+    if (!Game.Playing || Game.Paused)
+        return;
+    CycleKinds(*this);
+    DrawPiece();
+}
+
+void TGameWindow::ShiftPiece(bool right) {
+    if (!Game.Playing || Game.Paused)
+        return;
+    const int d = right ? 1 : -1;
+    if (!CanShift(*this, d))
+        return;
+    LiftPiece(*this);
+    for (TPieceCell& c : Piece)
+        c.Col = std::uint8_t(c.Col + d);
+    DrawPiece();
+}
+
+void TGameWindow::DropPiece() {
+    if (!Game.Playing || Game.Paused || Game.TopTenShown)
+        return;
+    LiftPiece(*this);
+    DropBonus = Piece[2].Row;
+    mover.SetEnabled(false);
+    const int bottom = DropTarget(*this);
+    for (int i = 0; i < 3; ++i)
+        Piece[i].Row = std::uint8_t(bottom - 2 + i);
+    DrawPiece();
+    DropBonus = bottom - DropBonus;
+    if (FindMatches(*this) > 0)
+        ResolveMatches();
+    NextPiece(true);
+    if (Game.Playing)
+        mover.SetEnabled(true);
+}
+
+void TGameWindow::StepPiece() {
+    LiftPiece(*this);
+    if (PieceRests(*this)) {
+        DrawPiece();
+        mover.SetEnabled(false);
+        if (FindMatches(*this) > 0)
+            ResolveMatches();
+        mover.SetEnabled(true);
+        NextPiece(true);
+        return;
+    }
+    for (TPieceCell& c : Piece)
+        ++c.Row;
+}
+
+void TGameWindow::moverTimer() {
+    if (Game.BonusActive)
+        return;
+    StepPiece();
+    if (Game.Playing)
+        DrawPiece();
+}
+
+void TGameWindow::LevelUp() {
+    ++Game.Level;
+    mover.SetInterval(mover.Interval() - 45);
+}
+
+void TGameWindow::FormKeyUp(int key) {
+    if (Game.BonusActive)
+        return;
+    switch (key) {
+    case VK_CLEAR:
+    case VK_UP:
+    case 'L':
+    case VK_NUMPAD0 + 5:
+        RotatePiece();
+        break;
+    case VK_LEFT:
+    case 'K':
+    case VK_NUMPAD0 + 4:
+        ShiftPiece(false);
+        break;
+    case VK_RIGHT:
+    case VK_NUMPAD0 + 6:
+    case VK_OEM_1:
+        ShiftPiece(true);
+        break;
+    case VK_SPACE:
+        DropPiece();
+        break;
+    default:
+        break;
+    }
+}

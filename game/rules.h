@@ -1,0 +1,43 @@
+// The rules on the glass as pure functions of the game state: runs, marking, matches, the fall,
+// the points of a wave, the place of a score, the level test, and the moves of the piece.
+#pragma once
+#include "game/game_state.h"
+#include <array>
+#include <cstdint>
+
+// Sets the game defaults (everything but the top ten, the pen, the hints and the first kinds).
+void SetGameDefaults(TGameState& s);
+// Empties rows 1..Rows of columns 1..Columns.
+void EmptyGlass(TGameState& s);
+
+// How many cells beyond (col, row), stepping by (dcol, drow), hold kind in a row. The start cell
+// is not counted; the glass edge ends the run.
+std::int32_t CountRun(const TGameState& s, int col, int row, int kind, int dcol, int drow);
+// Appends the cell to the removal list unless it is there already; true if appended.
+bool MarkCell(TGameState& s, std::int32_t col, std::int32_t row);
+// Marks every cell of every line of three or more; returns RemovalCount.
+std::int32_t FindMatches(TGameState& s);
+// Lets the stones of every column fall to rest on the floor, keeping their order.
+void LetStonesFall(TGameState& s);
+// Points a wave of n removed cells adds.
+constexpr std::int32_t WavePoints(std::int32_t n) { return 1 + 2 * n + n / 3; }
+// The best place 1..10 whose stored score is strictly below score; place when none is.
+std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
+                           std::uint8_t place);
+// The number of kinds whose tally reached the bonus threshold.
+int KindsAtThreshold(const TGameState& s);
+// True when the score has passed the threshold of the current level (never at the top level).
+bool LevelRises(const TGameState& s);
+
+// The piece: take it out of the glass, remembering where it was.
+void LiftPiece(TGameState& s);
+// Writes the piece's kinds into the glass.
+void StorePiece(TGameState& s);
+// The cycle of kinds: new (top, middle, bottom) = old (bottom, top, middle).
+void CycleKinds(TGameState& s);
+// Whether the piece may move one column by d (-1 or +1).
+bool CanShift(const TGameState& s, int d);
+// The bottom row a hard drop lands on.
+int DropTarget(const TGameState& s);
+// Whether the piece rests (on the floor or on a stone) and lands at the next step.
+bool PieceRests(const TGameState& s);

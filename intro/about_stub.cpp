@@ -1,0 +1,2 @@
+#include "app/game_window.h"
+void TGameWindow::ShowAbout() {}

@@ -1,0 +1,25 @@
+// Drawing a picture blended with the background under it, or washed towards grey.
+#include "app/game_window.h"
+#include "ui/blend_pixels.h"
+
+void TGameWindow::BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top,
+                            TBitmap& picture, int alpha) {
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    const int w = picture.Width(), h = picture.Height();
+    TBitmap result(w, h, TPixelFormat::pf24bit);
+    TBitmap under(w, h, TPixelFormat::pf24bit);
+    under.Canvas().CopyRect(Bounds(0, 0, w, h), background, Bounds(left, top, w, h));
+    for (int y = 0; y < h; ++y)
+        BlendBytes(picture.ScanLine(y), under.ScanLine(y), result.ScanLine(y), std::size_t(w) * 3,
+                   alpha);
+    dest.Draw(left, top, result);
+}
+
+void TGameWindow::DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    const int w = picture.Width(), h = picture.Height();
+    TBitmap result(w, h, TPixelFormat::pf24bit);
+    for (int row = 0; row < h; ++row)
+        GreyPixels(picture.ScanLine(row), result.ScanLine(row), std::size_t(w), amount);
+    canvas.Draw(x, y, result);
+}

@@ -1,0 +1,13 @@
+// The pixel arithmetic of blending and greying, on raw rows of 24-bit pixels (blue, green, red).
+// Integer only: every division truncates, as the game's look was tuned with.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// out = picture * alpha div 100 + background * (100 - alpha) div 100, byte by byte, each product
+// divided on its own. alpha must be 0..100. n is the number of bytes.
+void BlendBytes(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
+                std::size_t n, int alpha);
+// Each pixel towards its grey g = (3 blue + 6 green + red) div 10:
+// out = (g * amount + own * (100 - amount)) div 100. amount must be 0..100.
+void GreyPixels(const std::uint8_t* picture, std::uint8_t* out, std::size_t pixels, int amount);

@@ -1,0 +1,43 @@
+#include "ui/charset.h"
+#include "platform/exceptions.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+const char Charset[96] = "abcdefghijklmnopqrstuvwxyz"
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                         "1234567890"
+                         "-=\\~!@#$%^&*()_+|/:;?<>,.[]{}"
+                         "`\"' ";
+
+int GlyphNumber(char c) {
+    const void* p = std::memchr(Charset, c, kCharsetLength);
+    return p ? int(static_cast<const char*>(p) - Charset) + 1 : 0;
+}
+
+namespace {
+std::string Where(const std::string& path) {
+    std::error_code ec;
+    const auto dir = std::filesystem::current_path(ec);
+    return "\"" + path + "\" in " + (ec ? std::string("the current folder") : dir.string());
+}
+} // namespace
+
+void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        const std::string reason = errno == ENOENT ? "File not found" : std::strerror(errno);
+        throw EInOutError(reason + ": " + Where(path));
+    }
+    metrics = {};
+    for (int n = 1; n <= kCharsetLength; ++n) {
+        unsigned char rec[2];
+        if (std::fread(rec, 1, 2, f) != 2) {
+            std::fclose(f);
+            throw EInOutError("Read beyond end of file: " + Where(path));
+        }
+        metrics[n] = {rec[0], rec[1]};
+    }
+    std::fclose(f);
+}

@@ -1,0 +1,89 @@
+// The full repaint, the tally marks, the status panel and the message screens.
+#include "app/game_window.h"
+
+namespace {
+constexpr TRect kStatusPanel{235, 40, 359, 115};
+constexpr int kTallySlots = 10;
+} // namespace
+
+void TGameWindow::FormPaint() {
+    if (!Created)
+        return; // nothing to draw with: the error report has said why
+    Canvas().Draw(0, 0, FieldBitmap);
+    DrawGlass();
+    TBitmap picture;
+    glassImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    for (int k = 1; k <= Game.KindRange - 1; ++k) {
+        glassImg.GetBitmap(k, picture);
+        BlendDraw(Canvas(), FieldBitmap.Canvas(), 320, (Game.CellSize + 3) * k + 239, picture, 70);
+    }
+    DrawTallies();
+    for (int i = 0; i <= 3; ++i) {
+        btnImg.GetBitmap(i, picture);
+        BlendDraw(Canvas(), FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
+    }
+    if (Game.Playing)
+        DrawNextPiece(true);
+    DrawStatus();
+    if (Game.Paused && !Game.TopTenShown)
+        ShowPausedText();
+    if (Game.TopTenShown)
+        ShowTopTen();
+    if (Game.EnteringName)
+        ShowNameEntry();
+    if (Game.OopsShown)
+        ShowOops();
+    if (!Game.Playing && !Game.EnteringName && !Game.TopTenShown)
+        ShowPressStart();
+    for (int i = 0; i <= 5; ++i) {
+        menus.GetBitmap(i, picture);
+        DrawGreyed(Canvas(), 214 + 24 * i, 5, picture, 100);
+    }
+}
+
+void TGameWindow::DrawTallies() {
+    const int rowStep = Game.CellSize + 3;
+    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    for (int k = 1; k <= Game.KindRange - 1; ++k)
+        for (int j = 1; j <= Game.Tallies[k] && j <= kTallySlots; ++j) {
+            const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
+            pointImg.Draw(Canvas(), 315 - 12 * j, rowStep * k + 243, image);
+        }
+    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
+    for (int k = 1; k <= Game.KindRange - 1; ++k)
+        for (int j = std::max(Game.Tallies[k], 0) + 1; j <= kTallySlots; ++j) {
+            const TRect slot = Bounds(315 - 12 * j, rowStep * k + 243, 12, 12);
+            Canvas().CopyRect(slot, FieldBitmap.Canvas(), slot);
+            pointImg.Draw(Canvas(), slot.Left, slot.Top, 3);
+        }
+    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+}
+
+void TGameWindow::DrawStatus() {
+    CharsetBitmap.LoadFromResourceName("charset1");
+    Canvas().CopyRect(kStatusPanel, FieldBitmap.Canvas(), kStatusPanel);
+    DrawText(235, 40, Canvas(), "Top score:", false);
+    DrawText(350, 40, Canvas(), std::to_string(TopTen[1].Score), true);
+    DrawText(350, 60, Canvas(), TopTen[1].Name(), true);
+    DrawText(235, 80, Canvas(), "Your place:", false);
+    DrawText(350, 80, Canvas(), std::to_string(Game.Place), true);
+    DrawText(235, 100, Canvas(), "Your score:", false);
+    DrawText(350, 100, Canvas(), std::to_string(Game.Score), true);
+    CharsetBitmap.LoadFromResourceName("charset");
+    CharsetBitmap.SetPixelFormat(TPixelFormat::pfDevice);
+}
+
+void TGameWindow::ShowPausedText() {
+    DrawText(48, 110, Canvas(), "Game is paused", false);
+    DrawText(20, 150, Canvas(), "Press {Pause/Continue}", false);
+    DrawText(40, 170, Canvas(), "button to continue", false);
+    DrawText(78, 190, Canvas(), "playing", false);
+}
+
+void TGameWindow::ShowOops() { DrawText(36, 70, Canvas(), "Ooops.. Game over.", false); }
+
+void TGameWindow::ShowPressStart() {
+    DrawText(20, 150, Canvas(), "Press {Start new game}", false);
+    DrawText(44, 170, Canvas(), "button to begin", false);
+    DrawText(64, 190, Canvas(), "new game", false);
+}

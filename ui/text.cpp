@@ -1,0 +1,40 @@
+// Text in the game's bitmap font: glyphs copied from the strip onto a white work bitmap, which
+// is drawn with its background colour made transparent.
+#include "app/game_window.h"
+
+namespace {
+constexpr int kTextHeight = 15;
+} // namespace
+
+int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text,
+                          bool rightAligned) {
+    // Glyph n starts where the widths of glyphs 1..n-1 end. A character the font lacks is
+    // drawn as nothing, with no width.
+    std::array<int, kCharsetLength + 2> start{};
+    for (int n = 1; n <= kCharsetLength; ++n)
+        start[n + 1] = start[n] + GlyphMetrics[n].Width;
+
+    int width = 0;
+    for (char c : text)
+        width += GlyphMetrics[GlyphNumber(c)].Width;
+    if (width == 0)
+        return 0;
+
+    TBitmap work(width, kTextHeight, TPixelFormat::pfDevice);
+    int p = 0;
+    for (char c : text) {
+        const int n = GlyphNumber(c);
+        const TGlyphRecord g = GlyphMetrics[n];
+        if (n == 0 || g.Width == 0)
+            continue;
+        // The copy is clipped to the strip and to the work bitmap, whatever the metrics say.
+        work.Canvas().CopyRect(Bounds(p, 0, g.Width, g.Height), CharsetBitmap.Canvas(),
+                               Bounds(start[n], 0, g.Width, g.Height));
+        p += g.Width;
+    }
+    work.Transparent = true;
+    if (rightAligned)
+        x -= width;
+    canvas.Draw(x, y, work);
+    return width;
+}
