@@ -1,0 +1,88 @@
+// A main window for tests: created from the real resources in a fresh temporary folder that
+// holds the data files, with a recording clock, a recording player and scripted boxes.
+#pragma once
+#include "app/game_window.h"
+#include "audio/tunes.h"
+#include "game/bonus_unit.h"
+#include "platform/clock.h"
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Waits are recorded, not slept; the time of day is chosen by the test.
+class TFakeClock : public TClock {
+public:
+    void Sleep(int ms) override {
+        Log.push_back("wait " + std::to_string(ms));
+        if (OnSleep)
+            OnSleep(ms);
+    }
+    std::uint32_t TimeOfDayMs() override { return Now; }
+    std::uint32_t Now = 12345678;
+    std::vector<std::string> Log;
+    std::function<void(int)> OnSleep;
+};
+
+// Records what the tune operations ask of the player.
+class TFakeTunePlayer : public TTunePlayer {
+public:
+    void InitPlayer() override { Calls.push_back("init"); }
+    int GetPlayerMode() override {
+        Calls.push_back("mode");
+        return Mode;
+    }
+    void SetStreamName(const std::string& name) override { Calls.push_back("name " + name); }
+    void Open() override {
+        Calls.push_back("open");
+        if (FailOpen)
+            throw Exception("Input stream error");
+    }
+    void Play() override {
+        Calls.push_back("play");
+        Mode = 3;
+    }
+    void Stop() override {
+        Calls.push_back("stop");
+        Mode = 0;
+    }
+    void Close() override {
+        Calls.push_back("close");
+        Mode = 0;
+    }
+    int Mode = 0;
+    bool FailOpen = false;
+    std::vector<std::string> Calls;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Fills the glass from a text picture of the bottom rows: one line per row, top line first,
+    // a digit per kind, '.' for empty. The last line is row 19.
+    void SetGlass(const std::vector<std::string>& rows);
+    // The glass as such a picture, rows from the first that holds a stone down to row 19.
+    std::string GlassPicture() const;
+    // Puts the falling piece at column col with its bottom on row bottom, kinds top to bottom.
+    void PlacePiece(int col, int bottom, int k0, int k1, int k2);
+    // Starts a game with the piece kinds chosen.
+    void StartGame();
+
+    TColor Pixel(int x, int y) { return W->Canvas().Pixel(x, y); }
+    TColor FieldPixel(int x, int y) { return W->FieldBitmap.Canvas().Pixel(x, y); }
+    // True when the rectangle of the window's picture equals the background picture there.
+    bool ShowsBackground(const TRect& r);
+
+    std::filesystem::path Dir, OldDir;
+    TFakeClock FakeClock;
+    TFakeTunePlayer* Player = nullptr; // owned by the window
+    std::unique_ptr<TGameWindow> W;
+    std::unique_ptr<TBonus> B;
+    std::vector<std::string> Boxes;   // texts of the boxes shown
+    std::vector<std::string> Errors;  // texts of the error reports shown
+    std::vector<int> Answers;         // IDYES/IDNO to give, in order (IDNO when none left)
+    std::function<void(TBonus&)> OnBonus; // what the player does in the bonus window
+};
