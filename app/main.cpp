@@ -1,5 +1,6 @@
 #include "app/game_window.h"
 #include "game/bonus_unit.h"
+#include "intro/intro.h"
 #include "platform/application.h"
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +21,19 @@ int main(int argc, char** argv) {
     if (!window.Created)
         return 1; // the error report has told the player what is missing
 
+    // The main window stays hidden until the intro window closes; it is centred when it shows.
+    window.CentreOnScreen();
+
+    Tintroduc intro;
+    introduc = &intro;
+    intro.CentreOnScreen();
+    intro.GrabScreenBeneath(); // what the fade-in blends over, taken before the window paints
+    intro.Create();
+    intro.Show();
+
     TBonus bonus;
     Bonus = &bonus;
     bonus.Create();
 
-    window.CentreOnScreen();
-    window.Show();
     return app.Run();
 }

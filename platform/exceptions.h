@@ -14,3 +14,9 @@ class EInOutError : public Exception {
 public:
     explicit EInOutError(const std::string& message) : Exception(message) {}
 };
+
+// A text that does not convert to the number it should hold.
+class EConvertError : public Exception {
+public:
+    explicit EConvertError(const std::string& message) : Exception(message) {}
+};

@@ -5,6 +5,7 @@
 #include "audio/tunes.h"
 #include "game/bonus_unit.h"
 #include "platform/clock.h"
+#include "platform/exceptions.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,2 +1,0 @@
-#include "app/game_window.h"
-void TGameWindow::ShowAbout() {}
