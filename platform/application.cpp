@@ -35,8 +35,13 @@ struct TApplication::Impl {
 };
 
 TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>()) {
+    // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     P->App = std::make_unique<QApplication>(argc, argv);
     Application = this;
+    // The main window ends the program itself; hiding the intro must not.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
                          if (state != Qt::ApplicationActive && OnDeactivate)

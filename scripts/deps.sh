@@ -7,7 +7,7 @@ packages=(
     libmpg123-dev mpg123
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
-    xvfb xauth xdotool imagemagick x11-utils
+    xvfb xauth xdotool imagemagick x11-utils python3 python3-pil
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(clang-14 libclang-rt-14-dev)
