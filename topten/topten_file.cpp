@@ -79,6 +79,47 @@ void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
         throw EInOutError(IoText(ok ? errno : err, path));
 }
 
+namespace {
+
+// The temporary file of a save: closed and removed on every way out but the rename.
+struct TTempFile {
+    std::string Path;
+    int Fd = -1;
+    bool Renamed = false;
+    ~TTempFile() {
+        if (Fd >= 0)
+            ::close(Fd);
+        if (!Renamed)
+            ::unlink(Path.c_str());
+    }
+};
+
+void WriteAll(int fd, const char* p, std::size_t left, const std::string& path) {
+    while (left > 0) {
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EInOutError(IoText(errno, path));
+        }
+        p += w;
+        left -= std::size_t(w);
+    }
+}
+
+// The rename is only lasting once the folder's entry is on disk too.
+void SyncFolder(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 void SaveTopTenFile(const TTopTenTable& table, const std::string& path) {
     // The file must exist and be writable, as before any save.
     const int probe = ::open(path.c_str(), O_RDWR);
@@ -88,59 +129,29 @@ void SaveTopTenFile(const TTopTenTable& table, const std::string& path) {
     const mode_t mode = ::fstat(probe, &st) == 0 ? (st.st_mode & 0777) : 0644;
     ::close(probe);
 
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        throw EInOutError(IoText(errno, tmp));
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw EInOutError(IoText(err, path));
-    };
-    try {
-        Fault(1);
-        for (int n = 1; n <= 10; ++n) {
-            const char* p = reinterpret_cast<const char*>(&table[n]);
-            std::size_t left = sizeof(TTopTenEntry);
-            while (left > 0) {
-                const ssize_t w = ::write(fd, p, left);
-                if (w < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    fail(errno);
-                }
-                p += w;
-                left -= std::size_t(w);
-            }
-        }
-        Fault(2);
-        if (::fsync(fd) != 0)
-            fail(errno);
-        Fault(3);
-        if (::close(fd) != 0) {
-            ::unlink(tmp.c_str());
-            throw EInOutError(IoText(errno, path));
-        }
-    } catch (const EInOutError&) {
-        throw;
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw;
+    TTempFile tmp{path + ".XXXXXX"};
+    tmp.Fd = ::mkstemp(tmp.Path.data());
+    if (tmp.Fd < 0) {
+        tmp.Renamed = true; // nothing was created
+        throw EInOutError(IoText(errno, path));
     }
+    Fault(1);
+    WriteAll(tmp.Fd, reinterpret_cast<const char*>(&table[1]), 10 * sizeof(TTopTenEntry), path);
+    Fault(2);
     // The file keeps its permissions; mkstemp made the temporary one private.
-    ::chmod(tmp.c_str(), mode);
-    try {
-        Fault(4);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw EInOutError(IoText(err, path));
-    }
+    ::fchmod(tmp.Fd, mode);
+    if (::fsync(tmp.Fd) != 0)
+        throw EInOutError(IoText(errno, path));
+    Fault(3);
+    const int fd = tmp.Fd;
+    tmp.Fd = -1;
+    if (::close(fd) != 0)
+        throw EInOutError(IoText(errno, path));
+    Fault(4);
+    if (std::rename(tmp.Path.c_str(), path.c_str()) != 0)
+        throw EInOutError(IoText(errno, path));
+    tmp.Renamed = true;
+    SyncFolder(path);
 }
 
 std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table) {

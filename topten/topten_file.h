@@ -13,7 +13,7 @@ struct TTopTenEntry {
     std::int32_t Score = 0;
     std::int32_t Reserved = 0;
 
-    std::string Name() const; // at most 24 characters
+    std::string Name() const;              // at most 24 characters
     void SetName(const std::string& name); // writes the length and at most 24 characters
 };
 #pragma pack(pop)
@@ -35,8 +35,9 @@ void LoadTopTenFile(TTopTenTable& table, const std::string& path);
 // renames it over the file, so a crash or a full disk never leaves a damaged table behind.
 void SaveTopTenFile(const TTopTenTable& table, const std::string& path);
 
-// Test seam: called at each step of a save (1 temporary file created, 2 records written,
-// 3 flushed, 4 renamed); throwing from it simulates a failure at that step.
+// Test seam: called after each step of a save (1 temporary file created, 2 records written,
+// 3 flushed and closed) and just before the rename (4); throwing from it simulates a failure
+// there, ending the process a crash.
 extern std::function<void(int step)> TopTenSaveFault;
 
 // The scores of entries 1..10 (index 0 unused).
