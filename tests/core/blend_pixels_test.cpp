@@ -1,0 +1,124 @@
+// The pixel arithmetic of blending and greying on raw rows of 24-bit pixels (blue, green, red).
+#include "ui/blend_pixels.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// The byte a blend must give: each product divided and truncated on its own.
+int BlendedByte(int picture, int background, int alpha) {
+    return picture * alpha / 100 + background * (100 - alpha) / 100;
+}
+
+int Blend(int picture, int background, int alpha) {
+    const std::uint8_t p = std::uint8_t(picture), b = std::uint8_t(background);
+    std::uint8_t out = 0;
+    BlendBytes(&p, &b, &out, 1, alpha);
+    return out;
+}
+
+struct Pixel {
+    int blue, green, red;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+Pixel Grey(Pixel p, int amount) {
+    const std::uint8_t in[3] = {std::uint8_t(p.blue), std::uint8_t(p.green), std::uint8_t(p.red)};
+    std::uint8_t out[3] = {};
+    GreyPixels(in, out, 1, amount);
+    return {out[0], out[1], out[2]};
+}
+
+// Every pair of byte values, as two buffers of 65536 bytes.
+struct AllPairs {
+    AllPairs() : Picture(65536), Background(65536) {
+        for (int i = 0; i < 65536; ++i) {
+            Picture[size_t(i)] = std::uint8_t(i >> 8);
+            Background[size_t(i)] = std::uint8_t(i);
+        }
+    }
+    std::vector<std::uint8_t> Picture, Background;
+};
+
+TEST(BlendBytes, TruncatesEachProductOnItsOwn) {
+    EXPECT_EQ(Blend(255, 255, 70), 254); // 178 + 76
+    EXPECT_EQ(Blend(1, 1, 70), 0);
+    EXPECT_EQ(Blend(200, 100, 87), 187); // 174 + 13
+    EXPECT_EQ(Blend(255, 0, 50), 127);
+    EXPECT_EQ(Blend(0, 255, 50), 127);
+}
+
+TEST(BlendBytes, FullAlphaGivesThePictureAndNoAlphaTheBackground) {
+    const AllPairs all;
+    std::vector<std::uint8_t> out(65536);
+    BlendBytes(all.Picture.data(), all.Background.data(), out.data(), out.size(), 100);
+    EXPECT_EQ(out, all.Picture);
+    BlendBytes(all.Picture.data(), all.Background.data(), out.data(), out.size(), 0);
+    EXPECT_EQ(out, all.Background);
+}
+
+TEST(BlendBytes, EveryAlphaOnEveryPairOfBytesFollowsTheArithmetic) {
+    const AllPairs all;
+    std::vector<std::uint8_t> out(65536);
+    for (int alpha = 0; alpha <= 100; ++alpha) {
+        BlendBytes(all.Picture.data(), all.Background.data(), out.data(), out.size(), alpha);
+        int wrong = 0;
+        for (int i = 0; i < 65536 && wrong < 3; ++i) {
+            const int p = all.Picture[size_t(i)], b = all.Background[size_t(i)];
+            if (out[size_t(i)] != BlendedByte(p, b, alpha)) {
+                ADD_FAILURE() << p << " over " << b << " at alpha " << alpha << " gave "
+                              << int(out[size_t(i)]);
+                ++wrong;
+            }
+        }
+    }
+}
+
+TEST(BlendBytes, RowsOfAnyLengthAreBlendedToTheirLastByteAndNoFurther) {
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::vector<std::uint8_t> picture(n + 1), background(n + 1), out(n + 1, 42);
+        for (std::size_t i = 0; i <= n; ++i) {
+            picture[i] = std::uint8_t(37 * i + 11);
+            background[i] = std::uint8_t(91 * i + 5);
+        }
+        BlendBytes(picture.data(), background.data(), out.data(), n, 63);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(out[i], BlendedByte(picture[i], background[i], 63)) << n << " bytes, " << i;
+        EXPECT_EQ(out[n], 42) << "wrote past " << n << " bytes";
+    }
+}
+
+TEST(GreyPixels, FullAmountGivesThreePartsBlueSixGreenOneRed) {
+    EXPECT_EQ(Grey({0, 0, 255}, 100), (Pixel{25, 25, 25}));    // red
+    EXPECT_EQ(Grey({0, 255, 0}, 100), (Pixel{153, 153, 153})); // green
+    EXPECT_EQ(Grey({255, 0, 0}, 100), (Pixel{76, 76, 76}));    // blue
+    EXPECT_EQ(Grey({255, 255, 255}, 100), (Pixel{255, 255, 255}));
+    EXPECT_EQ(Grey({0, 0, 0}, 100), (Pixel{0, 0, 0}));
+}
+
+TEST(GreyPixels, NoAmountKeepsThePixelsOwnColours) {
+    for (int v = 0; v < 256; v += 5) {
+        const Pixel p{v, 255 - v, (v * 7) & 255};
+        EXPECT_EQ(Grey(p, 0), p) << v;
+    }
+}
+
+TEST(GreyPixels, DividesTheWholeSumOnce) {
+    // Two truncated shares of white would lose a unit of light: 178 + 76 at amount 70.
+    for (int amount = 0; amount <= 100; ++amount)
+        EXPECT_EQ(Grey({255, 255, 255}, amount), (Pixel{255, 255, 255})) << amount;
+    // grey 133; blue (133 * 50 + 10 * 50) / 100 = 71, green 166, red 116
+    EXPECT_EQ(Grey({10, 200, 100}, 50), (Pixel{71, 166, 116}));
+}
+
+TEST(GreyPixels, ARowGreysEachPixelOnItsOwn) {
+    const std::uint8_t row[9] = {0, 0, 255, 0, 255, 0, 255, 0, 0};
+    std::uint8_t out[12] = {};
+    out[9] = 42;
+    GreyPixels(row, out, 3, 100);
+    const std::uint8_t expected[12] = {25, 25, 25, 153, 153, 153, 76, 76, 76, 42, 0, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+}
+
+} // namespace
