@@ -144,9 +144,9 @@ def _speaker_body(d):
 
 def _speaker(d, big):
     _speaker_body(d)
-    for r in (12, 24):
-        d.arc((42 - r, 40 - r, 42 + r, 40 + r), -50, 50, fill=DARK, width=10)
-        d.arc((42 - r, 40 - r, 42 + r, 40 + r), -46, 46, fill=(110, 236, 120, 255), width=5)
+    for r in (14, 28):
+        d.arc((42 - r, 40 - r, 42 + r, 40 + r), -52, 52, fill=DARK, width=13)
+        d.arc((42 - r, 40 - r, 42 + r, 40 + r), -46, 46, fill=(150, 250, 150, 255), width=7)
 
 
 def _logo(d, big):
@@ -164,9 +164,10 @@ def _minimise(d, big):
 
 def _muted(d, big):
     _speaker_body(d)
-    for w, col in ((14, DARK), (7, (255, 86, 72, 255))):
-        d.line([(48, 24), (74, 56)], fill=col, width=w)
-        d.line([(74, 24), (48, 56)], fill=col, width=w)
+    # bright enough to stay plain when the toolbar washes it grey
+    for w, col in ((18, DARK), (10, (255, 128, 112, 255))):
+        d.line([(47, 23), (75, 57)], fill=col, width=w)
+        d.line([(75, 23), (47, 57)], fill=col, width=w)
 
 
 SYMBOLS = [_question, _house, _envelope, _speaker, _logo, _minimise, _muted]
