@@ -1,0 +1,430 @@
+#include "mpegdll/engine.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mpg123.h>
+#include <out123.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The desktop's sound output: PulseAudio (also PipeWire's Pulse server), else ALSA.
+constexpr const char* LiveDrivers = "pulse,alsa";
+constexpr int Encoding = MPG123_ENC_SIGNED_16;
+constexpr int SampleBytes = 2;
+
+// The thread priority levels of the caller's world as nice values: idle is the lowest we
+// have, time-critical the highest.
+int NiceOf(int level) {
+    if (level <= -15)
+        return 19;
+    if (level <= -2)
+        return 10;
+    if (level == -1)
+        return 5;
+    if (level == 0)
+        return 0;
+    if (level == 1)
+        return -5;
+    if (level < 15)
+        return -10;
+    return -20;
+}
+
+// Raising the priority needs a privilege the program usually lacks; then the tune plays at
+// the normal one.
+void ApplyPriority(pid_t tid, int level) {
+    if (tid != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceOf(level));
+}
+
+void StoreEndByte(unsigned char* endByte, unsigned char value) {
+    if (endByte)
+        std::atomic_ref<unsigned char>(*endByte).store(value);
+}
+
+// The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
+// The scan runs on a handle of its own: the playing decoder then reads the file just as the
+// mpg123 player does, and a damaged file decodes to the same samples.
+off_t ScannedLength(const char* name) {
+    int err = MPG123_OK;
+    mpg123_handle* scanner = mpg123_new(nullptr, &err);
+    if (!scanner)
+        return -1;
+    mpg123_param(scanner, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    off_t length = -1;
+    if (mpg123_open(scanner, name) == MPG123_OK && mpg123_scan(scanner) == MPG123_OK)
+        length = mpg123_length(scanner);
+    mpg123_delete(scanner);
+    return length;
+}
+
+} // namespace
+
+TEngine::~TEngine() {
+    CloseTune();
+}
+
+int TEngine::Init() {
+    Initialised = true;
+    return MPEG_OK;
+}
+
+void TEngine::Deinit() {
+    CloseTune();
+    EndByte = nullptr;
+    Initialised = false;
+}
+
+int TEngine::Open(const char* name, int mode, const TStreamCallbacks& callbacks, void* context) {
+    if (!Initialised)
+        return MPEG_ERR_MODE;
+    CloseTune();
+    if (mode == 0 ? (!name || !*name) : (mode != 1 || !callbacks.Complete()))
+        return MPEG_ERR_INPUT;
+
+    int err = MPG123_OK;
+    Decoder = mpg123_new(nullptr, &err);
+    if (!Decoder)
+        return MPEG_ERR_INTERNAL;
+    mpg123_param(Decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // One sample encoding for every tune, so the output device never has to change it.
+    mpg123_format_none(Decoder);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(Decoder, rates[i], MPG123_MONO | MPG123_STEREO, Encoding);
+
+    bool opened = false;
+    if (mode == 0) {
+        Seekable = true;
+        opened = mpg123_open(Decoder, name) == MPG123_OK;
+    } else {
+        Stream = std::make_unique<TStreamSource>(callbacks, context);
+        Seekable = !Stream->Nonseekable();
+        if (!Seekable)
+            mpg123_param(Decoder, MPG123_ADD_FLAGS, MPG123_SEEKBUFFER | MPG123_NO_PEEK_END, 0);
+        const long size = Stream->Size();
+        opened = mpg123_replace_reader_handle(Decoder, TStreamSource::Read, TStreamSource::Seek,
+                                              nullptr) == MPG123_OK &&
+                 mpg123_open_handle(Decoder, Stream.get()) == MPG123_OK;
+        if (opened && size > 0)
+            mpg123_set_filesize(Decoder, size);
+    }
+    int encoding = 0;
+    // No first frame: not an MPEG audio stream.
+    if (!opened || mpg123_getformat(Decoder, &Rate, &Channels, &encoding) != MPG123_OK ||
+        Rate <= 0 || Channels <= 0) {
+        CloseTune();
+        return MPEG_ERR_INPUT;
+    }
+    mpg123_frameinfo2 info{};
+    if (mpg123_info(Decoder, &info) == MPG123_OK) {
+        TuneLayer = info.layer;
+        TuneBitrate = info.bitrate;
+    }
+    const off_t length = mode == 0 ? ScannedLength(name) : -1;
+    const off_t estimate = length >= 0 ? length : mpg123_length(Decoder);
+    LengthFrames = estimate > 0 ? estimate : 0;
+    PlayedFrames = 0;
+    Fresh = true;
+    Mode = MPEG_MODE_OPENED;
+    return MPEG_OK;
+}
+
+int TEngine::Close() {
+    if (!Initialised)
+        return MPEG_ERR_MODE;
+    CloseTune();
+    return MPEG_OK;
+}
+
+void TEngine::CloseTune() {
+    StopPlayback();
+    if (Decoder)
+        mpg123_delete(Decoder);
+    Decoder = nullptr;
+    Stream.reset();
+    Rate = 0;
+    Channels = 0;
+    TuneLayer = 0;
+    TuneBitrate = 0;
+    LengthFrames = 0;
+    PlayedFrames = 0;
+    Mode = MPEG_MODE_CLOSED;
+}
+
+int TEngine::SetPriority(int level) {
+    if (!Initialised)
+        return MPEG_ERR_MODE;
+    PriorityLevel = level;
+    ApplyPriority(WorkerTid.load(), level);
+    return MPEG_OK;
+}
+
+int TEngine::SetOutputDevice(int device, const char* filename) {
+    if (!Initialised)
+        return MPEG_ERR_MODE;
+    if (device == MPEG_DEVICE_WAVEMAPPER) {
+        DeviceCode = device;
+        OutName.clear();
+        return MPEG_OK;
+    }
+    if (device != MPEG_DEVICE_PCMFILE || !filename)
+        return MPEG_ERR_OUTPUT;
+    // The name must end inside its buffer.
+    const size_t length = strnlen(filename, MPEG_OUTNAME_SIZE);
+    if (length == 0 || length == MPEG_OUTNAME_SIZE)
+        return MPEG_ERR_OUTPUT;
+    DeviceCode = device;
+    OutName.assign(filename, length);
+    return MPEG_OK;
+}
+
+std::int64_t TEngine::MsToFrames(int ms) const {
+    return ms > 0 ? static_cast<std::int64_t>(ms) * Rate / 1000 : 0;
+}
+
+int TEngine::Play(int startMs, int endMs, unsigned char* endByte) {
+    if (!Initialised || !Decoder)
+        return MPEG_ERR_MODE;
+    StopPlayback();
+    if (int err = Rewind(MsToFrames(startMs)))
+        return err;
+    out123_handle* device = nullptr;
+    if (int err = OpenDevice(&device))
+        return err;
+    StartFrame = MsToFrames(startMs);
+    EndFrame = MsToFrames(endMs);
+    EndByte = endByte;
+    return StartPlayback(device, endByte);
+}
+
+int TEngine::Restart() {
+    if (!Initialised || !Decoder)
+        return MPEG_ERR_MODE;
+    StopPlayback();
+    if (int err = Rewind(StartFrame))
+        return err;
+    out123_handle* device = nullptr;
+    if (int err = OpenDevice(&device))
+        return err;
+    return StartPlayback(device, EndByte);
+}
+
+int TEngine::Rewind(std::int64_t frame) {
+    if (Fresh && frame == 0)
+        return MPEG_OK;
+    if (!Seekable) {
+        // Only the stream itself can go back; the decoder then starts over on it.
+        if (!Fresh && !Stream->Restart())
+            return MPEG_ERR_NONSEEKABLE;
+        if (!Fresh && mpg123_open_handle(Decoder, Stream.get()) != MPG123_OK)
+            return MPEG_ERR_INPUT;
+        Fresh = true;
+        if (frame == 0) {
+            PlayedFrames = 0;
+            return MPEG_OK;
+        }
+    }
+    const off_t at = mpg123_seek(Decoder, static_cast<off_t>(frame), SEEK_SET);
+    if (at < 0)
+        return Seekable ? MPEG_ERR_INPUT : MPEG_ERR_NONSEEKABLE;
+    PlayedFrames = at;
+    return MPEG_OK;
+}
+
+int TEngine::OpenDevice(out123_struct** device) {
+    out123_handle* ao = out123_new();
+    if (!ao)
+        return MPEG_ERR_OUTPUT;
+    out123_param_int(ao, OUT123_ADD_FLAGS, OUT123_QUIET);
+    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
+    if (out123_open(ao, file ? "wav" : LiveDrivers, file ? OutName.c_str() : nullptr) != 0 ||
+        out123_start(ao, Rate, Channels, Encoding) != 0) {
+        out123_del(ao);
+        return MPEG_ERR_OUTPUT;
+    }
+    *device = ao;
+    return MPEG_OK;
+}
+
+int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
+    Paused = false;
+    StopRequested = false;
+    PendingSeek = -1;
+    StoreEndByte(endByte, 0);
+    Mode = MPEG_MODE_PLAYING;
+    Fresh = false;
+    try {
+        Worker = std::thread(&TEngine::Run, this, device, EndFrame, endByte);
+    } catch (const std::system_error&) {
+        out123_del(device);
+        Mode = MPEG_MODE_OPENED;
+        return MPEG_ERR_INTERNAL;
+    }
+    return MPEG_OK;
+}
+
+void TEngine::StopPlayback() {
+    if (!Worker.joinable())
+        return;
+    {
+        std::lock_guard lock(M);
+        StopRequested = true;
+    }
+    Wake.notify_all();
+    Worker.join();
+    if (Decoder)
+        Mode = MPEG_MODE_OPENED;
+}
+
+int TEngine::Pause(bool resume) {
+    if (!Initialised)
+        return MPEG_ERR_MODE;
+    const int mode = Mode.load();
+    // A tune that has just ended is no mistake of the caller.
+    if (mode == MPEG_MODE_ENDED)
+        return MPEG_OK;
+    if (mode != MPEG_MODE_PLAYING && mode != MPEG_MODE_PAUSED)
+        return MPEG_ERR_MODE;
+    {
+        std::lock_guard lock(M);
+        Paused = !resume;
+        // The thread may have ended meanwhile; it then keeps its own mode.
+        int expected = resume ? MPEG_MODE_PAUSED : MPEG_MODE_PLAYING;
+        Mode.compare_exchange_strong(expected, resume ? MPEG_MODE_PLAYING : MPEG_MODE_PAUSED);
+    }
+    Wake.notify_all();
+    return MPEG_OK;
+}
+
+int TEngine::Stop() {
+    if (!Initialised || !Decoder)
+        return MPEG_ERR_MODE;
+    StopPlayback();
+    return MPEG_OK;
+}
+
+int TEngine::Seek(int ms) {
+    if (!Initialised || !Decoder)
+        return MPEG_ERR_MODE;
+    if (!Seekable)
+        return MPEG_ERR_NONSEEKABLE;
+    const std::int64_t frame = MsToFrames(ms);
+    if (Worker.joinable() && Mode.load() != MPEG_MODE_ENDED) {
+        // The playback thread owns the decoder now: it seeks between two blocks.
+        std::lock_guard lock(M);
+        PendingSeek = frame;
+        return MPEG_OK;
+    }
+    StopPlayback();
+    const off_t at = mpg123_seek(Decoder, static_cast<off_t>(frame), SEEK_SET);
+    if (at < 0)
+        return MPEG_ERR_INPUT;
+    PlayedFrames = at;
+    Fresh = false;
+    return MPEG_OK;
+}
+
+int TEngine::ResetPlayerMode() {
+    int expected = MPEG_MODE_ENDED;
+    Mode.compare_exchange_strong(expected, MPEG_MODE_OPENED);
+    return MPEG_OK;
+}
+
+int TEngine::Frequency() const {
+    return static_cast<int>(Rate);
+}
+int TEngine::Bitrate() const {
+    return TuneBitrate;
+}
+int TEngine::Layer() const {
+    return TuneLayer;
+}
+
+int TEngine::CurrentPos() const {
+    const long rate = Rate;
+    return rate > 0 ? static_cast<int>(PlayedFrames.load() * 1000 / rate) : 0;
+}
+
+int TEngine::Length() const {
+    return Rate > 0 ? static_cast<int>(LengthFrames * 1000 / Rate) : 0;
+}
+
+void TEngine::Run(out123_struct* device, std::int64_t endFrame, unsigned char* endByte) {
+    WorkerTid = gettid();
+    ApplyPriority(WorkerTid.load(), PriorityLevel.load());
+    long rate = Rate;
+    int channels = Channels;
+    size_t frameBytes = static_cast<size_t>(channels) * SampleBytes;
+    std::vector<unsigned char> block(mpg123_outblock(Decoder));
+    bool stopped = false;
+    for (;;) {
+        std::int64_t seekTo = -1;
+        {
+            std::unique_lock lock(M);
+            if (Paused && !StopRequested) {
+                lock.unlock();
+                out123_pause(device);
+                lock.lock();
+                Wake.wait(lock, [this] { return !Paused || StopRequested; });
+                if (!StopRequested) {
+                    lock.unlock();
+                    out123_continue(device);
+                    lock.lock();
+                }
+            }
+            if (StopRequested) {
+                stopped = true;
+                break;
+            }
+            seekTo = std::exchange(PendingSeek, -1);
+        }
+        if (seekTo >= 0) {
+            out123_drop(device);
+            const off_t at = mpg123_seek(Decoder, static_cast<off_t>(seekTo), SEEK_SET);
+            if (at >= 0)
+                PlayedFrames = at;
+        }
+        size_t got = 0;
+        const int res = mpg123_read(Decoder, block.data(), block.size(), &got);
+        std::int64_t frames = static_cast<std::int64_t>(got / frameBytes);
+        bool atEnd = res != MPG123_OK && res != MPG123_NEW_FORMAT;
+        if (endFrame > 0 && PlayedFrames.load() + frames >= endFrame) {
+            frames = std::max<std::int64_t>(0, endFrame - PlayedFrames.load());
+            atEnd = true;
+        }
+        if (frames > 0) {
+            const size_t bytes = static_cast<size_t>(frames) * frameBytes;
+            if (out123_play(device, block.data(), bytes) < bytes)
+                atEnd = true; // the device gave up
+            PlayedFrames += frames;
+        }
+        if (res == MPG123_NEW_FORMAT && !atEnd) {
+            int encoding = 0;
+            if (mpg123_getformat(Decoder, &rate, &channels, &encoding) != MPG123_OK ||
+                out123_start(device, rate, channels, Encoding) != 0)
+                atEnd = true;
+            frameBytes = static_cast<size_t>(channels) * SampleBytes;
+        }
+        if (atEnd)
+            break;
+    }
+    if (stopped)
+        out123_drop(device);
+    else
+        out123_drain(device);
+    // Closing writes a WAV file's header: the file is whole before the end byte is set.
+    out123_del(device);
+    WorkerTid = 0;
+    if (!stopped) {
+        std::lock_guard lock(M);
+        Mode = MPEG_MODE_ENDED;
+        StoreEndByte(endByte, 1);
+    }
+}

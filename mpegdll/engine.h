@@ -1,0 +1,87 @@
+// The library's one player: a decoder over a file or a caller's stream, an output device, and
+// the playback thread between them. The methods run on the caller's thread and give an error
+// code of mpegdll.h (0 = success); the playback thread only decodes, writes, pauses and ends.
+#pragma once
+#include "mpegdll/stream.h"
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+struct mpg123_handle_struct;
+struct out123_struct;
+
+class TEngine {
+public:
+    TEngine() = default;
+    // Stops playback and closes the open tune.
+    ~TEngine();
+    TEngine(const TEngine&) = delete;
+    TEngine& operator=(const TEngine&) = delete;
+
+    int Init();
+    void Deinit();
+    // name is a file name when mode is 0; mode 1 reads through the callbacks.
+    int Open(const char* name, int mode, const TStreamCallbacks& callbacks, void* context);
+    int Close();
+    int SetPriority(int level);
+    int SetOutputDevice(int device, const char* filename);
+    int Play(int startMs, int endMs, unsigned char* endByte);
+    int Pause(bool resume);
+    int Stop();
+    int Restart();
+    int Seek(int ms);
+    int ResetPlayerMode();
+
+    // Queries never fail; they give 0 when no tune is open.
+    int Frequency() const;
+    int Bitrate() const;
+    int Layer() const;
+    int PlayerMode() const { return Mode.load(); }
+    int CurrentPos() const;
+    int Length() const;
+
+private:
+    void CloseTune();
+    int Rewind(std::int64_t frame);
+    int OpenDevice(out123_struct** device);
+    int StartPlayback(out123_struct* device, unsigned char* endByte);
+    void StopPlayback();
+    void Run(out123_struct* device, std::int64_t endFrame, unsigned char* endByte);
+    std::int64_t MsToFrames(int ms) const;
+
+    bool Initialised = false;
+    // Touched by the calling thread only while no playback thread runs, then by that thread.
+    mpg123_handle_struct* Decoder = nullptr;
+    std::unique_ptr<TStreamSource> Stream;
+    bool Seekable = false;
+    bool Fresh = false; // nothing decoded since the tune was opened or rewound
+    long Rate = 0;
+    int Channels = 0;
+    int TuneLayer = 0;
+    int TuneBitrate = 0;
+    std::int64_t LengthFrames = 0;
+
+    int DeviceCode = 0;
+    std::string OutName;
+    std::atomic<int> PriorityLevel{0};
+    std::atomic<pid_t> WorkerTid{0};
+
+    std::int64_t StartFrame = 0;
+    std::int64_t EndFrame = 0;
+    unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart
+
+    std::atomic<int> Mode{0};
+    std::atomic<std::int64_t> PlayedFrames{0};
+
+    std::mutex M;
+    std::condition_variable Wake;
+    bool Paused = false;           // guarded by M
+    bool StopRequested = false;    // guarded by M
+    std::int64_t PendingSeek = -1; // guarded by M
+    std::thread Worker;
+};

@@ -1,0 +1,121 @@
+// Helpers of the decoder tests: WAV files, byte files, the mpg123 command and bounded waits.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mpegtest {
+
+inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A WAV file's format and sample bytes; Valid is false when the file has no fmt or data chunk.
+struct TWav {
+    bool Valid = false;
+    int Channels = 0;
+    int Rate = 0;
+    int Bits = 0;
+    std::vector<unsigned char> Data;
+    std::size_t Frames() const {
+        return Channels && Bits ? Data.size() / (Channels * Bits / 8) : 0;
+    }
+};
+
+inline TWav ReadWav(const std::filesystem::path& path) {
+    const auto bytes = ReadBytes(path);
+    auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+    };
+    TWav wav;
+    if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF")
+        return wav;
+    bool fmt = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id(bytes.begin() + at, bytes.begin() + at + 4);
+        const std::size_t size = u32(at + 4);
+        const std::size_t body = at + 8;
+        const std::size_t end = std::min(bytes.size(), body + size);
+        if (id == "fmt " && size >= 16 && body + 16 <= bytes.size()) {
+            wav.Channels = u16(body + 2);
+            wav.Rate = static_cast<int>(u32(body + 4));
+            wav.Bits = u16(body + 14);
+            fmt = true;
+        } else if (id == "data") {
+            wav.Data.assign(bytes.begin() + body, bytes.begin() + end);
+            wav.Valid = fmt;
+            return wav;
+        }
+        at = body + size + (size & 1);
+    }
+    return wav;
+}
+
+// Decodes with the mpg123 command into a WAV file; true when it exits with 0.
+inline bool PeerDecode(const std::filesystem::path& mp3, const std::filesystem::path& wav) {
+    const std::string command =
+        std::string("'") + MPG123_PROGRAM + "' -q -w '" + wav.string() + "' '" + mp3.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// Waits for the condition, checking every few milliseconds; false when the limit passes.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A fresh folder for one test's files, removed with it.
+struct TTempDir {
+    std::filesystem::path Path;
+    TTempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gemstack-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        Path = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return Path / name; }
+};
+
+// Points the desktop's sound servers nowhere, as on a machine without sound.
+inline void HideSoundDevices() {
+    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
+    setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+}
+
+// libasound keeps its parsed configuration for the life of the process. Held here, it stays
+// loaded when the output module that brought it in is unloaded, and the cache stays reachable
+// instead of turning up as a leak of an unknown module.
+inline void KeepSoundLibrariesLoaded() {
+    dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+}
+
+} // namespace mpegtest
