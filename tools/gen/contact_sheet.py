@@ -209,7 +209,7 @@ def main(root, out):
     os.makedirs(out, exist_ok=True)
     w = window(root)
     t = topten(root)
-    both = Image.new("RGB", (W2 := 359 + 8 + 200, 500), (60, 60, 66))
+    both = Image.new("RGB", (359 + 8 + 200, 500), (60, 60, 66))
     both.paste(w, (0, 0))
     both.paste(t, (367, 0))
     both.resize((both.size[0] * 2, 1000), Image.NEAREST).save(os.path.join(out, "window.png"))

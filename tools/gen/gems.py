@@ -136,7 +136,6 @@ def render(pts, base, colour_at=None, tile=True, glint=True):
     cy = sum(p[1] for p in pts) / len(pts)
     img = Image.new("RGB", (SIZE, SIZE))
     px = img.load()
-    shadow = [(p[0] - 1.3, p[1] - 1.3) for p in pts]
     for y in range(SIZE):
         for x in range(SIZE):
             bg = tile_pixel(x, y) if tile else art.GREY_KEY

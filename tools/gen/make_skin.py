@@ -8,7 +8,7 @@ import os
 import struct
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import art
 import gems

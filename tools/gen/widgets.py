@@ -93,7 +93,6 @@ def keycap(bar):
             if cx + cy < 2:
                 continue
             c = art.mix((70, 70, 82), (40, 40, 48), (x + y) / 38.0)
-            edge_tl = (x == 0 or y == 0 or (cx + cy == 2))
             if x == 0 or y == 0 or (cx + cy == 2 and (x < 10 and y < 10)):
                 c = (112, 112, 126)
             elif x == 19 or y == 19 or (cx + cy == 2):
