@@ -4,6 +4,7 @@
 namespace {
 constexpr TRect kStatusPanel{235, 40, 359, 115};
 constexpr int kTallySlots = 10;
+constexpr TPoint kSlotErase{15, 16};
 } // namespace
 
 void TGameWindow::FormPaint() {
@@ -49,10 +50,14 @@ void TGameWindow::DrawTallies() {
             const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
             pointImg.Draw(Canvas(), 315 - 12 * j, rowStep * k + 243, image);
         }
+    // The faded ball is blended into what lies under it, so the whole ball must lie on the
+    // background first, or every redraw darkens its edge. The balls sit in the middle of their
+    // marks, reaching past a 12 x 12 square; the mark's first 15 columns and full height hold
+    // all of it and only the transparent edge of the neighbour to the right.
     pointImg.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
     for (int k = 1; k <= Game.KindRange - 1; ++k)
         for (int j = std::max(Game.Tallies[k], 0) + 1; j <= kTallySlots; ++j) {
-            const TRect slot = Bounds(315 - 12 * j, rowStep * k + 243, 12, 12);
+            const TRect slot = Bounds(315 - 12 * j, rowStep * k + 243, kSlotErase.X, kSlotErase.Y);
             Canvas().CopyRect(slot, FieldBitmap.Canvas(), slot);
             pointImg.Draw(Canvas(), slot.Left, slot.Top, 3);
         }
@@ -80,7 +85,9 @@ void TGameWindow::ShowPausedText() {
     DrawText(78, 190, Canvas(), "playing", false);
 }
 
-void TGameWindow::ShowOops() { DrawText(36, 70, Canvas(), "Ooops.. Game over.", false); }
+void TGameWindow::ShowOops() {
+    DrawText(36, 70, Canvas(), "Ooops.. Game over.", false);
+}
 
 void TGameWindow::ShowPressStart() {
     DrawText(20, 150, Canvas(), "Press {Start new game}", false);

@@ -1,0 +1,263 @@
+// The full repaint, the tally marks, the status panel and the message screens.
+#include "tests/support/game_fixture.h"
+#include "tests/ui/screen_reference.h"
+
+namespace {
+
+// What a tally slot shows: a coloured mark (image 0, 1 or 2), a faded grey one (3), or neither.
+class PanelsTest : public GameFixture {
+protected:
+    TPoint SlotCentre(int kind, int slot) const {
+        return {315 - 12 * slot + 8, (W->Game.CellSize + 3) * kind + 243 + 8};
+    }
+    TColor ImageCentre(int image) {
+        TBitmap b;
+        W->pointImg.GetBitmap(image, b);
+        return b.Canvas().Pixel(8, 8);
+    }
+    int SlotShows(int kind, int slot) {
+        const TPoint c = SlotCentre(kind, slot);
+        const TColor p = Pixel(c.X, c.Y);
+        for (int image = 0; image <= 2; ++image)
+            if (p == ImageCentre(image))
+                return image;
+        // Faded: between the grey ball and the background in every channel, and neither.
+        const TColor grey = ImageCentre(3), bg = FieldPixel(c.X, c.Y);
+        auto between = [](int v, int a, int b) {
+            return std::min(a, b) <= v && v <= std::max(a, b);
+        };
+        if (p != grey && p != bg && between(GetRValue(p), GetRValue(grey), GetRValue(bg)) &&
+            between(GetGValue(p), GetGValue(grey), GetGValue(bg)) &&
+            between(GetBValue(p), GetBValue(grey), GetBValue(bg)))
+            return 3;
+        return -1;
+    }
+    // The marks a tally of t should show, slot 1 first.
+    static std::vector<int> Expected(int t) {
+        std::vector<int> out;
+        for (int j = 1; j <= 10; ++j)
+            out.push_back(j > t ? 3 : j <= 5 ? 0 : j <= 8 ? 1 : 2);
+        return out;
+    }
+    std::vector<int> Shown(int kind) {
+        std::vector<int> out;
+        for (int j = 1; j <= 10; ++j)
+            out.push_back(SlotShows(kind, j));
+        return out;
+    }
+    void EndGameWithoutPlace() {
+        W->Game.Place = 11;
+        W->Glass(4, 3) = 1;
+        W->NextPiece(true);
+    }
+};
+
+} // namespace
+
+TEST_F(PanelsTest, TalliesShowColouredMarksFromTheRightAndFadedSlotsForTheRest) {
+    const int tallies[] = {0, 5, 8, 10, 12, 1, 6, 9};
+    for (int k = 1; k <= 8; ++k)
+        W->Game.Tallies[k] = tallies[k - 1];
+    W->Repaint();
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(Shown(k), Expected(tallies[k - 1]))
+            << "kind " << k << ", tally " << tallies[k - 1];
+    // Nothing is drawn left of slot 10, even for a tally above ten.
+    EXPECT_TRUE(ShowsBackground(Bounds(183, 27 * 5 + 243, 12, 16)));
+}
+
+TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
+    StartGame();
+    W->Game.Tallies[2] = 3;
+    W->DrawTallies();
+    EXPECT_EQ(Shown(2), Expected(3));
+    W->Game.Tallies[2] = 9;
+    W->DrawTallies();
+    EXPECT_EQ(Shown(2), Expected(9));
+    W->NewGame();
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
+}
+
+TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
+    TScreenReference ref(*W);
+    DrawPressStart(ref);
+    ref.DarkText(235, 40, "Top score:").DarkText(350, 40, "0", true);
+    ref.DarkText(350, 60, "No Name", true).DarkText(235, 80, "Your place:");
+    ref.DarkText(350, 80, "11", true).DarkText(235, 100, "Your score:");
+    ref.DarkText(350, 100, "0", true);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kStatusPanel));
+    EXPECT_TRUE(ShowsBackground(Rect(206, 42, 230, 114))) << "no next piece without a game";
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
+    // The status panel leaves the light font behind, in the display's format.
+    EXPECT_EQ(W->CharsetBitmap.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_EQ(W->CharsetBitmap.Canvas().Pixel(0, 14), RGB(74, 82, 156));
+}
+
+TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
+    W->TopTen[1].SetName("Zed {x}");
+    W->TopTen[1].Score = -5;
+    W->Game.Score = 12345;
+    W->Game.Place = 3;
+    W->DrawStatus();
+    TScreenReference ref(*W);
+    ref.DarkText(235, 40, "Top score:").DarkText(350, 40, "-5", true);
+    ref.DarkText(350, 60, "Zed {x}", true).DarkText(235, 80, "Your place:");
+    ref.DarkText(350, 80, "3", true).DarkText(235, 100, "Your score:");
+    ref.DarkText(350, 100, "12345", true);
+    EXPECT_TRUE(ref.Shows(kStatusPanel));
+}
+
+TEST_F(PanelsTest, RepaintDrawsKindStripButtonsAndToolbarInTheirRestingLooks) {
+    TScreenReference ref(*W);
+    TBitmap picture;
+    for (int k = 1; k <= 8; ++k) {
+        W->glassImg.GetBitmap(k, picture);
+        W->BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 320, 27 * k + 239, picture, 70);
+    }
+    for (int i = 0; i < 4; ++i) {
+        W->btnImg.GetBitmap(i, picture);
+        W->BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
+    }
+    for (int i = 0; i < 6; ++i) {
+        W->menus.GetBitmap(i, picture);
+        W->DrawGreyed(ref.Canvas(), 214 + 24 * i, 5, picture, 100);
+    }
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_TRUE(ref.Shows(Bounds(320, 27 * k + 239, 24, 24))) << "kind " << k;
+    EXPECT_TRUE(ref.Shows(Rect(213, 130, 333, 254)));
+    EXPECT_TRUE(ref.Shows(Rect(214, 5, 354, 25)));
+    EXPECT_TRUE(ShowsBackground(Rect(0, 0, 200, 21))) << "the drag strip is the background's";
+}
+
+TEST_F(PanelsTest, GameOverWithoutPlaceShowsBothMessagesAlsoAfterRepaint) {
+    StartGame();
+    SetGlass({"1212121", "2121212"});
+    EndGameWithoutPlace();
+    TScreenReference ref(*W);
+    ref.Text(36, 70, "Ooops.. Game over.");
+    DrawPressStart(ref);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    W->Repaint();
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ShowsBackground(Rect(206, 42, 230, 114))) << "no next piece once the game ended";
+}
+
+TEST_F(PanelsTest, PausedGameShowsPauseTextOrTheListWithItsOwnPauseLines) {
+    StartGame();
+    SetGlass({"1234567"});
+    W->DrawGlass();
+    const TPoint pause = ControlCentre(1), topTen = ControlCentre(3);
+    W->FormMouseUp(TMouseButton::mbLeft, pause.X, pause.Y);
+    {
+        TScreenReference ref(*W);
+        DrawPausedText(ref);
+        EXPECT_TRUE(ref.Shows(kGlassArea));
+        EXPECT_FALSE(ShowsBackground(Rect(206, 42, 230, 114))) << "the next piece stays";
+        W->Repaint();
+        EXPECT_TRUE(ref.Shows(kGlassArea));
+    }
+    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    {
+        TScreenReference ref(*W);
+        DrawTopTenList(ref, W->TopTen, true, true);
+        EXPECT_TRUE(ref.Shows(kGlassArea));
+        W->Repaint();
+        EXPECT_TRUE(ref.Shows(kGlassArea)) << "no pause text over the list";
+    }
+}
+
+TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
+    const TPoint topTen = ControlCentre(3);
+    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    TScreenReference ref(*W);
+    DrawTopTenList(ref, W->TopTen, false, false);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    W->Repaint();
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+}
+
+// Whatever the operations drew step by step, a full repaint draws the same window. Three
+// differences are the game's own: pausing clears the glass with its rim, which takes the left
+// edge of the tenth tally marks; the end of a game leaves the last preview standing; and a
+// stored result reaches the status panel only with its next redraw.
+TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
+    const TRect tenthMarks = Rect(195, 270, 200, 500), preview = Rect(206, 42, 230, 114);
+    auto endGame = [](TGameWindow& w, int place) {
+        w.NewGame();
+        w.Game.Score = 50;
+        w.Game.Place = std::uint8_t(place);
+        w.DrawStatus(); // as the resolution that earned them does
+        w.Glass(4, 3) = 2;
+        w.NextPiece(true);
+    };
+    const struct {
+        const char* state;
+        std::function<void(TGameWindow&)> reach;
+        std::vector<TRect> leftAlone;
+    } cases[] = {
+        {"idle", [](TGameWindow&) {}, {}},
+        {"running", [](TGameWindow& w) { w.NewGame(); }, {}},
+        {"running after removals",
+         [](TGameWindow& w) {
+             w.NewGame();
+             for (int t = 1; t <= 4; ++t) {
+                 w.Game.Tallies[3] = t;
+                 w.DrawTallies();
+             }
+         },
+         {}},
+        {"paused",
+         [](TGameWindow& w) {
+             w.NewGame();
+             w.SetPaused(true);
+         },
+         {tenthMarks}},
+        {"continued",
+         [](TGameWindow& w) {
+             w.NewGame();
+             w.Glass(2, 19) = 3;
+             w.SetPaused(true);
+             w.SetPaused(false);
+         },
+         {tenthMarks}},
+        {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {preview}},
+        {"name entry",
+         [&](TGameWindow& w) {
+             endGame(w, 1);
+             for (char c : std::string("Jo Ann"))
+                 w.FormKeyPress(c);
+             w.FormKeyPress(8);
+         },
+         {preview}},
+        {"list after entry",
+         [&](TGameWindow& w) {
+             endGame(w, 1);
+             w.FormKeyPress('x');
+             w.FormKeyPress(13);
+         },
+         {preview, kStatusPanel}},
+    };
+    for (const auto& c : cases) {
+        W->Repaint();
+        c.reach(*W);
+        const TBitmap drawn = W->Picture();
+        W->Repaint();
+        auto ignored = [&](int x, int y) {
+            for (const TRect& r : c.leftAlone)
+                if (r.Contains(x, y))
+                    return true;
+            return false;
+        };
+        for (int y = 0, diffs = 0; y < 500 && diffs == 0; ++y)
+            for (int x = 0; x < 359 && diffs == 0; ++x)
+                if (!ignored(x, y) && drawn.Canvas().Pixel(x, y) != Pixel(x, y)) {
+                    ADD_FAILURE() << c.state << ": first difference at (" << x << ", " << y << ")";
+                    ++diffs;
+                }
+        W->Game.Playing = W->Game.Paused = W->Game.EnteringName = W->Game.TopTenShown = 0;
+        W->Game.OopsShown = 0;
+    }
+}
