@@ -66,6 +66,10 @@ struct RunCase {
     int expected;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CountRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(CountRunTest, CountsAlikeCellsBeyondTheStart) {
@@ -112,6 +116,10 @@ struct MatchCase {
     TPicture glass;
     TPicture marked;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindMatchesTest : public ::testing::TestWithParam<MatchCase> {};
 
@@ -219,6 +227,10 @@ struct FallCase {
     TPicture after;
 };
 
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LetStonesFallTest : public ::testing::TestWithParam<FallCase> {};
 
 TEST_P(LetStonesFallTest, StonesRestOnTheFloorInTheirOrder) {
@@ -275,6 +287,10 @@ struct PlaceCase {
     std::uint8_t expected;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << "score " << c.score << ", place before " << int(c.placeBefore);
+}
+
 class PlaceForScoreTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceForScoreTest, TakesTheBestPlaceWithAStrictlyLowerScore) {
@@ -296,6 +312,10 @@ struct LevelCase {
     std::int32_t level, score;
     bool rises;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", score " << c.score;
+}
 
 class LevelRisesTest : public ::testing::TestWithParam<LevelCase> {};
 

@@ -1,0 +1,171 @@
+// What the glass, the piece and the preview put into the window's picture, read back per cell.
+#include "tests/game/play_fixture.h"
+
+namespace {
+
+using GlassDrawing = PlayFixture;
+
+struct GlassStateCase {
+    const char* name;
+    std::uint8_t playing, paused;
+    bool stonesShown;
+};
+
+void PrintTo(const GlassStateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrawGlassTest : public PlayFixture, public ::testing::WithParamInterface<GlassStateCase> {};
+
+TEST_P(DrawGlassTest, ShowsTheStonesOnlyWhileAGameRunsUnpaused) {
+    Setup({"12.....", //
+           "345...."});
+    W->Game.Playing = GetParam().playing;
+    W->Game.Paused = GetParam().paused;
+    MarkGlassArea();
+    W->DrawGlass();
+    if (GetParam().stonesShown) {
+        EXPECT_EQ(Screen(18, 19), (TPicture{"12.....", //
+                                            "345...."}));
+        EXPECT_TRUE(ShowsBackground(Rect(15, 30, 183, 438)));
+    } else {
+        EXPECT_TRUE(ShowsBackground(Rect(15, 30, 183, 486)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DrawGlassTest,
+                         ::testing::Values(GlassStateCase{"NotPlaying", 0, 0, false},
+                                           GlassStateCase{"Paused", 1, 1, false},
+                                           GlassStateCase{"Playing", 1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A move of the piece from (prevCol, prevBottom) to (col, bottom), kinds 1, 2, 3, drawn over a
+// glass covered with the marker: the screen shows which old cells were erased.
+struct MoveCase {
+    const char* name;
+    int prevCol, prevBottom, col, bottom;
+    TPicture rows2to9;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrawPieceTest : public PlayFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(DrawPieceTest, ErasesWhatTheMoveUncoveredAndDrawsTheStones) {
+    const MoveCase& c = GetParam();
+    Setup({});
+    for (int i = 0; i < 3; ++i) {
+        W->PrevPiece[i] = {std::uint8_t(c.prevCol), std::uint8_t(c.prevBottom - 2 + i)};
+        W->Piece[i] = {std::uint8_t(c.col), std::uint8_t(c.bottom - 2 + i), std::uint8_t(i + 1)};
+    }
+    MarkGlassArea();
+    W->DrawPiece();
+    EXPECT_EQ(Screen(2, 9), c.rows2to9);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(W->Glass(c.col, c.bottom - 2 + i), i + 1) << "stored cell " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, DrawPieceTest,
+                         ::testing::Values(MoveCase{"NoMove",
+                                                    4,
+                                                    5,
+                                                    4,
+                                                    5,
+                                                    {"#######", //
+                                                     "###1###", //
+                                                     "###2###", //
+                                                     "###3###", //
+                                                     "#######", //
+                                                     "#######", //
+                                                     "#######", //
+                                                     "#######"}},
+                                           MoveCase{"OneRowDown",
+                                                    4,
+                                                    5,
+                                                    4,
+                                                    6,
+                                                    {"#######", //
+                                                     "###.###", //
+                                                     "###1###", //
+                                                     "###2###", //
+                                                     "###3###", //
+                                                     "#######", //
+                                                     "#######", //
+                                                     "#######"}},
+                                           MoveCase{"TwoRowsDown",
+                                                    4,
+                                                    5,
+                                                    4,
+                                                    7,
+                                                    {"#######", //
+                                                     "###.###", //
+                                                     "###.###", //
+                                                     "###1###", //
+                                                     "###2###", //
+                                                     "###3###", //
+                                                     "#######", //
+                                                     "#######"}},
+                                           MoveCase{"FourRowsDown",
+                                                    4,
+                                                    5,
+                                                    4,
+                                                    9,
+                                                    {"#######", //
+                                                     "###.###", //
+                                                     "###.###", //
+                                                     "###.###", //
+                                                     "#######", //
+                                                     "###1###", //
+                                                     "###2###", //
+                                                     "###3###"}},
+                                           MoveCase{"OneColumnRight",
+                                                    4,
+                                                    5,
+                                                    5,
+                                                    5,
+                                                    {"#######", //
+                                                     "###.1##", //
+                                                     "###.2##", //
+                                                     "###.3##", //
+                                                     "#######", //
+                                                     "#######", //
+                                                     "#######", //
+                                                     "#######"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlassDrawing, RotatingRightAfterAShiftErasesTheOldCellsAgainAndDrawsTheNewKinds) {
+    Setup({"...a...", //
+           "...b...", //
+           "...c..."});
+    W->ShiftPiece(true);
+    MarkGlassArea();
+    W->RotatePiece();
+    EXPECT_EQ(Screen(17, 19), (TPicture{"###.3##", //
+                                        "###.1##", //
+                                        "###.2##"}));
+}
+
+TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
+    const TRect preview = Rect(206, 42, 230, 114);
+    auto stoneAt = [&](int k, int x, int y) {
+        TBitmap stone;
+        W->glassImg.GetBitmap(k, stone);
+        for (int dy = 0; dy < 24; ++dy)
+            for (int dx = 0; dx < 24; ++dx)
+                if (Pixel(x + dx, y + dy) != stone.Canvas().Pixel(dx, dy))
+                    return false;
+        return true;
+    };
+    W->NextKinds = {3, 7, 5};
+    W->Canvas().CopyRect(preview, W->FieldBitmap.Canvas(), preview);
+    W->DrawNextPiece(false);
+    EXPECT_TRUE(ShowsBackground(preview));
+    W->DrawNextPiece(true);
+    EXPECT_TRUE(stoneAt(3, 206, 42));
+    EXPECT_TRUE(stoneAt(7, 206, 66));
+    EXPECT_TRUE(stoneAt(5, 206, 90));
+}
+
+} // namespace

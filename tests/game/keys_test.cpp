@@ -1,0 +1,161 @@
+// The game keys: the key codes of the toolkit's keys, the commands of the released codes, and
+// releases that are only auto-repeat.
+#include "platform/keys.h"
+#include "tests/game/play_fixture.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+enum class TEffect { Rotate, Left, Right, Drop, Nothing };
+
+struct KeyCase {
+    int code;
+    TEffect effect;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "code " << c.code;
+}
+
+// The piece at column 4, rows 8..10, kinds 1, 2, 3, in an otherwise empty glass.
+void ExpectEffect(const TGameWindow& w, TEffect effect) {
+    auto at = [&](int col, int k0, int k1, int k2) {
+        EXPECT_EQ(w.Piece[0].Col, col);
+        EXPECT_EQ(w.Piece[2].Row, 10);
+        EXPECT_EQ(w.Piece[0].Kind, k0);
+        EXPECT_EQ(w.Piece[1].Kind, k1);
+        EXPECT_EQ(w.Piece[2].Kind, k2);
+        EXPECT_EQ(w.Glass(col, 8), k0);
+        EXPECT_EQ(w.Glass(col, 10), k2);
+    };
+    switch (effect) {
+    case TEffect::Rotate:
+        return at(4, 3, 1, 2);
+    case TEffect::Left:
+        return at(3, 1, 2, 3);
+    case TEffect::Right:
+        return at(5, 1, 2, 3);
+    case TEffect::Nothing:
+        return at(4, 1, 2, 3);
+    case TEffect::Drop:
+        EXPECT_EQ(w.Glass(4, 17), 1);
+        EXPECT_EQ(w.Glass(4, 19), 3);
+        EXPECT_EQ(w.Piece[0].Row, 1);
+        return;
+    }
+}
+
+class KeyUpTest : public PlayFixture, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        Setup({});
+        PlacePiece(4, 10, 1, 2, 3);
+    }
+};
+
+TEST_P(KeyUpTest, EachReleasedCodeGivesItsCommand) {
+    W->FormKeyUp(GetParam().code);
+    ExpectEffect(*W, GetParam().effect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, KeyUpTest,
+    ::testing::Values(KeyCase{12, TEffect::Rotate}, KeyCase{38, TEffect::Rotate},
+                      KeyCase{76, TEffect::Rotate}, KeyCase{101, TEffect::Rotate},
+                      KeyCase{37, TEffect::Left}, KeyCase{75, TEffect::Left},
+                      KeyCase{100, TEffect::Left}, KeyCase{39, TEffect::Right},
+                      KeyCase{102, TEffect::Right}, KeyCase{186, TEffect::Right},
+                      KeyCase{32, TEffect::Drop}, KeyCase{40, TEffect::Nothing},
+                      KeyCase{98, TEffect::Nothing}, KeyCase{104, TEffect::Nothing},
+                      KeyCase{13, TEffect::Nothing}, KeyCase{'J', TEffect::Nothing}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+
+// ---- the toolkit's keys ----
+
+struct QtKeyCase {
+    const char* name;
+    int qtKey;
+    bool keypad;
+    std::uint32_t scanCode;
+    int code;
+};
+
+void PrintTo(const QtKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VirtualKeyTest : public ::testing::TestWithParam<QtKeyCase> {};
+
+TEST_P(VirtualKeyTest, MapsTheToolkitKeyToItsCode) {
+    const QtKeyCase& c = GetParam();
+    EXPECT_EQ(VirtualKeyFromQt(c.qtKey, c.keypad, c.scanCode), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, VirtualKeyTest,
+    ::testing::Values(QtKeyCase{"Left", Qt::Key_Left, false, 113, 37},
+                      QtKeyCase{"Up", Qt::Key_Up, false, 111, 38},
+                      QtKeyCase{"Right", Qt::Key_Right, false, 114, 39},
+                      QtKeyCase{"Down", Qt::Key_Down, false, 116, 40},
+                      QtKeyCase{"Space", Qt::Key_Space, false, 65, 32},
+                      QtKeyCase{"K", Qt::Key_K, false, 45, 75},
+                      QtKeyCase{"L", Qt::Key_L, false, 46, 76},
+                      QtKeyCase{"Semicolon", Qt::Key_Semicolon, false, 47, 186},
+                      QtKeyCase{"KeyRightOfLOnAnotherLayout", Qt::Key_Odiaeresis, false, 47, 186},
+                      QtKeyCase{"SemicolonElsewhere", Qt::Key_Semicolon, false, 0, 186},
+                      QtKeyCase{"Keypad4NumLock", Qt::Key_4, true, 83, 100},
+                      QtKeyCase{"Keypad5NumLock", Qt::Key_5, true, 84, 101},
+                      QtKeyCase{"Keypad6NumLock", Qt::Key_6, true, 85, 102},
+                      QtKeyCase{"Keypad4", Qt::Key_Left, true, 83, 37},
+                      QtKeyCase{"Keypad5", Qt::Key_Clear, true, 84, 12},
+                      QtKeyCase{"Keypad6", Qt::Key_Right, true, 85, 39},
+                      QtKeyCase{"Keypad8", Qt::Key_Up, true, 80, 38},
+                      QtKeyCase{"Digit4", Qt::Key_4, false, 13, '4'},
+                      QtKeyCase{"F1", Qt::Key_F1, false, 67, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- releases as the toolkit reports them ----
+
+using KeyRelease = PlayFixture;
+
+QWidget* MainWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("Gemstack"))
+            return w;
+    return nullptr;
+}
+
+void Release(QWidget* w, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    QKeyEvent e(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(KeyRelease, AnAutoRepeatedReleaseIsNoRelease) {
+    Setup({});
+    PlacePiece(4, 10, 1, 2, 3);
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    Release(w, Qt::Key_Left, Qt::NoModifier, true);
+    Release(w, Qt::Key_Up, Qt::NoModifier, true);
+    ExpectEffect(*W, TEffect::Nothing);
+    Release(w, Qt::Key_Left, Qt::NoModifier, false);
+    ExpectEffect(*W, TEffect::Left);
+}
+
+TEST_F(KeyRelease, TheKeypadDigitsWithNumLockMoveThePiece) {
+    Setup({});
+    PlacePiece(4, 10, 1, 2, 3);
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    Release(w, Qt::Key_6, Qt::KeypadModifier, false);
+    ExpectEffect(*W, TEffect::Right);
+    Release(w, Qt::Key_4, Qt::KeypadModifier, false);
+    ExpectEffect(*W, TEffect::Nothing);
+    Release(w, Qt::Key_5, Qt::KeypadModifier, false);
+    ExpectEffect(*W, TEffect::Rotate);
+}
+
+} // namespace
