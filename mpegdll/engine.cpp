@@ -127,9 +127,14 @@ int TEngine::Open(const char* name, int mode, const TStreamCallbacks& callbacks,
         TuneLayer = info.layer;
         TuneBitrate = info.bitrate;
     }
-    const off_t length = mode == 0 ? ScannedLength(name) : -1;
-    const off_t estimate = length >= 0 ? length : mpg123_length(Decoder);
-    LengthFrames = estimate > 0 ? estimate : 0;
+    // A LAME tag gives the exact length; other files are scanned, and streams estimated.
+    long encoderDelay = -1;
+    double unused = 0;
+    mpg123_getstate(Decoder, MPG123_ENC_DELAY, &encoderDelay, &unused);
+    off_t length = mode == 0 && encoderDelay < 0 ? ScannedLength(name) : -1;
+    if (length < 0)
+        length = mpg123_length(Decoder);
+    LengthFrames = length > 0 ? length : 0;
     PlayedFrames = 0;
     Fresh = true;
     Mode = MPEG_MODE_OPENED;
@@ -261,7 +266,11 @@ int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
     Mode = MPEG_MODE_PLAYING;
     Fresh = false;
     try {
-        Worker = std::thread(&TEngine::Run, this, device, EndFrame, endByte);
+        // A sound device takes a frame at a time, so that pause and stop act at once; a file
+        // takes bigger blocks, with fewer calls.
+        const size_t frameBlock = mpg123_outblock(Decoder);
+        const size_t blockBytes = DeviceCode == MPEG_DEVICE_PCMFILE ? 16 * frameBlock : frameBlock;
+        Worker = std::thread(&TEngine::Run, this, device, blockBytes, EndFrame, endByte);
     } catch (const std::system_error&) {
         out123_del(device);
         Mode = MPEG_MODE_OPENED;
@@ -356,13 +365,14 @@ int TEngine::Length() const {
     return Rate > 0 ? static_cast<int>(LengthFrames * 1000 / Rate) : 0;
 }
 
-void TEngine::Run(out123_struct* device, std::int64_t endFrame, unsigned char* endByte) {
+void TEngine::Run(out123_struct* device, size_t blockBytes, std::int64_t endFrame,
+                  unsigned char* endByte) {
     WorkerTid = gettid();
     ApplyPriority(WorkerTid.load(), PriorityLevel.load());
     long rate = Rate;
     int channels = Channels;
     size_t frameBytes = static_cast<size_t>(channels) * SampleBytes;
-    std::vector<unsigned char> block(mpg123_outblock(Decoder));
+    std::vector<unsigned char> block(blockBytes);
     bool stopped = false;
     for (;;) {
         std::int64_t seekTo = -1;

@@ -51,7 +51,8 @@ private:
     int OpenDevice(out123_struct** device);
     int StartPlayback(out123_struct* device, unsigned char* endByte);
     void StopPlayback();
-    void Run(out123_struct* device, std::int64_t endFrame, unsigned char* endByte);
+    void Run(out123_struct* device, size_t blockBytes, std::int64_t endFrame,
+             unsigned char* endByte);
     std::int64_t MsToFrames(int ms) const;
 
     bool Initialised = false;
