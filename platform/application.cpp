@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTextBrowser>
@@ -40,6 +41,10 @@ TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>())
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     P->App = std::make_unique<QApplication>(argc, argv);
     Application = this;
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/gemstack-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // The main window ends the program itself; hiding the intro must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,

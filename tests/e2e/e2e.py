@@ -160,35 +160,67 @@ def flow_startup():
         g.close()
 
 
+# The light font's glyph colour; the 16-bit strip carries it to within a few levels.
+FONT = (189, 189, 246)
+
+
+def is_font(c):
+    return all(abs(a - b) <= 8 for a, b in zip(c, FONT))
+
+
+def glass_text_at(img, origin, fld, box):
+    """True when the box (window coordinates) holds pixels of the light font: a text is there."""
+    ox, oy = origin
+    x0, y0, x1, y1 = box
+    return any(is_font(img.getpixel((ox + x, oy + y)))
+               for y in range(y0, y1) for x in range(x0, x1))
+
+
 def flow_play():
     fld = field()
     g = Game()
     try:
-        ox, oy = g.open_main(fld)
-        click(ox + 270, oy + 142)  # Start new game
-        # Drop pieces into alternating columns until the glass fills up and the game ends.
-        for i in range(60):
-            key(["Left", "Left", "Right", "Right", "Up", "Left", "Right"][i % 7])
-            key("space")
-            time.sleep(0.25)
-            if g.proc.poll() is not None:
-                raise AssertionError("the program ended during play")
-        img = shot("played")
-        # A game that ends with a positive score earns a place in a fresh table: name entry.
+        origin = g.open_main(fld)
+        ox, oy = origin
+        entered = False
+        for game in range(4):
+            click(ox + 270, oy + 142)  # Start new game
+            # Fill the glass column by column until the game ends; lines vanish on the way.
+            for drop in range(80):
+                key(*(["Left"] * 3 + ["Right"] * (drop % 7)))
+                if drop % 3 == 0:
+                    key("Up")
+                key("space")
+                time.sleep(0.1)
+                if g.proc.poll() is not None:
+                    raise AssertionError("the program ended during play")
+                if drop % 8 == 7:
+                    img = shot("played")
+                    # "Game over." of the name entry at (16, 30); "Ooops.." at (36, 70).
+                    if glass_text_at(img, origin, fld, (16, 30, 60, 45)):
+                        entered = True
+                        break
+                    if glass_text_at(img, origin, fld, (36, 70, 100, 85)):
+                        break
+            if entered:
+                break
+        assert entered, "no game earned a place"
         typed = "Ada Lovelace"
+        # The last drop keys may have typed spaces into the entry already.
+        key(*["BackSpace"] * 12)
         for ch in typed:
             key("space" if ch == " " else ch)
         key("Return")
         time.sleep(0.5)
-        shot("top-ten")
+        img = shot("top-ten")
+        assert glass_text_at(img, origin, fld, (75, 50, 120, 65)), "no TOP 10 heading"
+        assert not glass_text_at(img, origin, fld, (16, 30, 60, 45)), "the name entry stays"
         with open(os.path.join(g.dir, "top10.gx"), "rb") as f:
             data = f.read()
         assert len(data) == 360, len(data)
         n = data[0]
         assert data[1:1 + n].decode() == typed, data[:25]
-        score = struct.unpack_from("<i", data, 28)[0]
-        assert score > 0
-        del img
+        assert struct.unpack_from("<i", data, 28)[0] > 0
     finally:
         g.close()
 
