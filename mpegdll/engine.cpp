@@ -75,7 +75,6 @@ int TEngine::Init() {
 
 void TEngine::Deinit() {
     CloseTune();
-    EndByte = nullptr;
     Initialised = false;
 }
 
@@ -160,6 +159,8 @@ void TEngine::CloseTune() {
     TuneBitrate = 0;
     LengthFrames = 0;
     PlayedFrames = 0;
+    // The caller may free the end byte once the tune is closed.
+    EndByte = nullptr;
     Mode = MPEG_MODE_CLOSED;
 }
 

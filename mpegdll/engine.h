@@ -74,7 +74,7 @@ private:
 
     std::int64_t StartFrame = 0;
     std::int64_t EndFrame = 0;
-    unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart
+    unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart until Close
 
     std::atomic<int> Mode{0};
     std::atomic<std::int64_t> PlayedFrames{0};

@@ -335,6 +335,22 @@ TEST_F(MpegLibTest, StopWhilePausedEndsPlaybackAndRestartPlaysAgain) {
     EXPECT_EQ(ReadWav(Tmp / "out.wav").Frames(), 3u * 44100);
 }
 
+TEST_F(MpegLibTest, RestartKeepsTheEndByteUntilClose) {
+    const fs::path tune = Fixtures / "mpeg2_16k.mp3";
+    ASSERT_EQ(OpenFile(tune), 0);
+    ASSERT_EQ(PlayToWav(Tmp / "out.wav"), 0);
+    std::atomic_ref<unsigned char>(EndByte).store(0);
+    ASSERT_EQ(L.Restart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    // After Close the byte may be gone: a later Restart must not write it.
+    L.Close();
+    ASSERT_EQ(OpenFile(tune), 0);
+    EndByte = 0;
+    ASSERT_EQ(L.Restart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return L.GetPlayerMode() == MPEG_MODE_ENDED; }));
+    EXPECT_EQ(EndByte, 0);
+}
+
 TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
     const fs::path tune = Fixtures / "stereo44.mp3";
     TMemoryStream refusing;
