@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -143,6 +144,9 @@ protected:
     void TearDown() override {
         if (!L.Handle)
             return;
+        // A test that failed half-way may have left the playback thread at a gate.
+        for (auto& stream : Streams)
+            stream.OpenGate();
         if (L.Close)
             L.Close();
         if (L.deinit)
@@ -171,7 +175,16 @@ protected:
     }
     bool Ended() { return std::atomic_ref<unsigned char>(EndByte).load() != 0; }
 
+    // A stream over a file's bytes; it lives as long as the test, after the library's Close.
+    TMemoryStream& NewStream(const fs::path& file, bool nonseekable) {
+        TMemoryStream& stream = Streams.emplace_back();
+        stream.Bytes = ReadBytes(file);
+        stream.Nonseekable = nonseekable;
+        return stream;
+    }
+
     TMpegLib L;
+    std::deque<TMemoryStream> Streams;
     unsigned char EndByte = 0;
     TTempDir Tmp;
 };
@@ -259,9 +272,7 @@ TEST_F(MpegLibTest, StreamModeDecodesLikeFileMode) {
     const TWav file = ReadWav(Tmp / "file.wav");
     for (const bool nonseekable : {false, true}) {
         SCOPED_TRACE(nonseekable ? "non-seekable" : "seekable");
-        TMemoryStream s;
-        s.Bytes = ReadBytes(mp3);
-        s.Nonseekable = nonseekable;
+        TMemoryStream& s = NewStream(mp3, nonseekable);
         ASSERT_EQ(OpenStream(s), 0);
         ASSERT_EQ(PlayToWav(Tmp / "stream.wav"), 0);
         EXPECT_TRUE(ReadWav(Tmp / "stream.wav").Data == file.Data);
@@ -290,9 +301,7 @@ TEST_F(MpegLibTest, StartAndEndPositionsCutTheTune) {
 }
 
 TEST_F(MpegLibTest, PlayerModeFollowsPauseAndTheEnd) {
-    TMemoryStream s;
-    s.Bytes = ReadBytes(Fixtures / "stereo44.mp3");
-    s.Nonseekable = true;
+    TMemoryStream& s = NewStream(Fixtures / "stereo44.mp3", true);
     s.Gate = s.Bytes.size() / 2;
     ASSERT_EQ(OpenStream(s), 0);
     EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_OPENED);
@@ -318,14 +327,14 @@ TEST_F(MpegLibTest, PlayerModeFollowsPauseAndTheEnd) {
 }
 
 TEST_F(MpegLibTest, StopWhilePausedEndsPlaybackAndRestartPlaysAgain) {
-    TMemoryStream s;
-    s.Bytes = ReadBytes(Fixtures / "stereo44.mp3");
-    s.Nonseekable = true;
+    TMemoryStream& s = NewStream(Fixtures / "stereo44.mp3", true);
+    s.Gate = s.Bytes.size() / 2; // the tune cannot end before it is stopped
     ASSERT_EQ(OpenStream(s), 0);
     ASSERT_EQ(L.SetOutputDevice(MPEG_DEVICE_PCMFILE, (Tmp / "out.wav").c_str()), 0);
     ASSERT_EQ(L.Pause(0), MPEG_ERR_MODE); // nothing plays yet
     ASSERT_EQ(L.Play(0, 0, &EndByte), 0);
     ASSERT_EQ(L.Pause(0), 0);
+    s.OpenGate();
     ASSERT_EQ(L.Stop(), 0);
     EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_OPENED);
     EXPECT_FALSE(Ended());
@@ -353,9 +362,7 @@ TEST_F(MpegLibTest, RestartKeepsTheEndByteUntilClose) {
 
 TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
     const fs::path tune = Fixtures / "stereo44.mp3";
-    TMemoryStream refusing;
-    refusing.Bytes = ReadBytes(tune);
-    refusing.Nonseekable = true;
+    TMemoryStream& refusing = NewStream(tune, true);
     refusing.RefuseRestart = true;
     const std::string unterminated(MPEG_OUTNAME_SIZE, 'x');
     const struct {
