@@ -161,6 +161,8 @@ void TEngine::CloseTune() {
     PlayedFrames = 0;
     // The caller may free the end byte once the tune is closed.
     EndByte = nullptr;
+    StartFrame = 0;
+    EndFrame = 0;
     Mode = MPEG_MODE_CLOSED;
 }
 
