@@ -43,7 +43,8 @@ using TGetStreamSizeEvent = std::function<void(void* Context, int& res)>;
 class TMPEGPlayer : public TComponent {
 public:
     explicit TMPEGPlayer(TComponent* AOwner);
-    // Frees the position timer; the library stays loaded (only DonePlayer unloads it).
+    // Closes an open tune, so that the library's thread no longer writes PlayFinished, and
+    // frees the position timer. The library stays loaded: only DonePlayer unloads it.
     ~TMPEGPlayer() override;
     TMPEGPlayer(const TMPEGPlayer&) = delete;
     TMPEGPlayer& operator=(const TMPEGPlayer&) = delete;
