@@ -1,0 +1,294 @@
+// The name entry after a game that earned a place, the list, and the table's life in the game:
+// insertion, the file after Enter, failed saves and a top ten that cannot be created.
+#include "game/rules.h"
+#include "tests/support/game_fixture.h"
+#include "tests/ui/screen_reference.h"
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr TColor kUnderline = RGB(191, 223, 127);
+// The name's row: the name, its underline and the background around them.
+constexpr TRect kNameRow{14, 106, 195, 139};
+
+class ToptenScreenTest : public GameFixture {
+protected:
+    // Ten records First..Tenth with the scores given, written as "top10.gx" and loaded.
+    void UseFile(const std::vector<std::int32_t>& scores,
+                 const std::vector<std::string>& names = {}) {
+        static const char* defaults[] = {"First", "Second",  "Third",  "Fourth", "Fifth",
+                                         "Sixth", "Seventh", "Eighth", "Ninth",  "Tenth"};
+        Bytes out(360, 0);
+        for (std::size_t i = 0; i < 10; ++i) {
+            const std::string name = i < names.size() ? names[i] : defaults[i];
+            out[36 * i] = static_cast<unsigned char>(name.size());
+            std::memcpy(&out[36 * i + 1], name.data(), name.size());
+            std::memcpy(&out[36 * i + 28], &scores[i], 4);
+        }
+        WriteFile(out);
+        W->LoadTopTen();
+    }
+    void WriteFile(const Bytes& b) {
+        std::ofstream("top10.gx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    Bytes FileBytes() const {
+        std::ifstream in("top10.gx", std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    Bytes TableBytes() const {
+        Bytes out(360);
+        std::memcpy(out.data(), &W->TopTen[1], 360);
+        return out;
+    }
+    // A game that ends with the score given, at the place the table gives it.
+    void EndGameWith(int score) {
+        StartGame();
+        W->Game.Score = score;
+        W->Game.Place = PlaceForScore(TopTenScores(W->TopTen), score, 11);
+        W->Glass(4, 3) = 1;
+        W->NextPiece(true);
+        Player->Calls.clear();
+    }
+    void Type(const std::string& text) {
+        for (char c : text)
+            W->FormKeyPress(c);
+    }
+    // Enter as the window's key event delivers it: an error goes to the error report.
+    void PressEnter() {
+        TApplication::Guard([&] { W->FormKeyPress(13); });
+    }
+    // The background with the name and its underline from x 20 to w + 26 on row 127.
+    TScreenReference NameRow(const std::string& name) {
+        TScreenReference ref(*W);
+        const int w = W->DrawText(20, 112, ref.Canvas(), name, false) & 0xff;
+        for (int x = 20; x <= w + 26; ++x)
+            ref.Canvas().SetPixel(x, 127, kUnderline);
+        return ref;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (int n = 1; n <= 10; ++n)
+            out.push_back(W->TopTen[n].Name());
+        return out;
+    }
+    std::vector<std::int32_t> Scores() const {
+        std::vector<std::int32_t> out;
+        for (int n = 1; n <= 10; ++n)
+            out.push_back(W->TopTen[n].Score);
+        return out;
+    }
+};
+
+const std::vector<std::int32_t> kScores = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+
+} // namespace
+
+TEST_F(ToptenScreenTest, NameEntryScreenShowsItsTextsAndAnEmptyUnderlinedName) {
+    UseFile(kScores);
+    EndGameWith(85);
+    ASSERT_TRUE(W->Game.EnteringName);
+    TScreenReference ref = NameRow("");
+    const std::pair<int, const char*> lines[] = {{30, "Game over."},
+                                                 {50, "Congratulations!!!"},
+                                                 {70, "You took the 3 place."},
+                                                 {90, "Please, enter your name:"},
+                                                 {140, "Tips:"},
+                                                 {160, " * maximum length of"},
+                                                 {180, "   your name = 12 letters"},
+                                                 {200, " * to delete last letter"},
+                                                 {220, "   press <BackSpace>"},
+                                                 {240, " * press <Enter> after"},
+                                                 {260, "   typing your name"}};
+    for (const auto& [y, text] : lines)
+        ref.Text(16, y, text);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_EQ(Pixel(26, 127), kUnderline) << "an empty name has a 7-pixel underline";
+    EXPECT_NE(Pixel(27, 127), kUnderline);
+}
+
+TEST_F(ToptenScreenTest, NameEntryKeysEditTheNameAndItsUnderline) {
+    const struct {
+        std::string before;
+        char key;
+        std::string after;
+    } cases[] = {
+        {"", 'a', "a"},
+        {"Jo", ' ', "Jo "},
+        {" ", ' ', "  "},
+        {"abcdefghijk", 'Z', "abcdefghijkZ"},
+        {"abcdefghijkl", 'm', "abcdefghijkl"}, // the 13th character is ignored
+        {"abcdefghijkl", 8, "abcdefghijk"},
+        {"Wm", 8, "W"}, // the widest glyphs are wiped whole
+        {"", 8, ""},
+        {"", 13, ""},
+        {"ab", 27, "ab"}, // Escape
+        {"ab", '\t', "ab"},
+        {"ab", '\x80', "ab"},
+        {"ab", '\0', "ab"},
+    };
+    UseFile(kScores);
+    for (const auto& c : cases) {
+        W->Game.PlayerName = c.before;
+        EndGameWith(55);
+        W->FormKeyPress(c.key);
+        const std::string where = "\"" + c.before + "\" + " + std::to_string(int(c.key));
+        EXPECT_EQ(W->Game.PlayerName, c.after) << where;
+        EXPECT_TRUE(W->Game.EnteringName) << where;
+        EXPECT_TRUE(NameRow(c.after).Shows(kNameRow)) << where;
+        EXPECT_TRUE(Player->Calls.empty()) << where;
+    }
+}
+
+TEST_F(ToptenScreenTest, EnterStoresTheResultAtItsPlaceSavesAndShowsTheList) {
+    const struct {
+        int score, place;
+        std::vector<std::string> names;
+    } cases[] = {
+        {150,
+         1,
+         {"New", "First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth",
+          "Ninth"}},
+        {65,
+         5,
+         {"First", "Second", "Third", "Fourth", "New", "Fifth", "Sixth", "Seventh", "Eighth",
+          "Ninth"}},
+        {60,
+         6,
+         {"First", "Second", "Third", "Fourth", "Fifth", "New", "Sixth", "Seventh", "Eighth",
+          "Ninth"}}, // an equal score goes below
+        {15,
+         10,
+         {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth", "Ninth",
+          "New"}},
+    };
+    for (const auto& c : cases) {
+        W->Game.PlayerName.clear();
+        UseFile(kScores);
+        EndGameWith(c.score);
+        ASSERT_EQ(W->Game.Place, c.place) << c.score;
+        Type("New");
+        PressEnter();
+        EXPECT_TRUE(Errors.empty());
+        EXPECT_EQ(Names(), c.names) << c.score;
+        EXPECT_EQ(W->TopTen[c.place].Score, c.score);
+        EXPECT_EQ(FileBytes(), TableBytes()) << c.score;
+        EXPECT_FALSE(W->Game.EnteringName);
+        EXPECT_TRUE(W->Game.TopTenShown);
+        EXPECT_EQ(W->Game.Place, c.place) << "kept until the next game";
+        EXPECT_EQ(W->Game.PlayerName, "New");
+        EXPECT_NE(std::find(Player->Calls.begin(), Player->Calls.end(), "name top.mp3"),
+                  Player->Calls.end());
+        TScreenReference ref(*W);
+        DrawTopTenList(ref, W->TopTen, false, false);
+        EXPECT_TRUE(ref.Shows(kGlassArea)) << c.score;
+    }
+}
+
+TEST_F(ToptenScreenTest, NextNameEntryStartsWithTheLastName) {
+    UseFile(kScores);
+    EndGameWith(95);
+    Type("Ann");
+    PressEnter();
+    EndGameWith(45);
+    EXPECT_EQ(W->Game.PlayerName, "Ann");
+    EXPECT_TRUE(NameRow("Ann").Shows(kNameRow));
+    PressEnter();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Ann", "Second", "Third", "Fourth",
+                                                 "Fifth", "Sixth", "Ann", "Seventh", "Eighth"}));
+}
+
+TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceMended) {
+    UseFile(kScores);
+    const Bytes old = FileBytes();
+    for (bool missingFile : {true, false}) {
+        EndGameWith(65);
+        W->Game.PlayerName.clear();
+        Type("New");
+        if (missingFile)
+            std::remove("top10.gx");
+        else
+            TopTenSaveFault = [](int step) {
+                if (step == 2)
+                    throw EInOutError("Disk full");
+            };
+        const Bytes table = TableBytes();
+        const TBitmap screen = W->Picture();
+        Errors.clear();
+        PressEnter();
+        const std::string where = missingFile ? "missing file" : "disk full";
+        ASSERT_EQ(Errors.size(), 1u) << where;
+        EXPECT_NE(Errors[0].find(missingFile ? "File not found" : "Disk full."), std::string::npos)
+            << Errors[0];
+        EXPECT_EQ(TableBytes(), table) << where << ": nothing inserted";
+        EXPECT_TRUE(W->Game.EnteringName) << where;
+        EXPECT_FALSE(W->Game.TopTenShown) << where;
+        EXPECT_TRUE(Player->Calls.empty()) << where;
+        EXPECT_TRUE(NameRow("New").Shows(kNameRow)) << where;
+        if (!missingFile) {
+            EXPECT_EQ(FileBytes(), old) << "the old file stays whole";
+        }
+
+        // The cause mended, Enter stores the result once.
+        TopTenSaveFault = nullptr;
+        WriteFile(old);
+        Errors.clear();
+        PressEnter();
+        EXPECT_TRUE(Errors.empty()) << where;
+        EXPECT_EQ(Names(),
+                  (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New", "Fifth",
+                                            "Sixth", "Seventh", "Eighth", "Ninth"}))
+            << where;
+        EXPECT_EQ(FileBytes(), TableBytes()) << where;
+        WriteFile(old);
+        W->LoadTopTen();
+    }
+}
+
+TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
+    // Written by hand: out of order, negative, and with characters the font does not have.
+    UseFile({5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1},
+            {"Lo", "Hi", "Neg\x01\x80", "Tab\tbed", "", "a", "b", "c", "d", "Min"});
+    W->TopTen = {};
+    const TPoint topTen = ControlCentre(3);
+    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
+    TScreenReference ref(*W);
+    DrawTopTenList(ref, W->TopTen, false, false);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+    // Characters without a glyph are drawn as nothing.
+    TScreenReference plain(*W);
+    DrawTopTenList(plain, W->TopTen, false, false);
+    plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap.Canvas(),
+                            Rect(35, 150, 195, 165));
+    plain.Text(35, 150, "Neg").Text(180, 150, "-12", true);
+    EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
+}
+
+// At start-up a top ten that can be neither read nor created is reported once; the window is
+// still made and the game goes on with the default table.
+TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) {
+    std::filesystem::remove("top10.gx");
+    std::filesystem::create_directory("top10.gx");
+    Errors.clear();
+    {
+        TGameWindow other;
+        other.Create();
+        EXPECT_TRUE(other.Created);
+        const auto topTenErrors = std::count_if(Errors.begin(), Errors.end(), [](auto& e) {
+            return e.find("top10.gx") != std::string::npos;
+        });
+        EXPECT_EQ(topTenErrors, 1);
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(other.TopTen[n].Name(), "No Name");
+            EXPECT_EQ(other.TopTen[n].Score, 0);
+        }
+        EXPECT_EQ(other.Game.Place, 11);
+        EXPECT_TRUE(other.Game.SoundOn);
+    }
+    Application->OnDeactivate = [w = W.get()] { w->FormDeactivate(); };
+    Application->OnShowHint = nullptr;
+}
