@@ -1,5 +1,6 @@
 // The pixel arithmetic of blending and greying on raw rows of 24-bit pixels (blue, green, red).
 #include "ui/blend_pixels.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -58,20 +59,25 @@ TEST(BlendBytes, FullAlphaGivesThePictureAndNoAlphaTheBackground) {
 }
 
 TEST(BlendBytes, EveryAlphaOnEveryPairOfBytesFollowsTheArithmetic) {
+    // Long rows go in wide steps, their ends in narrower ones and byte by byte: rows of 16 and
+    // of 15 bytes send every pair through the narrower ways too.
     const AllPairs all;
     std::vector<std::uint8_t> out(65536);
-    for (int alpha = 0; alpha <= 100; ++alpha) {
-        BlendBytes(all.Picture.data(), all.Background.data(), out.data(), out.size(), alpha);
-        int wrong = 0;
-        for (int i = 0; i < 65536 && wrong < 3; ++i) {
-            const int p = all.Picture[size_t(i)], b = all.Background[size_t(i)];
-            if (out[size_t(i)] != BlendedByte(p, b, alpha)) {
-                ADD_FAILURE() << p << " over " << b << " at alpha " << alpha << " gave "
-                              << int(out[size_t(i)]);
-                ++wrong;
+    for (std::size_t row : {std::size_t(65536), std::size_t(16), std::size_t(15)})
+        for (int alpha = 0; alpha <= 100; ++alpha) {
+            for (std::size_t at = 0; at < out.size(); at += row)
+                BlendBytes(all.Picture.data() + at, all.Background.data() + at, out.data() + at,
+                           std::min(row, out.size() - at), alpha);
+            int wrong = 0;
+            for (int i = 0; i < 65536 && wrong < 3; ++i) {
+                const int p = all.Picture[size_t(i)], b = all.Background[size_t(i)];
+                if (out[size_t(i)] != BlendedByte(p, b, alpha)) {
+                    ADD_FAILURE() << p << " over " << b << " at alpha " << alpha << " gave "
+                                  << int(out[size_t(i)]) << " in rows of " << row;
+                    ++wrong;
+                }
             }
         }
-    }
 }
 
 TEST(BlendBytes, RowsOfAnyLengthAreBlendedToTheirLastByteAndNoFurther) {

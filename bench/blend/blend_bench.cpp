@@ -1,0 +1,97 @@
+// Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), row by row
+// as BlendDraw does, against one plain copy of the same bytes. Prints the ratio of the two times,
+// each the fastest of several repetitions: other work on the machine only ever adds time.
+#include "ui/blend_pixels.h"
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+constexpr int kWidth = 320, kHeight = 289;
+constexpr std::size_t kRowBytes = std::size_t(kWidth) * 3;
+constexpr std::size_t kBytes = kRowBytes * kHeight;
+
+struct Buffers {
+    Buffers() : Picture(kBytes), Background(kBytes), Out(kBytes) {
+        std::uint32_t x = 12345;
+        for (std::size_t i = 0; i < kBytes; ++i) {
+            x = x * 1103515245u + 12345u;
+            Picture[i] = std::uint8_t(x >> 24);
+            Background[i] = std::uint8_t(x >> 16);
+        }
+    }
+    std::vector<std::uint8_t> Picture, Background, Out;
+};
+
+void BM_BlendBytes(benchmark::State& state) {
+    Buffers b;
+    int alpha = 10;
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y)
+            BlendBytes(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
+                       b.Out.data() + y * kRowBytes, kRowBytes, alpha);
+        benchmark::DoNotOptimize(b.Out.data());
+        benchmark::ClobberMemory();
+        alpha = alpha == 100 ? 10 : alpha + 10; // the steps of the intro's fade-in
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+}
+BENCHMARK(BM_BlendBytes)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_Memcpy(benchmark::State& state) {
+    Buffers b;
+    for (auto _ : state) {
+        std::memcpy(b.Out.data(), b.Picture.data(), kBytes);
+        benchmark::DoNotOptimize(b.Out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+}
+BENCHMARK(BM_Memcpy)->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics("min", Fastest);
+
+// Keeps the fastest time per iteration of each benchmark beside the usual console report.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The repetitions of the two alternate, so a busy spell of the machine does not fall on one
+    // of them alone. Flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double blend = reporter.Times["BM_BlendBytes"], copy = reporter.Times["BM_Memcpy"];
+    if (blend > 0 && copy > 0)
+        std::printf("BlendBytes of %d x %d x 3 bytes takes %.2f times a memcpy of them\n", kWidth,
+                    kHeight, blend / copy);
+    return 0;
+}
