@@ -71,4 +71,6 @@ void TGameWindow::mouseCheckerTimer() {
     }
 }
 
-void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) { info.HintPos.Y += 2; }
+void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
+    info.HintPos.Y += 2;
+}

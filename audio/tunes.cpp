@@ -1,6 +1,6 @@
 // The game's tunes and the sound switch.
-#include "app/game_window.h"
 #include "audio/tunes.h"
+#include "app/game_window.h"
 #include "platform/application.h"
 
 namespace {

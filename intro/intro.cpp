@@ -53,14 +53,18 @@ void Tintroduc::FormPaint() {
     Canvas().Draw(0, 0, picture);
 }
 
-void Tintroduc::FormClick() { Close(); }
+void Tintroduc::FormClick() {
+    Close();
+}
 
 void Tintroduc::FormKeyUp(int) {
     if (PictureShown)
         Close();
 }
 
-void Tintroduc::pusherTimer() { FormClick(); }
+void Tintroduc::pusherTimer() {
+    FormClick();
+}
 
 void Tintroduc::FormClose() {
     if (!GameWindow->Visible())

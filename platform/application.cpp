@@ -121,7 +121,9 @@ void TApplication::OpenUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void TApplication::Minimize() { TForm::MinimizeAll(); }
+void TApplication::Minimize() {
+    TForm::MinimizeAll();
+}
 
 void TApplication::HideCursor() {
     if (CursorHidden++ == 0)
@@ -133,11 +135,17 @@ void TApplication::ShowCursor() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run() {
+    return QApplication::exec();
+}
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
 
 void TApplication::Guard(const std::function<void()>& fn) {
     try {
@@ -154,4 +162,6 @@ void TScreen::RegisterCursor(int id, const std::string& resourceFile, int hotX, 
     CursorTable()[id] = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
 }
 
-bool TScreen::HasCursor(int id) { return CursorTable().count(id) != 0; }
+bool TScreen::HasCursor(int id) {
+    return CursorTable().count(id) != 0;
+}

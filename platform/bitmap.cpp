@@ -58,8 +58,12 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
 
 // ---- TCanvas ----
 
-int TCanvas::Width() const { return Image ? Image->width() : 0; }
-int TCanvas::Height() const { return Image ? Image->height() : 0; }
+int TCanvas::Width() const {
+    return Image ? Image->width() : 0;
+}
+int TCanvas::Height() const {
+    return Image ? Image->height() : 0;
+}
 
 void TCanvas::Changed(const TRect& r) const {
     if (OnChange)
@@ -77,8 +81,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     }
     const QRgb key = src.pixel(0, src.height() - 1);
     int dx = x, dy = y, sx = 0, sy = 0, w = src.width(), h = src.height();
-    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(),
-                  src.height()))
+    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(), src.height()))
         return;
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
@@ -200,8 +203,12 @@ void TBitmap::SetSize(int width, int height) {
     *Img = image;
 }
 
-int TBitmap::Width() const { return Img->width(); }
-int TBitmap::Height() const { return Img->height(); }
+int TBitmap::Width() const {
+    return Img->width();
+}
+int TBitmap::Height() const {
+    return Img->height();
+}
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == Format)
@@ -210,9 +217,15 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     Format = format;
 }
 
-std::uint8_t* TBitmap::ScanLine(int y) { return Img->scanLine(y); }
-const std::uint8_t* TBitmap::ScanLine(int y) const { return Img->constScanLine(y); }
-int TBitmap::BytesPerLine() const { return int(Img->bytesPerLine()); }
+std::uint8_t* TBitmap::ScanLine(int y) {
+    return Img->scanLine(y);
+}
+const std::uint8_t* TBitmap::ScanLine(int y) const {
+    return Img->constScanLine(y);
+}
+int TBitmap::BytesPerLine() const {
+    return int(Img->bytesPerLine());
+}
 
 TColor TBitmap::TransparentColor() const {
     if (Img->isNull())

@@ -23,6 +23,12 @@ TClock* Current = &RealClock;
 
 } // namespace
 
-TClock& Clock() { return *Current; }
-void SetClock(TClock* clock) { Current = clock ? clock : &RealClock; }
-void PresentAll() { TForm::PresentAllForms(); }
+TClock& Clock() {
+    return *Current;
+}
+void SetClock(TClock* clock) {
+    Current = clock ? clock : &RealClock;
+}
+void PresentAll() {
+    TForm::PresentAllForms();
+}

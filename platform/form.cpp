@@ -120,8 +120,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         if (e->isAutoRepeat())
             return; // held keys repeat presses, never releases
-        const int vk = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier,
-                                        e->nativeScanCode());
+        const int vk =
+            VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
         if (vk)
             TApplication::Guard([&] { Form->FormKeyUp(vk); });
     }
@@ -222,8 +222,12 @@ void TForm::Create() {
     TApplication::Guard([this] { FormCreate(); });
 }
 
-TCanvas& TForm::Canvas() { return PictureObj.Canvas(); }
-TBitmap& TForm::Picture() { return PictureObj; }
+TCanvas& TForm::Canvas() {
+    return PictureObj.Canvas();
+}
+TBitmap& TForm::Picture() {
+    return PictureObj;
+}
 
 void TForm::MarkChanged(const TRect& r) {
     const QRect qr(r.Left, r.Top, r.Width(), r.Height());
@@ -249,7 +253,9 @@ void TForm::Repaint() {
     Present();
 }
 
-void TForm::AddBevel(const TRect& r) { Bevels.push_back(r); }
+void TForm::AddBevel(const TRect& r) {
+    Bevels.push_back(r);
+}
 
 void TForm::Show() {
     if (P->W->isVisible()) {
@@ -261,7 +267,9 @@ void TForm::Show() {
     P->W->activateWindow();
 }
 
-void TForm::Hide() { P->W->hide(); }
+void TForm::Hide() {
+    P->W->hide();
+}
 
 void TForm::Close() {
     if (Closing)
@@ -295,17 +303,27 @@ void TForm::ShowModal() {
     P->W->setWindowModality(Qt::NonModal);
 }
 
-bool TForm::Visible() const { return P->W->isVisible(); }
-int TForm::Left() const { return P->W->x(); }
-int TForm::Top() const { return P->W->y(); }
-void TForm::SetPosition(int left, int top) { P->W->move(left, top); }
+bool TForm::Visible() const {
+    return P->W->isVisible();
+}
+int TForm::Left() const {
+    return P->W->x();
+}
+int TForm::Top() const {
+    return P->W->y();
+}
+void TForm::SetPosition(int left, int top) {
+    P->W->move(left, top);
+}
 
 void TForm::CentreOnScreen() {
     const TRect s = ScreenRect();
     SetPosition(s.Left + (s.Width() - ClientW) / 2, s.Top + (s.Height() - ClientH) / 2);
 }
 
-void TForm::Minimize() { P->W->showMinimized(); }
+void TForm::Minimize() {
+    P->W->showMinimized();
+}
 
 void TForm::SetCursor(int id) {
     CursorId = id;
@@ -317,7 +335,9 @@ void TForm::SetStripCursor(int id) {
     P->W->UpdateCursor();
 }
 
-void TForm::SetHint(const std::string& text) { HintText = text; }
+void TForm::SetHint(const std::string& text) {
+    HintText = text;
+}
 
 void TForm::SetShowHint(bool on) {
     HintOn = on;

@@ -11,7 +11,9 @@ TImageList::TImageList(int width, int height)
     : W(width), H(height), Items(std::make_unique<Images>()) {}
 TImageList::~TImageList() = default;
 
-int TImageList::Count() const { return int(Items->List.size()); }
+int TImageList::Count() const {
+    return int(Items->List.size());
+}
 
 void TImageList::LoadStrip(const std::string& resourceFile) {
     QImage strip(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile));

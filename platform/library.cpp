@@ -15,7 +15,9 @@ TLibHandle LoadLibrary(const std::string& path) {
     return lib;
 }
 
-void* GetProcAddress(TLibHandle lib, const char* name) { return lib ? dlsym(lib, name) : nullptr; }
+void* GetProcAddress(TLibHandle lib, const char* name) {
+    return lib ? dlsym(lib, name) : nullptr;
+}
 
 void FreeLibrary(TLibHandle lib) {
     if (lib)

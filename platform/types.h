@@ -20,7 +20,9 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+    return {left, top, right, bottom};
+}
 inline TRect Bounds(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
@@ -30,9 +32,15 @@ using TColor = std::uint32_t;
 constexpr TColor RGB(int r, int g, int b) {
     return (TColor(r & 255) << 16) | (TColor(g & 255) << 8) | TColor(b & 255);
 }
-constexpr int GetRValue(TColor c) { return (c >> 16) & 255; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 255; }
-constexpr int GetBValue(TColor c) { return c & 255; }
+constexpr int GetRValue(TColor c) {
+    return (c >> 16) & 255;
+}
+constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 255;
+}
+constexpr int GetBValue(TColor c) {
+    return c & 255;
+}
 
 // Bytes blue, green, red per pixel; 5-5-5 in 16 bits; the display's own (32 bits, 0xffRRGGBB).
 enum class TPixelFormat { pf24bit, pf15bit, pfDevice };

@@ -26,15 +26,20 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-QImage Load(const std::string& path) { return QImage(QString::fromStdString(path)); }
+QImage Load(const std::string& path) {
+    return QImage(QString::fromStdString(path));
+}
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int n) {
     uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | b[at + i];
     return v;
 }
 
-int Luma(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+int Luma(QRgb c) {
+    return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
+}
 
 bool Near(QRgb c, QColor want, int tolerance) {
     return std::abs(qRed(c) - want.red()) <= tolerance &&
@@ -47,7 +52,7 @@ enum class Alpha { Opaque, Masked };
 struct Picture {
     const char* path;
     int width, height;
-    int bmpBits;  // bits per pixel in the BMP header; 0 for a PNG
+    int bmpBits; // bits per pixel in the BMP header; 0 for a PNG
     Alpha alpha;
 };
 
@@ -100,8 +105,8 @@ TEST(Resources, PicturesHaveTheirSizesAndPixelFormats) {
 }
 
 // The 95 glyphs of the charset, in strip order.
-const std::string kCharset =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890-=\\~!@#$%^&*()_+|/:;?<>,.[]{}`\"' ";
+const std::string kCharset = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890-=\\~!@"
+                             "#$%^&*()_+|/:;?<>,.[]{}`\"' ";
 
 TEST(Resources, FontStripsMatchTheMetrics) {
     ASSERT_EQ(kCharset.size(), 95u);
@@ -118,7 +123,7 @@ TEST(Resources, FontStripsMatchTheMetrics) {
     struct Strip {
         const char* path;
         QColor ink, paper;
-        int tolerance;  // five bits a channel, and readers widen them back differently
+        int tolerance; // five bits a channel, and readers widen them back differently
     };
     const Strip strips[] = {{"skin/charset.bmp", QColor(189, 189, 246), QColor(74, 82, 156), 7},
                             {"skin/charset1.bmp", QColor(0, 53, 80), QColor(87, 149, 181), 0}};
@@ -133,10 +138,13 @@ TEST(Resources, FontStripsMatchTheMetrics) {
             for (int x = 0; x < 740; ++x) {
                 const QRgb c = img.pixel(x, y);
                 const bool isInk = Near(c, s.ink, s.tolerance);
-                if (!isInk && !Near(c, s.paper, s.tolerance)) ++stray;
+                if (!isInk && !Near(c, s.paper, s.tolerance))
+                    ++stray;
                 ink[y * 740 + x] = isInk;
-                if (isInk && (y < 2 || y > 12)) ++inkOutsideRows;
-                if (isInk && x >= sum) ++inkAfterLastGlyph;
+                if (isInk && (y < 2 || y > 12))
+                    ++inkOutsideRows;
+                if (isInk && x >= sum)
+                    ++inkAfterLastGlyph;
             }
         EXPECT_EQ(stray, 0) << "only the two colours";
         EXPECT_EQ(inkOutsideRows, 0) << "glyph pixels lie in rows 2..12";
@@ -146,10 +154,12 @@ TEST(Resources, FontStripsMatchTheMetrics) {
         for (size_t n = 0; n < 95; ++n) {
             const int last = x0 + m[2 * n] - 1;
             for (int y = 0; y < 15; ++y)
-                EXPECT_FALSE(ink[y * 740 + last]) << "glyph '" << kCharset[n] << "' fills its spacing column";
+                EXPECT_FALSE(ink[y * 740 + last])
+                    << "glyph '" << kCharset[n] << "' fills its spacing column";
             bool any = false;
             for (int x = x0; x <= last; ++x)
-                for (int y = 0; y < 15; ++y) any = any || ink[y * 740 + x];
+                for (int y = 0; y < 15; ++y)
+                    any = any || ink[y * 740 + x];
             EXPECT_EQ(any, kCharset[n] != ' ') << "glyph '" << kCharset[n] << "'";
             x0 += m[2 * n];
         }
@@ -193,7 +203,7 @@ TEST(Resources, TallyBallsAreTenPixelsAcrossWithHardMasks) {
                     EXPECT_EQ(a, 0) << x << "," << y;
                 }
             }
-        for (int k = 3; k <= 12; ++k) {  // the middle row and column are solid
+        for (int k = 3; k <= 12; ++k) { // the middle row and column are solid
             EXPECT_EQ(qAlpha(img.pixel(16 * i + k, 8)), 255);
             EXPECT_EQ(qAlpha(img.pixel(16 * i + 8, k)), 255);
         }
@@ -205,7 +215,8 @@ TEST(Resources, CursorHotSpotsFallOnTheirPictures) {
         const char* path;
         QPoint at;
     };
-    const HotSpot spots[] = {{"skin/hand.png", {6, 3}}, {"skin/cool_arrow.png", {0, 0}},
+    const HotSpot spots[] = {{"skin/hand.png", {6, 3}},
+                             {"skin/cool_arrow.png", {0, 0}},
                              {"skin/cool_cross.png", {10, 10}}};
     for (const HotSpot& h : spots) {
         SCOPED_TRACE(h.path);
@@ -242,22 +253,27 @@ TEST(Resources, IntroOutlineIsAShapeInsideThePicture) {
     // Not the plain rectangle: the corners are cut away, the middle stays.
     EXPECT_TRUE(outline.containsPoint(QPoint(160, 144), Qt::WindingFill));
     for (const QPoint corner : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 288), QPoint(319, 288)})
-        EXPECT_FALSE(outline.containsPoint(corner, Qt::WindingFill)) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(outline.containsPoint(corner, Qt::WindingFill))
+            << corner.x() << "," << corner.y();
 }
 
 // Walks the MPEG audio frames and returns the playing time in seconds; the sample rate of every
 // frame is passed out.
 double Mp3Seconds(const std::vector<uint8_t>& b, std::vector<int>* rates) {
-    static const int kBitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int kBitrates[] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                    112, 128, 160, 192, 224, 256, 320};
     static const int kRates[] = {44100, 48000, 32000};
     size_t at = 0;
     if (b.size() > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')
         at = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
     long samples = 0;
     while (at + 4 <= b.size()) {
-        if (b[at] != 0xFF || (b[at + 1] & 0xFE) != 0xFA) break;  // MPEG-1 Layer III
-        const int bitrate = (b[at + 2] >> 4) & 15, rate = (b[at + 2] >> 2) & 3, pad = (b[at + 2] >> 1) & 1;
-        if (bitrate == 0 || bitrate == 15 || rate == 3) break;
+        if (b[at] != 0xFF || (b[at + 1] & 0xFE) != 0xFA)
+            break; // MPEG-1 Layer III
+        const int bitrate = (b[at + 2] >> 4) & 15, rate = (b[at + 2] >> 2) & 3,
+                  pad = (b[at + 2] >> 1) & 1;
+        if (bitrate == 0 || bitrate == 15 || rate == 3)
+            break;
         rates->push_back(kRates[rate]);
         at += 144000 * kBitrates[bitrate] / kRates[rate] + pad;
         samples += 1152;
@@ -279,7 +295,8 @@ TEST(Resources, TunesAre44kHzOfTheirLengthAndSmall) {
         std::vector<int> rates;
         const double seconds = Mp3Seconds(b, &rates);
         EXPECT_NEAR(seconds, t.seconds, 2.5);
-        for (int r : rates) ASSERT_EQ(r, 44100);
+        for (int r : rates)
+            ASSERT_EQ(r, 44100);
     }
 }
 
@@ -289,8 +306,9 @@ TEST(Resources, HelpOpensAtTheWelcomeTopic) {
     const size_t anchor = html.find("name=\"Hlp_Welcome_to\"");
     ASSERT_NE(anchor, std::string::npos);
     EXPECT_EQ(html.find("name=\""), anchor) << "the welcome topic is the first one";
-    for (const char* topic : {"Keys", "Scoring", "Cascades", "bonus", "Levels", "top ten", "toolbar"})
+    for (const char* topic :
+         {"Keys", "Scoring", "Cascades", "bonus", "Levels", "top ten", "toolbar"})
         EXPECT_NE(html.find(topic), std::string::npos) << topic;
 }
 
-}  // namespace
+} // namespace

@@ -82,8 +82,8 @@ protected:
     TFakeTunePlayer* Player = nullptr; // owned by the window
     std::unique_ptr<TGameWindow> W;
     std::unique_ptr<TBonus> B;
-    std::vector<std::string> Boxes;   // texts of the boxes shown
-    std::vector<std::string> Errors;  // texts of the error reports shown
-    std::vector<int> Answers;         // IDYES/IDNO to give, in order (IDNO when none left)
+    std::vector<std::string> Boxes;       // texts of the boxes shown
+    std::vector<std::string> Errors;      // texts of the error reports shown
+    std::vector<int> Answers;             // IDYES/IDNO to give, in order (IDNO when none left)
     std::function<void(TBonus&)> OnBonus; // what the player does in the bonus window
 };
