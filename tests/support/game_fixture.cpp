@@ -14,6 +14,8 @@ void GameFixture::SetUp() {
     Dir = mkdtemp(tmpl);
     std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/charset.gx",
                                Dir / "charset.gx");
+    std::filesystem::copy_file(
+        std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/intromask.gx", Dir / "intromask.gx");
     std::filesystem::current_path(Dir);
     SetClock(&FakeClock);
     Application->ErrorReportHook = [this](const std::string& m) { Errors.push_back(m); };
@@ -29,6 +31,8 @@ void GameFixture::SetUp() {
     TForm::ModalHook = [this](TForm& f) {
         if (auto* bonus = dynamic_cast<TBonus*>(&f); bonus && OnBonus)
             OnBonus(*bonus);
+        if (auto* intro = dynamic_cast<Tintroduc*>(&f); intro && OnAbout)
+            OnAbout(*intro);
     };
     W = std::make_unique<TGameWindow>();
     GameWindow = W.get();
@@ -38,6 +42,13 @@ void GameFixture::SetUp() {
     auto player = std::make_unique<TFakeTunePlayer>();
     Player = player.get();
     W->Mpeg = std::move(player);
+    // The intro window as start-up leaves it once it has closed: picture shown, timers off.
+    I = std::make_unique<Tintroduc>();
+    introduc = I.get();
+    I->Create();
+    I->launcher.SetEnabled(false);
+    I->pusher.SetEnabled(false);
+    PictureShown = true;
     B = std::make_unique<TBonus>();
     Bonus = B.get();
     B->Create();
@@ -47,6 +58,8 @@ void GameFixture::SetUp() {
 void GameFixture::TearDown() {
     B.reset();
     Bonus = nullptr;
+    I.reset();
+    introduc = nullptr;
     W.reset();
     GameWindow = nullptr;
     TForm::ModalHook = nullptr;

@@ -4,6 +4,7 @@
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "game/bonus_unit.h"
+#include "intro/intro.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
 #include <filesystem>
@@ -82,8 +83,10 @@ protected:
     TFakeTunePlayer* Player = nullptr; // owned by the window
     std::unique_ptr<TGameWindow> W;
     std::unique_ptr<TBonus> B;
+    std::unique_ptr<Tintroduc> I;
     std::vector<std::string> Boxes;       // texts of the boxes shown
     std::vector<std::string> Errors;      // texts of the error reports shown
     std::vector<int> Answers;             // IDYES/IDNO to give, in order (IDNO when none left)
     std::function<void(TBonus&)> OnBonus; // what the player does in the bonus window
+    std::function<void(Tintroduc&)> OnAbout; // what the player does in the about window
 };
