@@ -2,6 +2,8 @@
 #include "game/rules.h"
 #include "platform/keys.h"
 #include "tests/game/play_fixture.h"
+#include <QObject>
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +109,35 @@ TEST_F(BonusWindow, WhileItIsOpenTheTimerTheKeysAndDeactivationDoNothing) {
     EXPECT_TRUE(W->mover.Enabled());
     EXPECT_EQ(W->Game.BonusActive, 0);
     EXPECT_EQ(W->Piece[0].Row, 1) << "the next piece is in play";
+}
+
+TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
+    TForm::ModalHook = nullptr;
+    W->SetPosition(40, 30);
+    Setup({"2......", //
+           "111...."});
+    SetTallies(10, 7);
+    QObject guard; // ends the timers below with the test
+    bool chose = false;
+    QTimer::singleShot(0, &guard, [&] {
+        EXPECT_TRUE(B->Visible());
+        EXPECT_TRUE(B->IsModal());
+        EXPECT_EQ(B->Left(), 120);
+        EXPECT_EQ(B->Top(), 210);
+        EXPECT_FALSE(W->mover.Enabled());
+        chose = true;
+        Choose(*B, 2);
+    });
+    QTimer::singleShot(5000, &guard, [&] {
+        ADD_FAILURE() << "the bonus window is still open";
+        B->Close();
+    });
+    FindMatches(*W);
+    W->ResolveMatches();
+    EXPECT_TRUE(chose);
+    EXPECT_FALSE(B->Visible());
+    EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
+    EXPECT_EQ(W->Game.Score, 6 + 9);
 }
 
 // ---- the window ----
