@@ -1,6 +1,5 @@
 // Game flow: new game, pause and continue, game over, the automatic pause, and every command in
 // every mode with the yes/no boxes answered both ways.
-#include "intro/intro.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
 
@@ -26,15 +25,6 @@ constexpr const char* kExit = "Do you really want to exit the game?";
 
 class FlowTest : public GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        introduc = &Intro; // the about command shows it; the modal hook stands in for its loop
-    }
-    void TearDown() override {
-        introduc = nullptr;
-        GameFixture::TearDown();
-    }
-
     void Click(int control) {
         const TPoint p = ControlCentre(control);
         W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y);
@@ -90,8 +80,6 @@ protected:
                 return c.substr(5);
         return "";
     }
-
-    Tintroduc Intro;
 };
 
 } // namespace
