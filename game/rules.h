@@ -20,7 +20,9 @@ std::int32_t FindMatches(TGameState& s);
 // Lets the stones of every column fall to rest on the floor, keeping their order.
 void LetStonesFall(TGameState& s);
 // Points a wave of n removed cells adds.
-constexpr std::int32_t WavePoints(std::int32_t n) { return 1 + 2 * n + n / 3; }
+constexpr std::int32_t WavePoints(std::int32_t n) {
+    return 1 + 2 * n + n / 3;
+}
 // The best place 1..10 whose stored score is strictly below score; place when none is.
 std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
                            std::uint8_t place);
