@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, DrawPieceTest,
                                                      "#######", //
                                                      "#######", //
                                                      "#######"}},
-                                           MoveCase{"OneRowDown",
+                                           MoveCase{"OneRowDownByAStepOrADrop",
                                                     4,
                                                     5,
                                                     4,
