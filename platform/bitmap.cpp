@@ -21,6 +21,10 @@ QImage::Format QtFormat(TPixelFormat f) {
     return QImage::Format_RGB32;
 }
 
+bool Is32(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+}
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -83,12 +87,23 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     int dx = x, dy = y, sx = 0, sy = 0, w = src.width(), h = src.height();
     if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(), src.height()))
         return;
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const QRgb p = src.pixel(sx + col, sy + row);
-            if (p != key)
-                Image->setPixel(dx + col, dy + row, p);
+    if (Is32(*Image) && Is32(src)) {
+        const QRgb k = key & 0xffffff;
+        for (int row = 0; row < h; ++row) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
+            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
+            for (int col = 0; col < w; ++col)
+                if ((in[col] & 0xffffff) != k)
+                    out[col] = 0xff000000u | in[col];
         }
+    } else {
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                const QRgb p = src.pixel(sx + col, sy + row);
+                if (p != key)
+                    Image->setPixel(dx + col, dy + row, p);
+            }
+    }
     Changed(Bounds(dx, dy, w, h));
 }
 
@@ -105,6 +120,25 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         for (int row = 0; row < h; ++row)
             std::copy_n(source.Image->constScanLine(sy + row) + sx * bpp, w * bpp,
                         Image->scanLine(dy + row) + dx * bpp);
+    } else if (source.Image->format() == QImage::Format_BGR888 && Is32(*Image)) {
+        // The background is 24-bit and the window's picture 32-bit: the most common copy.
+        for (int row = 0; row < h; ++row) {
+            const std::uint8_t* in = source.Image->constScanLine(sy + row) + 3 * sx;
+            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
+            for (int col = 0; col < w; ++col, in += 3)
+                out[col] = qRgb(in[2], in[1], in[0]);
+        }
+    } else if (Image->format() == QImage::Format_BGR888 && Is32(*source.Image)) {
+        for (int row = 0; row < h; ++row) {
+            const QRgb* in =
+                reinterpret_cast<const QRgb*>(source.Image->constScanLine(sy + row)) + sx;
+            std::uint8_t* out = Image->scanLine(dy + row) + 3 * dx;
+            for (int col = 0; col < w; ++col, out += 3) {
+                out[0] = std::uint8_t(qBlue(in[col]));
+                out[1] = std::uint8_t(qGreen(in[col]));
+                out[2] = std::uint8_t(qRed(in[col]));
+            }
+        }
     } else {
         QPainter p(Image);
         p.setCompositionMode(QPainter::CompositionMode_Source);

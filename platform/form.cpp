@@ -24,8 +24,9 @@ std::function<void(TForm&)> TForm::ModalHook;
 
 namespace {
 std::vector<TForm*>& AllForms() {
-    static std::vector<TForm*> forms;
-    return forms;
+    // Never destroyed: windows that outlive static destruction still unregister safely.
+    static auto* forms = new std::vector<TForm*>;
+    return *forms;
 }
 // Where the toolkit puts a tooltip relative to the point it is given.
 const QPoint kToolTipOffset(2, 16);

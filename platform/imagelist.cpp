@@ -35,20 +35,26 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
     int x1 = std::min(W, dst.width() - x), y1 = std::min(H, dst.height() - y);
     if (x0 >= x1 || y0 >= y1)
         return;
-    for (int row = y0; row < y1; ++row)
+    const bool direct = dst.format() == QImage::Format_RGB32;
+    for (int row = y0; row < y1; ++row) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(img.constScanLine(row));
+        QRgb* out = direct ? reinterpret_cast<QRgb*>(dst.scanLine(y + row)) + x : nullptr;
         for (int col = x0; col < x1; ++col) {
-            const QRgb p = img.pixel(col, row);
+            const QRgb p = in[col];
             if (qAlpha(p) < 128)
                 continue;
+            QRgb result = 0xff000000u | p;
             if (selected) {
-                const QRgb under = dst.pixel(x + col, y + row);
-                dst.setPixel(x + col, y + row,
-                             qRgb((qRed(p) + qRed(under)) / 2, (qGreen(p) + qGreen(under)) / 2,
-                                  (qBlue(p) + qBlue(under)) / 2));
-            } else {
-                dst.setPixel(x + col, y + row, 0xff000000u | p);
+                const QRgb under = direct ? out[col] : dst.pixel(x + col, y + row);
+                result = qRgb((qRed(p) + qRed(under)) / 2, (qGreen(p) + qGreen(under)) / 2,
+                              (qBlue(p) + qBlue(under)) / 2);
             }
+            if (direct)
+                out[col] = result;
+            else
+                dst.setPixel(x + col, y + row, result);
         }
+    }
     if (canvas.OnChange)
         canvas.OnChange(Bounds(x + x0, y + y0, x1 - x0, y1 - y0));
 }

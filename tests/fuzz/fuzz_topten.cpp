@@ -1,0 +1,20 @@
+// The top-ten loader on arbitrary bytes, and a save and reload of what it read.
+#include "platform/exceptions.h"
+#include "tests/fuzz/fuzz_file.h"
+#include "topten/topten_file.h"
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = FuzzFile(data, size, "top10.gx");
+    TTopTenTable table{};
+    LoadTopTenFile(table, path);
+    for (int n = 1; n <= 10; ++n)
+        if (table[n].NameLength > 24 || table[n].Name().size() > 24)
+            __builtin_trap();
+    SaveTopTenFile(table, path);
+    TTopTenTable again{};
+    LoadTopTenFile(again, path);
+    if (std::memcmp(&table[1], &again[1], 10 * sizeof(TTopTenEntry)) != 0)
+        __builtin_trap(); // what was saved reads back the same
+    return 0;
+}
