@@ -85,11 +85,12 @@ def matches_background(img, origin, fld, points):
 
 
 class Game:
-    def __init__(self):
+    def __init__(self, leave_out=()):
         self.dir = tempfile.mkdtemp(prefix="gemstack-e2e-")
         data = os.path.join(RES_DIR, "data")
         for f in os.listdir(data):
-            shutil.copy(os.path.join(data, f), self.dir)
+            if f not in leave_out:
+                shutil.copy(os.path.join(data, f), self.dir)
         self.proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=self.dir,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
@@ -247,6 +248,25 @@ def flow_boxes():
         g.close()
 
 
+def flow_missing():
+    """Without the font's metrics the program reports it once and ends with an error status."""
+    fld = field()
+    g = Game(leave_out=("charset.gx",))
+    try:
+        def box_shown():
+            return sh("xdotool", "search", "--name", "^Gemstack$", check=False).strip() != ""
+
+        wait_for(box_shown, what="the error box")
+        img = shot("error-box")
+        assert find_main_window(img, fld) is None, "the main window shows without its font"
+        key("Return")
+        g.proc.wait(timeout=10)
+        assert g.proc.returncode == 1, g.proc.returncode
+    finally:
+        g.close()
+
+
 if __name__ == "__main__":
-    {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes}[FLOW]()
+    {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes,
+     "missing": flow_missing}[FLOW]()
     print(f"e2e {FLOW}: ok")
