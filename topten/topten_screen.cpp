@@ -8,9 +8,13 @@ constexpr TPoint kNamePos{20, 112};
 constexpr int kUnderlineY = 127;
 } // namespace
 
-void TGameWindow::LoadTopTen() { LoadTopTenFile(TopTen, kTopTenFile); }
+void TGameWindow::LoadTopTen() {
+    LoadTopTenFile(TopTen, kTopTenFile);
+}
 
-void TGameWindow::SaveTopTen() { SaveTopTenFile(TopTen, kTopTenFile); }
+void TGameWindow::SaveTopTen() {
+    SaveTopTenFile(TopTen, kTopTenFile);
+}
 
 namespace {
 // The typed name and its underline; returns the name's width modulo 256, as the underline uses.

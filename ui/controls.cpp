@@ -32,16 +32,11 @@ void TGameWindow::InitControls() {
         const int left = 214 + 24 * (i - kButtons);
         HitRects[i] = Rect(left, 5, left + menus.Width(), 5 + menus.Height());
     }
-    HintTexts = {"Start new game",
-                 "Pause/continue game",
-                 "Exit and close the game",
-                 "Show Top 10 scores",
-                 "Open help window",
-                 "Open browser (Homepage of Gemstack)",
-                 "Send e-mail to author",
-                 "Toggle sound on/off",
-                 "Show about dialog",
-                 "Minimize window"};
+    HintTexts = {"Start new game",          "Pause/continue game",
+                 "Exit and close the game", "Show Top 10 scores",
+                 "Open help window",        "Open browser (Homepage of Gemstack)",
+                 "Send e-mail to author",   "Toggle sound on/off",
+                 "Show about dialog",       "Minimize window"};
 }
 
 int TGameWindow::ControlAt(int x, int y) const {

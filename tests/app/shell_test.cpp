@@ -19,13 +19,13 @@ TEST_F(ShellTest, OnlyTheTopStripMovesTheWindowWhereverTheWindowStands) {
         int x, y;
         bool strip;
     };
-    const Case cases[] = {{10, 10, true},  {0, 0, true},     {199, 26, true}, {200, 10, false},
+    const Case cases[] = {{10, 10, true},  {0, 0, true},     {199, 26, true},  {200, 10, false},
                           {10, 27, false}, {300, 10, false}, {100, 300, false}};
     const TPoint places[] = {{100, 100}, {-300, -200}, {-30000, 50}};
     for (const TPoint& at : places)
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "window at " << at.X << "," << at.Y << ", point "
-                                            << c.x << "," << c.y);
+            SCOPED_TRACE(testing::Message()
+                         << "window at " << at.X << "," << at.Y << ", point " << c.x << "," << c.y);
             EXPECT_EQ(HitAt(at.X, at.Y, c.x, c.y), c.strip ? HTCAPTION : HTCLIENT);
         }
 }

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int x = int(data[kMetrics]) * 2 - 100;
     const int y = int(data[kMetrics + 1]) * 2 - 20;
     const bool right = data[kMetrics + 2] & 1;
-    const std::string text(reinterpret_cast<const char*>(data + kMetrics + 3),
-                           size - kMetrics - 3);
+    const std::string text(reinterpret_cast<const char*>(data + kMetrics + 3), size - kMetrics - 3);
     const int width = w.DrawText(x, y, w.Canvas(), text, right);
     if (width < 0)
         __builtin_trap();

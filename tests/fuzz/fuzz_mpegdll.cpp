@@ -50,7 +50,9 @@ void SeekStream(void* ctx, void*, int distance, int method, int* result) {
     s->Pos = std::size_t(to);
     *result = int(to);
 }
-void StreamSize(void* ctx, void*, int* result) { *result = int(static_cast<TSource*>(ctx)->Size); }
+void StreamSize(void* ctx, void*, int* result) {
+    *result = int(static_cast<TSource*>(ctx)->Size);
+}
 
 void PlayToEnd(const std::string& wav) {
     Lib.SetOutputDevice(MPEG_DEVICE_PCMFILE, wav.c_str());
@@ -90,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Lib.LastError() == 0)
         PlayToEnd(wav);
     TSource source{data, size, 0};
-    Lib.Open(nullptr, 1, OpenStream, CloseStream, RestartStream, ReadStream, SeekStream,
-             StreamSize, &source);
+    Lib.Open(nullptr, 1, OpenStream, CloseStream, RestartStream, ReadStream, SeekStream, StreamSize,
+             &source);
     if (Lib.LastError() == 0)
         PlayToEnd(wav);
     return 0;

@@ -14,8 +14,8 @@ void GameFixture::SetUp() {
     Dir = mkdtemp(tmpl);
     std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/charset.gx",
                                Dir / "charset.gx");
-    std::filesystem::copy_file(
-        std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/intromask.gx", Dir / "intromask.gx");
+    std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/intromask.gx",
+                               Dir / "intromask.gx");
     std::filesystem::current_path(Dir);
     SetClock(&FakeClock);
     Application->ErrorReportHook = [this](const std::string& m) { Errors.push_back(m); };

@@ -84,9 +84,9 @@ protected:
     std::unique_ptr<TGameWindow> W;
     std::unique_ptr<TBonus> B;
     std::unique_ptr<Tintroduc> I;
-    std::vector<std::string> Boxes;       // texts of the boxes shown
-    std::vector<std::string> Errors;      // texts of the error reports shown
-    std::vector<int> Answers;             // IDYES/IDNO to give, in order (IDNO when none left)
-    std::function<void(TBonus&)> OnBonus; // what the player does in the bonus window
+    std::vector<std::string> Boxes;          // texts of the boxes shown
+    std::vector<std::string> Errors;         // texts of the error reports shown
+    std::vector<int> Answers;                // IDYES/IDNO to give, in order (IDNO when none left)
+    std::function<void(TBonus&)> OnBonus;    // what the player does in the bonus window
     std::function<void(Tintroduc&)> OnAbout; // what the player does in the about window
 };
