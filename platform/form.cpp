@@ -121,10 +121,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         if (e->isAutoRepeat())
             return; // held keys repeat presses, never releases
+        // Keys without a code of their own arrive as 0: a window may still care that a key
+        // was released at all.
         const int vk =
             VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
-        if (vk)
-            TApplication::Guard([&] { Form->FormKeyUp(vk); });
+        TApplication::Guard([&] { Form->FormKeyUp(vk); });
     }
 
     void mousePressEvent(QMouseEvent* e) override {
