@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 #include <QScreen>
@@ -293,6 +294,9 @@ void TForm::ShowModal() {
         InModal = false;
         return;
     }
+    // The window that had the keys gets them back afterwards; without it the focus falls to the
+    // desktop and the application counts as deactivated.
+    QPointer<QWidget> before = QApplication::activeWindow();
     QEventLoop loop;
     P->W->ModalLoop = &loop;
     P->W->setWindowModality(Qt::ApplicationModal);
@@ -303,6 +307,8 @@ void TForm::ShowModal() {
     InModal = false;
     P->W->ModalLoop = nullptr;
     P->W->setWindowModality(Qt::NonModal);
+    if (before && before != P->W.get() && before->isVisible())
+        before->activateWindow();
 }
 
 bool TForm::Visible() const {
