@@ -1,0 +1,384 @@
+// The windows on a real X server (Xvfb with a white desktop): the real program's start-up with
+// the shaped intro window and the about window, the intro fading in over what lies beneath it,
+// and the bonus window over the glass, clicked with real input.
+#include "game/rules.h"
+#include "tests/support/game_fixture.h"
+#include "tests/xvfb/x_display.h"
+#include <QApplication>
+#include <QGuiApplication>
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+using namespace xtest;
+
+namespace {
+
+TBitmap Resource(const char* name) {
+    TBitmap b;
+    b.LoadFromResourceName(name);
+    return b;
+}
+
+// The screen shows the window's picture over the rectangle r of its client area.
+::testing::AssertionResult ScreenShows(const QImage& shot, TPoint origin, TForm& f, TRect r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (At(shot, origin.X + x, origin.Y + y) != f.Canvas().Pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "window pixel (" << x << ", " << y << ") is " << std::hex
+                       << At(shot, origin.X + x, origin.Y + y) << " on the screen, "
+                       << f.Canvas().Pixel(x, y) << " in the picture";
+    return ::testing::AssertionSuccess();
+}
+
+// Every pixel of the screenshot outside r is the desktop's.
+::testing::AssertionResult DesktopOutside(const QImage& shot, TRect r) {
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!r.Contains(x, y) && At(shot, x, y) != kDesktop)
+                return ::testing::AssertionFailure() << "something at (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// ---- the real program ----
+
+class TProgram {
+public:
+    TProgram() {
+        char tmpl[] = "/tmp/gemstack-xvfb-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        for (const auto& f : std::filesystem::directory_iterator(GEMSTACK_RESOURCES_DIR "/data"))
+            std::filesystem::copy_file(f.path(), Dir / f.path().filename());
+        Process.setWorkingDirectory(QString::fromStdString(Dir.string()));
+        Process.setProcessChannelMode(QProcess::ForwardedChannels);
+        Process.start(GEMSTACK_PROGRAM, {});
+        Process.waitForStarted();
+    }
+    ~TProgram() {
+        Process.kill();
+        Process.waitForFinished();
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+    long Pid() const { return long(Process.processId()); }
+    std::vector<TXWindow> Windows() const { return VisibleWindows(Pid()); }
+
+private:
+    std::filesystem::path Dir;
+    QProcess Process;
+};
+
+TEST(RealProgram, ShowsOnlyTheShapedIntroThenTheMainWindowAndTheAboutWindowOverItsBottomEdge) {
+    const int screenW = 800, screenH = 700;
+    const TBitmap man = Resource("MAN");
+    TProgram game;
+
+    // Start-up: the intro window alone, centred, the desktop showing round its outline.
+    std::vector<TXWindow> windows;
+    ASSERT_TRUE(WaitFor([&] { return !(windows = game.Windows()).empty(); }));
+    ASSERT_EQ(windows.size(), 1u) << "another window shows: " << windows[1].Name;
+    const TXWindow intro = windows[0];
+    EXPECT_EQ(intro.Name, "Intro");
+    EXPECT_EQ(intro.Width, 320);
+    EXPECT_EQ(intro.Height, 289);
+    EXPECT_EQ(intro.X, (screenW - 320) / 2);
+    EXPECT_EQ(intro.Y, (screenH - 289) / 2);
+    QImage shot;
+    const bool faded = WaitFor([&] {
+        shot = Shot("startup-intro");
+        for (TPoint p : kInsideOutline)
+            if (At(shot, intro.X + p.X, intro.Y + p.Y) != man.Canvas().Pixel(p.X, p.Y))
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(faded) << "the intro picture never showed whole";
+    for (TPoint p : kOutsideOutline)
+        EXPECT_EQ(At(shot, intro.X + p.X, intro.Y + p.Y), kDesktop)
+            << "outside the outline at (" << p.X << ", " << p.Y << ")";
+    EXPECT_TRUE(DesktopOutside(shot, Bounds(intro.X, intro.Y, 320, 289)));
+    EXPECT_EQ(game.Windows().size(), 1u);
+
+    // A click closes it; the main window appears, centred, and nothing else.
+    Click(intro.X + 160, intro.Y + 144);
+    TXWindow main;
+    ASSERT_TRUE(WaitFor([&] {
+        windows = game.Windows();
+        if (windows.size() != 1 || windows[0].Name != "Gemstack")
+            return false;
+        main = windows[0];
+        return true;
+    })) << "the main window did not replace the intro";
+    EXPECT_EQ(main.Width, 359);
+    EXPECT_EQ(main.Height, 500);
+    EXPECT_EQ(main.X, (screenW - 359) / 2);
+    EXPECT_EQ(main.Y, (screenH - 500) / 2);
+    const TBitmap field = Resource("field");
+    QImage mainShot;
+    ASSERT_TRUE(WaitFor([&] {
+        mainShot = Shot("startup-main");
+        return At(mainShot, main.X + 100, main.Y + 10) == field.Canvas().Pixel(100, 10);
+    }));
+    EXPECT_TRUE(DesktopOutside(mainShot, Bounds(main.X, main.Y, 359, 500)));
+
+    // The about window: bottom edges level, centred; the main window shows round its outline.
+    // It closes on a key, and shown again, on a click.
+    for (const char* closer : {"key", "click"}) {
+        SCOPED_TRACE(closer);
+        Click(main.X + 320, main.Y + 15);
+        TXWindow about;
+        ASSERT_TRUE(WaitFor([&] {
+            for (const TXWindow& w : game.Windows())
+                if (w.Name == "Intro")
+                    about = w;
+            return about.Width != 0;
+        })) << "no about window";
+        EXPECT_EQ(about.X, main.X + 19);
+        EXPECT_EQ(about.Y, main.Y + 211);
+        ASSERT_TRUE(WaitFor([&] {
+            shot = Shot(std::string("about-") + closer);
+            return At(shot, about.X + 160, about.Y + 144) == man.Canvas().Pixel(160, 144);
+        }));
+        for (TPoint p : kInsideOutline)
+            EXPECT_EQ(At(shot, about.X + p.X, about.Y + p.Y), man.Canvas().Pixel(p.X, p.Y))
+                << "inside the outline at (" << p.X << ", " << p.Y << ")";
+        for (TPoint p : kOutsideOutline)
+            EXPECT_EQ(At(shot, about.X + p.X, about.Y + p.Y),
+                      At(mainShot, about.X + p.X, about.Y + p.Y))
+                << "outside the outline at (" << p.X << ", " << p.Y << ")";
+        if (std::string(closer) == "key")
+            Key("F5"); // any key, also one the game has no use for
+        else
+            Click(about.X + 160, about.Y + 144);
+        ASSERT_TRUE(WaitFor([&] {
+            windows = game.Windows();
+            return windows.size() == 1 && windows[0].Name == "Gemstack";
+        })) << "the about window stays open";
+        EXPECT_TRUE(WaitFor([&] { return FocusWindow() == main.Id; }, 3))
+            << "the main window does not have the keys back";
+    }
+}
+
+// ---- windows of this process ----
+
+class OnScreen : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        W->CentreOnScreen();
+    }
+};
+
+TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
+    // The fixture's intro is hidden; this one is made as start-up makes it.
+    PictureShown = false;
+    Tintroduc intro;
+    intro.launcher.SetEnabled(false); // the test runs the fade itself
+    intro.CentreOnScreen();
+    intro.GrabScreenBeneath();
+    intro.Create();
+    intro.Show();
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").size() == 1; }));
+    const TPoint at{intro.Left(), intro.Top()};
+    EXPECT_TRUE(DesktopOutside(Shot("fade-0"), Rect(0, 0, 0, 0))) << "it shows the desktop";
+
+    const TBitmap man = Resource("MAN");
+    int step = 0;
+    FakeClock.OnSleep = [&](int) {
+        ++step;
+        if (step != 1 && step != 5)
+            return;
+        // The fade's own clock shows each step before it waits.
+        intro.Present();
+        QGuiApplication::sync();
+        const QImage shot = Shot("fade-" + std::to_string(step));
+        const int alpha = 10 * step;
+        for (TPoint p : kInsideOutline) {
+            const TColor m = man.Canvas().Pixel(p.X, p.Y);
+            auto mix = [&](int c) { return c * alpha / 100 + 255 * (100 - alpha) / 100; };
+            EXPECT_EQ(At(shot, at.X + p.X, at.Y + p.Y),
+                      RGB(mix(GetRValue(m)), mix(GetGValue(m)), mix(GetBValue(m))))
+                << "alpha " << alpha << " at (" << p.X << ", " << p.Y << ")";
+        }
+        for (TPoint p : kOutsideOutline)
+            EXPECT_EQ(At(shot, at.X + p.X, at.Y + p.Y), kDesktop)
+                << "alpha " << alpha << " at (" << p.X << ", " << p.Y << ")";
+    };
+    intro.launcher.Fire();
+    EXPECT_EQ(step, 10);
+    intro.Present();
+    QImage shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = Shot("fade-10");
+        return ScreenShows(shot, at, intro, Rect(100, 100, 220, 200));
+    }));
+    EXPECT_TRUE(DesktopOutside(shot, Bounds(at.X, at.Y, 320, 289)));
+}
+
+// ---- real input while the intro waits for its fade, and during it ----
+
+// The intro window, counting what reaches it.
+class TCountingIntro : public Tintroduc {
+public:
+    void FormKeyUp(int key) override {
+        ++Keys;
+        Tintroduc::FormKeyUp(key);
+    }
+    void FormClick() override {
+        ++Clicks;
+        Tintroduc::FormClick();
+    }
+    int Keys = 0, Clicks = 0;
+};
+
+class IntroInput : public OnScreen {
+protected:
+    void SetUp() override {
+        OnScreen::SetUp();
+        PictureShown = false;
+        Intro = std::make_unique<TCountingIntro>();
+        Intro->launcher.SetEnabled(false); // the test runs the fade when it wants it
+        Intro->CentreOnScreen();
+        Intro->GrabScreenBeneath();
+        Intro->Create();
+        Intro->Show();
+        At = {Intro->Left(), Intro->Top()};
+        ASSERT_TRUE(WaitFor([] {
+            QWidget* active = QApplication::activeWindow();
+            return active && active->windowTitle() == "Intro";
+        })) << "the intro window never had the keys";
+    }
+    void TearDown() override {
+        Intro.reset();
+        OnScreen::TearDown();
+    }
+    void ClickInside() { Click(At.X + 160, At.Y + 144); }
+    std::unique_ptr<TCountingIntro> Intro;
+    TPoint At;
+};
+
+TEST_F(IntroInput, BeforeTheFadeAKeyIsIgnoredAndAClickInACutCornerGoesPastIt) {
+    Click(At.X + 3, At.Y + 3);
+    Key("space");
+    ASSERT_TRUE(WaitFor([&] { return Intro->Keys == 1; }));
+    EXPECT_EQ(Intro->Clicks, 0) << "the corner is not part of the window";
+    EXPECT_TRUE(Intro->Visible());
+    EXPECT_FALSE(W->Visible());
+}
+
+TEST_F(IntroInput, AClickBeforeTheFadeClosesItAtOnceAndTheFadeLaterRunsUnseen) {
+    ClickInside();
+    ASSERT_TRUE(WaitFor([&] { return !Intro->Visible(); }));
+    EXPECT_TRUE(W->Visible());
+    Intro->launcher.Fire();
+    EXPECT_TRUE(PictureShown);
+    EXPECT_FALSE(Intro->Visible());
+    EXPECT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").empty(); }));
+}
+
+class IntroInputDuringFade : public IntroInput,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IntroInputDuringFade, WaitsForTheFadeToEndAndThenClosesIt) {
+    const std::string input = GetParam();
+    FakeClock.OnSleep = [&](int) {
+        if (FakeClock.Log.size() != 3)
+            return;
+        if (input == "key")
+            Key("Return");
+        else
+            ClickInside();
+    };
+    Intro->launcher.Fire();
+    EXPECT_EQ(Intro->Keys + Intro->Clicks, 0) << "nothing is handled during the fade";
+    EXPECT_TRUE(PictureShown);
+    ASSERT_TRUE(WaitFor([&] { return !Intro->Visible(); }));
+    EXPECT_EQ(Intro->Keys + Intro->Clicks, 1);
+    EXPECT_TRUE(W->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, IntroInputDuringFade, ::testing::Values("key", "click"));
+
+TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThatKind) {
+    W->SetPosition(100, 50);
+    W->Show();
+    ASSERT_TRUE(WaitFor([&] {
+        return ScreenShows(Shot("bonus-main"), {100, 50}, *W, Rect(14, 21, 200, 500));
+    }));
+
+    // Eight lines, one of each kind, with every tally at 9: the wave completes them all. Two
+    // stones of kind 4 are left over and fall to the bottom; the piece is dropped into the
+    // empty column and forms no line.
+    StartGame();
+    SetGlass({"4..4...", //
+              "777888.", //
+              "555666.", //
+              "333444.", //
+              "111222."});
+    PlacePiece(7, 3, 5, 6, 7);
+    for (int k = 1; k <= 8; ++k)
+        W->Game.Tallies[k] = 9;
+    W->DrawGlass();
+    TForm::ModalHook = nullptr;
+
+    const TPoint bonusAt{100 + 80, 50 + 180};
+    const TRect icon4 = B->BonusRects[4];
+    const TPoint click{bonusAt.X + (icon4.Left + icon4.Right) / 2,
+                       bonusAt.Y + (icon4.Top + icon4.Bottom) / 2};
+    QObject guard; // ends the timers below with the test
+    QTimer watch;
+    bool clicked = false;
+    std::string glassWhenShown;
+    QObject::connect(&watch, &QTimer::timeout, &guard, [&] {
+        if (clicked || !B->Visible())
+            return;
+        const QImage shot = Shot("bonus-open");
+        if (!ScreenShows(shot, bonusAt, *B, Rect(0, 0, 200, 150)))
+            return; // not painted yet
+        glassWhenShown = GlassPicture();
+        clicked = true;
+        Click(click.X, click.Y);
+    });
+    watch.start(200);
+    QTimer::singleShot(20000, &guard, [&] {
+        ADD_FAILURE() << "the bonus window is still open";
+        B->Close();
+    });
+    W->DropPiece();
+    watch.stop();
+
+    ASSERT_TRUE(clicked) << "the bonus window never showed its picture";
+    EXPECT_EQ(glassWhenShown, "......5\n......6\n4..4..7\n") << "the wave has run before";
+    EXPECT_EQ(B->Left(), bonusAt.X);
+    EXPECT_EQ(B->Top(), bonusAt.Y);
+    EXPECT_FALSE(B->Visible());
+    for (int col = 1; col <= 7; ++col)
+        for (int row = 4; row <= 19; ++row) // below the new piece
+            EXPECT_NE(W->Glass(col, row), 4)
+                << "a stone of the chosen kind at " << col << "," << row;
+    EXPECT_EQ(W->Glass(7, 19), 7) << "the other stones stay";
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(W->Game.Tallies[k], 2) << "kind " << k;
+    // Where the bonus window was, the main window shows its own picture again.
+    QImage shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = Shot("bonus-closed");
+        return ScreenShows(shot, {100, 50}, *W, Rect(80, 180, 280, 330));
+    }));
+
+    // The game goes on: the main window has the keys again, and is not paused.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            QWidget* active = QApplication::activeWindow();
+            return active && active->windowTitle() == "Gemstack";
+        },
+        3))
+        << "the main window is not active again";
+    EXPECT_EQ(W->Game.Paused, 0);
+    const int col = W->Piece[0].Col;
+    Key("Left");
+    EXPECT_TRUE(WaitFor([&] { return W->Piece[0].Col == col - 1; }, 3)) << "the key went astray";
+}
+
+} // namespace
