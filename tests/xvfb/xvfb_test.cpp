@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <fstream>
 
 using namespace xtest;
 
@@ -214,6 +215,30 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
         return ScreenShows(shot, at, intro, Rect(100, 100, 220, 200));
     }));
     EXPECT_TRUE(DesktopOutside(shot, Bounds(at.X, at.Y, 320, 289)));
+}
+
+TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) {
+    std::ofstream("intromask.gx", std::ios::binary) << "10\n20\n30\n40\n";
+    PictureShown = false;
+    Tintroduc intro;
+    intro.launcher.SetEnabled(false);
+    intro.CentreOnScreen();
+    intro.GrabScreenBeneath();
+    intro.Create();
+    intro.Show();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("intromask.gx"), std::string::npos) << Errors[0];
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").size() == 1; }));
+    intro.launcher.Fire();
+    const TPoint at{intro.Left(), intro.Top()};
+    QImage shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = Shot("outline-refused");
+        return ScreenShows(shot, at, intro, Rect(0, 0, 320, 289));
+    })) << "the window is not the whole rectangle";
+    const TBitmap man = Resource("MAN");
+    for (TPoint p : kOutsideOutline)
+        EXPECT_EQ(At(shot, at.X + p.X, at.Y + p.Y), man.Canvas().Pixel(p.X, p.Y));
 }
 
 // ---- real input while the intro waits for its fade, and during it ----
