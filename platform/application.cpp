@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -86,7 +87,11 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    // The window that had the keys gets them back, as after any modal window.
+    QPointer<QWidget> before = QApplication::activeWindow();
     const int r = box.exec();
+    if (before && before->isVisible())
+        before->activateWindow();
     if (flags & MB_YESNO)
         return r == QMessageBox::Yes ? IDYES : IDNO;
     return IDOK;
