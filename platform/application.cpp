@@ -148,8 +148,9 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
+// exit, not quit: quit first asks every window to close, and ours answer a close themselves.
 void TApplication::Terminate() {
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TApplication::Guard(const std::function<void()>& fn) {

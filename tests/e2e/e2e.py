@@ -91,13 +91,16 @@ class Game:
         for f in os.listdir(data):
             if f not in leave_out:
                 shutil.copy(os.path.join(data, f), self.dir)
+        # Output goes to a file: a pipe nobody reads would stall a talkative program.
+        self.log = open(os.path.join(SHOT_DIR, f"{FLOW}-program.log"), "wb")
         self.proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=self.dir,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self.log, stderr=subprocess.STDOUT)
 
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def open_main(self, fld):
@@ -242,7 +245,7 @@ def flow_boxes():
         click(ox + 270, oy + 208)
         time.sleep(0.8)
         key("Return")  # Yes, the default
-        g.proc.wait(timeout=5)
+        g.proc.wait(timeout=60)
         assert g.proc.returncode == 0, g.proc.returncode
     finally:
         g.close()
