@@ -21,6 +21,27 @@ QImage::Format QtFormat(TPixelFormat f) {
     return QImage::Format_RGB32;
 }
 
+// 5-5-5 pixels widened with their top bits repeated below, so that 31 becomes 255 and the
+// colours of a 16-bit picture come back as they were drawn.
+QImage Widen555(const QImage& src, QImage::Format to) {
+    QImage out(src.size(), QImage::Format_RGB32);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint16_t*>(src.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            const int r = (in[x] >> 10) & 31, g = (in[x] >> 5) & 31, b = in[x] & 31;
+            o[x] = qRgb((r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
+        }
+    }
+    return to == QImage::Format_RGB32 ? out : out.convertToFormat(to);
+}
+
+QImage Convert(const QImage& src, QImage::Format to) {
+    if (src.format() == QImage::Format_RGB555 && to != QImage::Format_RGB555)
+        return Widen555(src, to);
+    return src.convertToFormat(to);
+}
+
 bool Is32(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
 }
@@ -139,6 +160,11 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
                 out[2] = std::uint8_t(qRed(in[col]));
             }
         }
+    } else if (source.Image->format() == QImage::Format_RGB555) {
+        const QImage part = Convert(source.Image->copy(sx, sy, w, h), Image->format());
+        QPainter p(Image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(dx, dy), part);
     } else {
         QPainter p(Image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -208,7 +234,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
 TBitmap::~TBitmap() = default;
 
 void TBitmap::Assign(const QImage& image, TPixelFormat format) {
-    *Img = image.convertToFormat(QtFormat(format));
+    *Img = Convert(image, QtFormat(format));
     Format = format;
 }
 
@@ -247,7 +273,7 @@ int TBitmap::Height() const {
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == Format)
         return;
-    *Img = Img->convertToFormat(QtFormat(format));
+    *Img = Convert(*Img, QtFormat(format));
     Format = format;
 }
 
