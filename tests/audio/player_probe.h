@@ -2,6 +2,7 @@
 #pragma once
 #include "audio/MPEGPlay.h"
 #include <atomic>
+#include <functional>
 #include <string>
 
 class TProbe : public TMPEGPlayer {
@@ -31,3 +32,15 @@ public:
         return s + "x" + std::to_string(PlayedXTimes());
     }
 };
+
+// The message of the TMPEGError that fn raises, or "" when it raises none.
+inline std::string ErrorOf(const std::function<void()>& fn, int* code = nullptr) {
+    try {
+        fn();
+    } catch (const TMPEGError& e) {
+        if (code)
+            *code = e.ErrorCode;
+        return e.what();
+    }
+    return "";
+}

@@ -103,18 +103,6 @@ protected:
         }
     }
 
-    // The message of the TMPEGError that fn raises, or "" when it raises none.
-    static std::string ErrorOf(const std::function<void()>& fn, int* code = nullptr) {
-        try {
-            fn();
-        } catch (const TMPEGError& e) {
-            if (code)
-                *code = e.ErrorCode;
-            return e.what();
-        }
-        return "";
-    }
-
     std::string Log() { return S.TakeLog(); }
 
     TScript S;

@@ -13,17 +13,6 @@ namespace {
 
 const fs::path Tune = fs::path(FIXTURE_DIR) / "stereo44.mp3";
 
-std::string ErrorOf(const std::function<void()>& fn, int* code = nullptr) {
-    try {
-        fn();
-    } catch (const TMPEGError& e) {
-        if (code)
-            *code = e.ErrorCode;
-        return e.what();
-    }
-    return "";
-}
-
 class RealPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
