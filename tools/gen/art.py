@@ -131,22 +131,26 @@ def _bmp_header(w, h, bpp, row_bytes):
     return file_header + info
 
 
-def write_bmp24(path, img):
-    """Bottom-up, uncompressed, 24 bits per pixel (blue, green, red)."""
+def _write_bmp(path, img, bits, pixel_bytes):
+    """Bottom-up, uncompressed; pixel_bytes turns an (r, g, b) into the pixel's bytes."""
     img = img.convert("RGB")
     w, h = img.size
-    row_bytes = (w * 3 + 3) & ~3
+    row_bytes = (w * bits // 8 + 3) & ~3
     px = img.load()
-    out = bytearray(_bmp_header(w, h, 24, row_bytes))
+    out = bytearray(_bmp_header(w, h, bits, row_bytes))
     for y in range(h - 1, -1, -1):
         row = bytearray()
         for x in range(w):
-            r, g, b = px[x, y]
-            row += bytes((b, g, r))
+            row += pixel_bytes(px[x, y])
         row += b"\0" * (row_bytes - len(row))
         out += row
     with open(path, "wb") as f:
         f.write(out)
+
+
+def write_bmp24(path, img):
+    """24 bits per pixel (blue, green, red)."""
+    _write_bmp(path, img, 24, lambda c: bytes((c[2], c[1], c[0])))
 
 
 def to555(c):
@@ -159,21 +163,11 @@ def from555(q):
 
 
 def write_bmp16(path, img):
-    """Bottom-up, uncompressed BI_RGB 16 bits per pixel, which means 5-5-5."""
-    img = img.convert("RGB")
-    w, h = img.size
-    row_bytes = (w * 2 + 3) & ~3
-    px = img.load()
-    out = bytearray(_bmp_header(w, h, 16, row_bytes))
-    for y in range(h - 1, -1, -1):
-        row = bytearray()
-        for x in range(w):
-            r, g, b = to555(px[x, y])
-            row += struct.pack("<H", (r << 10) | (g << 5) | b)
-        row += b"\0" * (row_bytes - len(row))
-        out += row
-    with open(path, "wb") as f:
-        f.write(out)
+    """BI_RGB 16 bits per pixel, which means 5-5-5."""
+    def pack(c):
+        r, g, b = to555(c)
+        return struct.pack("<H", (r << 10) | (g << 5) | b)
+    _write_bmp(path, img, 16, pack)
 
 
 def save_png(path, img):

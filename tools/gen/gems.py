@@ -94,6 +94,16 @@ def seg_dist(px, py, a, b):
     return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
+def nearest_edge(pts, x, y):
+    """Distance to the polygon's closest edge, and that edge's index."""
+    best, k = 1e9, 0
+    for e in range(len(pts)):
+        d = seg_dist(x, y, pts[e], pts[(e + 1) % len(pts)])
+        if d < best:
+            best, k = d, e
+    return best, k
+
+
 def outward_normals(pts):
     out = []
     n = len(pts)
@@ -149,11 +159,7 @@ def render(pts, base, colour_at=None, tile=True, glint=True):
                         if tile and inside(pts, sx - 1.3, sy - 1.3):
                             c = art.scale(bg, 0.55)
                     else:
-                        best, k = 1e9, 0
-                        for e in range(len(pts)):
-                            d = seg_dist(sx, sy, pts[e], pts[(e + 1) % len(pts)])
-                            if d < best:
-                                best, k = d, e
+                        best, k = nearest_edge(pts, sx, sy)
                         b = colour_at(k if best < BEVEL else -1, sx, sy) if colour_at else base
                         if best < OUTLINE:
                             c = art.mix(art.scale(b, 0.22), art.NIGHT0, 0.3)
@@ -279,11 +285,7 @@ def facets(pts, col, w, h, bevel, outline, ss=4, colour_at=None, tilts=(58, 30),
                     sy = y + (j + 0.5) / ss
                     if not inside(pts, sx, sy):
                         continue
-                    best, k = 1e9, 0
-                    for e in range(len(pts)):
-                        d = seg_dist(sx, sy, pts[e], pts[(e + 1) % len(pts)])
-                        if d < best:
-                            best, k = d, e
+                    best, k = nearest_edge(pts, sx, sy)
                     b = colour_at(k if best < bevel else -1, sx, sy) if colour_at else col
                     if best < outline:
                         c = art.mix(art.scale(b, 0.22), art.NIGHT0, 0.3)
