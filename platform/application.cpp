@@ -167,7 +167,3 @@ void TScreen::RegisterCursor(int id, const std::string& resourceFile, int hotX, 
     // A missing picture gives the standard arrow; cursors are not worth stopping for.
     CursorTable()[id] = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
 }
-
-bool TScreen::HasCursor(int id) {
-    return CursorTable().count(id) != 0;
-}

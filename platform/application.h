@@ -69,5 +69,4 @@ std::string ErrorReportText(const std::string& message);
 class TScreen {
 public:
     static void RegisterCursor(int id, const std::string& resourceFile, int hotX, int hotY);
-    static bool HasCursor(int id);
 };

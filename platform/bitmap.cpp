@@ -283,12 +283,3 @@ std::uint8_t* TBitmap::ScanLine(int y) {
 const std::uint8_t* TBitmap::ScanLine(int y) const {
     return Img->constScanLine(y);
 }
-int TBitmap::BytesPerLine() const {
-    return int(Img->bytesPerLine());
-}
-
-TColor TBitmap::TransparentColor() const {
-    if (Img->isNull())
-        return 0;
-    return Img->pixel(0, Img->height() - 1) & 0xffffff;
-}

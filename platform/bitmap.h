@@ -61,14 +61,12 @@ public:
     // Row y of the pixels; bytes per pixel follow the format (3, 2 or 4). y must be in range.
     std::uint8_t* ScanLine(int y);
     const std::uint8_t* ScanLine(int y) const;
-    int BytesPerLine() const;
 
     TCanvas& Canvas() { return CanvasObj; }
     const TCanvas& Canvas() const { return CanvasObj; }
 
     // Transparent drawing with the automatic colour: the bottom-left pixel's at drawing time.
     bool Transparent = false;
-    TColor TransparentColor() const;
 
     QImage& Image() { return *Img; }
     const QImage& Image() const { return *Img; }

@@ -206,7 +206,7 @@ struct TForm::Impl {
 };
 
 TForm::TForm(int clientWidth, int clientHeight, const std::string& caption)
-    : ClientW(clientWidth), ClientH(clientHeight), CaptionText(caption),
+    : ClientW(clientWidth), ClientH(clientHeight),
       PictureObj(clientWidth, clientHeight, TPixelFormat::pfDevice), P(std::make_unique<Impl>()) {
     P->W = std::make_unique<TFormWidget>(this);
     P->W->setFixedSize(clientWidth, clientHeight);

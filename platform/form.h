@@ -87,7 +87,6 @@ public:
     void SetPosition(int left, int top);
     void CentreOnScreen();
     void Minimize();
-    std::string Caption() const { return CaptionText; }
 
     // Custom cursor ids of TScreen. The strip cursor, when non-zero, is shown instead of the
     // window's own cursor while the pointer is over a part that hit-tests as caption.
@@ -123,7 +122,6 @@ private:
     friend class TFormWidget;
     void MarkChanged(const TRect& r);
     int ClientW, ClientH;
-    std::string CaptionText;
     int CursorId = 0;
     int StripCursorId = 0;
     std::string HintText;
