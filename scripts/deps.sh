@@ -10,7 +10,8 @@ packages=(
     xvfb xauth xdotool imagemagick x11-utils python3 python3-pil
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(clang-14 libclang-rt-14-dev appstream desktop-file-utils)
+    packages+=(clang-14 libclang-rt-14-dev appstream desktop-file-utils
+        pulseaudio pulseaudio-utils openbox lintian sox python3-numpy)
 fi
 missing=()
 for p in "${packages[@]}"; do
