@@ -1,6 +1,7 @@
 """Renders the tunes: note tables (tunes.py) -> MIDI -> fluidsynth with the
-General MIDI sound font -> one gain for all three so they sound equally
-loud -> lame -> decoded again to prove nothing clips.
+General MIDI sound font -> any steady offset filtered out -> one gain for all
+three so they sound equally loud -> lame -> decoded again to prove nothing
+clips.
 
     python3 make_tunes.py ROOT        writes ROOT/resources/data/{intro,pause,top}.mp3
 """
@@ -19,6 +20,12 @@ RATE = 44100
 PEAK = 0.84            # of full scale, before encoding: headroom for the codec
 BITRATE = "96"         # kbit/s: 30 s stays well under 400 KB
 MAX_BYTES = 400 * 1024
+# Some of the sound font's samples sit off centre (the warm pad by about 1% of
+# full scale, 5% after the gain): a speaker cone pushed out for the whole tune,
+# and headroom lost. An offset above this share of full scale is filtered out;
+# smaller ones are left, so that tunes without one render exactly as before.
+DC_LIMIT = 0.005
+DC_CUTOFF = 10.0       # Hz: the high-pass that takes it out, far below any note
 
 
 def read(path):
@@ -46,6 +53,27 @@ def level(data):
     peak = max(max(data), -min(data)) / 32768.0
     rms = math.sqrt(sum(v * v for v in data) / len(data)) / 32768.0
     return peak, rms
+
+
+def offsets(data, ch):
+    """The mean of each channel, as a share of full scale."""
+    return [sum(data[c::ch]) / (len(data) // ch) / 32768.0 for c in range(ch)]
+
+
+def remove_offset(data, ch):
+    """A one-pole high-pass on each channel: the offset goes, the music stays."""
+    if max(abs(m) for m in offsets(data, ch)) <= DC_LIMIT:
+        return data
+    a = 1.0 / (1.0 + 2.0 * math.pi * DC_CUTOFF / RATE)
+    out = array.array("h", data)
+    for c in range(ch):
+        x_prev = y = 0.0
+        for k in range(c, len(data), ch):
+            x = data[k]
+            y = a * (y + x - x_prev)
+            x_prev = x
+            out[k] = max(-32768, min(32767, int(round(y))))
+    return out
 
 
 def trim_tail(data, ch, floor=0.002):
@@ -79,7 +107,7 @@ def main(root):
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             data, ch, rate = read(wav)
             assert rate == RATE
-            raw[name] = (trim_tail(data, ch), ch)
+            raw[name] = (trim_tail(remove_offset(data, ch), ch), ch)
 
         # One loudness for all: the loudest level every tune reaches with its
         # peak kept under PEAK.
@@ -106,8 +134,9 @@ def main(root):
                 raise SystemExit("%s still clips after encoding" % name)
             size = os.path.getsize(mp3)
             secs = len(dec) / dch / drate
-            print("%-6s %5.1f s  %6d bytes  peak %.3f  rms %.3f (%.1f dBFS)  %d Hz"
-                  % (name, secs, size, dpeak, drms, 20 * math.log10(drms), drate))
+            dc = max(abs(m) for m in offsets(dec, dch))
+            print("%-6s %5.1f s  %6d bytes  peak %.3f  rms %.3f (%.1f dBFS)  offset %.4f  %d Hz"
+                  % (name, secs, size, dpeak, drms, 20 * math.log10(drms), dc, drate))
             if size >= MAX_BYTES or drate != RATE:
                 raise SystemExit("%s: %d bytes at %d Hz" % (name, size, drate))
 
