@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <mpg123.h>
 #include <out123.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -49,6 +51,15 @@ void StoreEndByte(unsigned char* endByte, unsigned char value) {
 // The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
 // The scan runs on a handle of its own: the playing decoder then reads the file just as the
 // mpg123 player does, and a damaged file decodes to the same samples.
+// libasound parses its configuration on first use and keeps it until the process ends. The
+// ALSA output module is unloaded again after every attempt to open the device, and libasound
+// with it when nothing else holds it: each failed attempt then lost the parsed configuration,
+// some 140 KB. Held loaded from the first attempt on, it parses once.
+void HoldSoundLibrary() {
+    static void* const held = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    (void)held;
+}
+
 off_t ScannedLength(const char* name) {
     int err = MPG123_OK;
     mpg123_handle* scanner = mpg123_new(nullptr, &err);
@@ -75,6 +86,8 @@ int TEngine::Init() {
 
 void TEngine::Deinit() {
     CloseTune();
+    EndByte = nullptr;
+    PlaybackError = MPEG_OK;
     Initialised = false;
 }
 
@@ -82,7 +95,12 @@ int TEngine::Open(const char* name, int mode, const TStreamCallbacks& callbacks,
     if (!Initialised)
         return MPEG_ERR_MODE;
     CloseTune();
+    PlaybackError = MPEG_OK;
     if (mode == 0 ? (!name || !*name) : (mode != 1 || !callbacks.Complete()))
+        return MPEG_ERR_INPUT;
+    // A named pipe would block the opening until a writer came, a device read forever.
+    struct stat info {};
+    if (mode == 0 && (stat(name, &info) != 0 || !S_ISREG(info.st_mode)))
         return MPEG_ERR_INPUT;
 
     int err = MPG123_OK;
@@ -121,10 +139,10 @@ int TEngine::Open(const char* name, int mode, const TStreamCallbacks& callbacks,
         CloseTune();
         return MPEG_ERR_INPUT;
     }
-    mpg123_frameinfo2 info{};
-    if (mpg123_info(Decoder, &info) == MPG123_OK) {
-        TuneLayer = info.layer;
-        TuneBitrate = info.bitrate;
+    mpg123_frameinfo2 frame{};
+    if (mpg123_info(Decoder, &frame) == MPG123_OK) {
+        TuneLayer = frame.layer;
+        TuneBitrate = frame.bitrate;
     }
     // A LAME tag gives the exact length; other files are scanned, and streams estimated.
     long encoderDelay = -1;
@@ -144,7 +162,11 @@ int TEngine::Close() {
     if (!Initialised)
         return MPEG_ERR_MODE;
     CloseTune();
-    return MPEG_OK;
+    return TakePlaybackError();
+}
+
+int TEngine::TakePlaybackError() {
+    return PlaybackError.exchange(MPEG_OK);
 }
 
 void TEngine::CloseTune() {
@@ -159,8 +181,6 @@ void TEngine::CloseTune() {
     TuneBitrate = 0;
     LengthFrames = 0;
     PlayedFrames = 0;
-    // The caller may free the end byte once the tune is closed.
-    EndByte = nullptr;
     StartFrame = 0;
     EndFrame = 0;
     Mode = MPEG_MODE_CLOSED;
@@ -247,11 +267,13 @@ int TEngine::Rewind(std::int64_t frame) {
 }
 
 int TEngine::OpenDevice(out123_struct** device) {
+    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
+    if (!file)
+        HoldSoundLibrary();
     out123_handle* ao = out123_new();
     if (!ao)
         return MPEG_ERR_OUTPUT;
     out123_param_int(ao, OUT123_ADD_FLAGS, OUT123_QUIET);
-    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
     if (out123_open(ao, file ? "wav" : LiveDrivers, file ? OutName.c_str() : nullptr) != 0 ||
         out123_start(ao, Rate, Channels, Encoding) != 0) {
         out123_del(ao);
@@ -265,16 +287,31 @@ int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
     Paused = false;
     StopRequested = false;
     PendingSeek = -1;
-    StoreEndByte(endByte, 0);
-    Mode = MPEG_MODE_PLAYING;
+    PlaybackError = MPEG_OK;
     Fresh = false;
+    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
+    TPlayback playback;
+    playback.Device = device;
+    playback.File = file;
+    playback.Rate = Rate;
+    playback.Channels = Channels;
+    playback.EndFrame = EndFrame;
+    playback.EndByte = endByte;
+    TStep first = TStep::More;
     try {
         // A sound device takes a frame at a time, so that pause and stop act at once; a file
         // takes bigger blocks, with fewer calls.
         const size_t frameBlock = mpg123_outblock(Decoder);
-        const size_t blockBytes = DeviceCode == MPEG_DEVICE_PCMFILE ? 16 * frameBlock : frameBlock;
-        Worker = std::thread(&TEngine::Run, this, device, blockBytes, EndFrame, endByte);
-    } catch (const std::system_error&) {
+        playback.Block.resize(file ? 16 * frameBlock : frameBlock);
+        // A file that cannot be written (a full disk, /dev/full) fails here, not in silence.
+        if (file && (first = PlayBlock(playback)) == TStep::DeviceFailed) {
+            out123_del(device);
+            return MPEG_ERR_OUTPUT;
+        }
+        StoreEndByte(endByte, 0);
+        Mode = MPEG_MODE_PLAYING;
+        Worker = std::thread(&TEngine::Run, this, std::move(playback), first);
+    } catch (const std::exception&) {
         out123_del(device);
         Mode = MPEG_MODE_OPENED;
         return MPEG_ERR_INTERNAL;
@@ -319,7 +356,7 @@ int TEngine::Stop() {
     if (!Initialised || !Decoder)
         return MPEG_ERR_MODE;
     StopPlayback();
-    return MPEG_OK;
+    return TakePlaybackError();
 }
 
 int TEngine::Seek(int ms) {
@@ -368,16 +405,39 @@ int TEngine::Length() const {
     return Rate > 0 ? static_cast<int>(LengthFrames * 1000 / Rate) : 0;
 }
 
-void TEngine::Run(out123_struct* device, size_t blockBytes, std::int64_t endFrame,
-                  unsigned char* endByte) {
+TEngine::TStep TEngine::PlayBlock(TPlayback& playback) {
+    const size_t frameBytes = static_cast<size_t>(playback.Channels) * SampleBytes;
+    size_t got = 0;
+    const int res = mpg123_read(Decoder, playback.Block.data(), playback.Block.size(), &got);
+    std::int64_t frames = static_cast<std::int64_t>(got / frameBytes);
+    bool atEnd = res != MPG123_OK && res != MPG123_NEW_FORMAT;
+    const std::int64_t endFrame = playback.EndFrame;
+    if (endFrame > 0 && PlayedFrames.load() + frames >= endFrame) {
+        frames = std::max<std::int64_t>(0, endFrame - PlayedFrames.load());
+        atEnd = true;
+    }
+    if (frames > 0) {
+        const size_t bytes = static_cast<size_t>(frames) * frameBytes;
+        if (out123_play(playback.Device, playback.Block.data(), bytes) < bytes)
+            return TStep::DeviceFailed;
+        PlayedFrames += frames;
+    }
+    if (res == MPG123_NEW_FORMAT && !atEnd) {
+        int encoding = 0;
+        if (mpg123_getformat(Decoder, &playback.Rate, &playback.Channels, &encoding) !=
+                MPG123_OK ||
+            out123_start(playback.Device, playback.Rate, playback.Channels, Encoding) != 0)
+            return TStep::DeviceFailed;
+    }
+    return atEnd ? TStep::End : TStep::More;
+}
+
+void TEngine::Run(TPlayback playback, TStep step) {
     WorkerTid = gettid();
     ApplyPriority(WorkerTid.load(), PriorityLevel.load());
-    long rate = Rate;
-    int channels = Channels;
-    size_t frameBytes = static_cast<size_t>(channels) * SampleBytes;
-    std::vector<unsigned char> block(blockBytes);
+    out123_handle* const device = playback.Device;
     bool stopped = false;
-    for (;;) {
+    while (step == TStep::More) {
         std::int64_t seekTo = -1;
         {
             std::unique_lock lock(M);
@@ -404,40 +464,24 @@ void TEngine::Run(out123_struct* device, size_t blockBytes, std::int64_t endFram
             if (at >= 0)
                 PlayedFrames = at;
         }
-        size_t got = 0;
-        const int res = mpg123_read(Decoder, block.data(), block.size(), &got);
-        std::int64_t frames = static_cast<std::int64_t>(got / frameBytes);
-        bool atEnd = res != MPG123_OK && res != MPG123_NEW_FORMAT;
-        if (endFrame > 0 && PlayedFrames.load() + frames >= endFrame) {
-            frames = std::max<std::int64_t>(0, endFrame - PlayedFrames.load());
-            atEnd = true;
-        }
-        if (frames > 0) {
-            const size_t bytes = static_cast<size_t>(frames) * frameBytes;
-            if (out123_play(device, block.data(), bytes) < bytes)
-                atEnd = true; // the device gave up
-            PlayedFrames += frames;
-        }
-        if (res == MPG123_NEW_FORMAT && !atEnd) {
-            int encoding = 0;
-            if (mpg123_getformat(Decoder, &rate, &channels, &encoding) != MPG123_OK ||
-                out123_start(device, rate, channels, Encoding) != 0)
-                atEnd = true;
-            frameBytes = static_cast<size_t>(channels) * SampleBytes;
-        }
-        if (atEnd)
-            break;
+        step = PlayBlock(playback);
     }
-    if (stopped)
+    // A sound device that went away (the sound server ended) only silences the tune; a WAV
+    // file cut short is lost work, and the caller hears of it.
+    if (stopped || step == TStep::DeviceFailed)
         out123_drop(device);
     else
         out123_drain(device);
     // Closing writes a WAV file's header: the file is whole before the end byte is set.
+    out123_close(device);
+    const bool failed = step == TStep::DeviceFailed || out123_errcode(device) != OUT123_OK;
     out123_del(device);
+    if (playback.File && failed)
+        PlaybackError = MPEG_ERR_OUTPUT;
     WorkerTid = 0;
     if (!stopped) {
         std::lock_guard lock(M);
         Mode = MPEG_MODE_ENDED;
-        StoreEndByte(endByte, 1);
+        StoreEndByte(playback.EndByte, 1);
     }
 }

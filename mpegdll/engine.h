@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 struct mpg123_handle_struct;
 struct out123_struct;
@@ -25,13 +26,18 @@ public:
 
     int Init();
     void Deinit();
-    // name is a file name when mode is 0; mode 1 reads through the callbacks.
+    // name is a file name when mode is 0 (anything but a regular file is refused at once);
+    // mode 1 reads through the callbacks.
     int Open(const char* name, int mode, const TStreamCallbacks& callbacks, void* context);
+    // Also reports a WAV file that the last playback could not write whole.
     int Close();
     int SetPriority(int level);
     int SetOutputDevice(int device, const char* filename);
+    // The end byte is kept for Restart until the next Play or Deinit, also across Close.
+    // A WAV file gets its first block before Play returns, so an unwritable one fails here.
     int Play(int startMs, int endMs, unsigned char* endByte);
     int Pause(bool resume);
+    // Also reports a WAV file that the last playback could not write whole.
     int Stop();
     int Restart();
     int Seek(int ms);
@@ -46,14 +52,27 @@ public:
     int Length() const;
 
 private:
+    // One playback: the device and what the thread needs to feed it.
+    struct TPlayback {
+        out123_struct* Device = nullptr;
+        bool File = false; // a WAV file rather than a sound device
+        std::vector<unsigned char> Block;
+        long Rate = 0;
+        int Channels = 0;
+        std::int64_t EndFrame = 0;
+        unsigned char* EndByte = nullptr;
+    };
+    enum class TStep { More, End, DeviceFailed };
+
     void CloseTune();
     int Rewind(std::int64_t frame);
     int OpenDevice(out123_struct** device);
     int StartPlayback(out123_struct* device, unsigned char* endByte);
     void StopPlayback();
-    void Run(out123_struct* device, size_t blockBytes, std::int64_t endFrame,
-             unsigned char* endByte);
+    TStep PlayBlock(TPlayback& playback);
+    void Run(TPlayback playback, TStep first);
     std::int64_t MsToFrames(int ms) const;
+    int TakePlaybackError();
 
     bool Initialised = false;
     // Touched by the calling thread only while no playback thread runs, then by that thread.
@@ -74,7 +93,10 @@ private:
 
     std::int64_t StartFrame = 0;
     std::int64_t EndFrame = 0;
-    unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart until Close
+    unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart
+    // A WAV file that the playback thread could not write whole: reported by the next Stop or
+    // Close, forgotten when playback starts again.
+    std::atomic<int> PlaybackError{0};
 
     std::atomic<int> Mode{0};
     std::atomic<std::int64_t> PlayedFrames{0};

@@ -5,6 +5,7 @@
 #include "tests/mpegdll/mpeg_test_support.h"
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 using namespace mpegtest;
 namespace fs = std::filesystem;
@@ -145,7 +146,6 @@ TEST_F(RealPlayerTest, AMissingLibraryLeavesThePlayerUnloaded) {
 
 TEST_F(RealPlayerTest, NoSoundDeviceIsAnOutputDeviceFailure) {
     HideSoundDevices();
-    KeepSoundLibrariesLoaded();
     P.OutFilename.clear();
     P.SetOutputDevice(TOutputDevice::wavemapper);
     P.InitPlayer();
@@ -157,6 +157,39 @@ TEST_F(RealPlayerTest, NoSoundDeviceIsAnOutputDeviceFailure) {
     EXPECT_EQ(P.State(), "open x1");
     EXPECT_NE(P.GetPlayerMode(), 3);
     P.Close();
+}
+
+TEST_F(RealPlayerTest, AnUnwritableFileAndATuneThatIsNoFileAreRaisedAtOnce) {
+    P.InitPlayer();
+    P.SetStreamName(Tune.string());
+    P.Open();
+    P.OutFilename = "/dev/full";
+    P.SetOutputDevice(TOutputDevice::pcmfile);
+    int code = 0;
+    EXPECT_EQ(ErrorOf([&] { P.Play(); }, &code), "Output device failure");
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(P.State(), "open x1");
+
+    // A named pipe would block the window until a writer came.
+    ASSERT_EQ(mkfifo((Tmp / "pipe.mp3").c_str(), 0600), 0);
+    P.SetStreamName((Tmp / "pipe.mp3").string());
+    EXPECT_EQ(ErrorOf([&] { P.Open(); }, &code), "Input stream error");
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(P.State(), "x0");
+}
+
+TEST_F(RealPlayerTest, RestartRightAfterCloseAndOpenPlaysToTheEnd) {
+    P.InitPlayer();
+    P.SetStreamName(Tune.string());
+    P.Play();
+    ASSERT_TRUE(WaitUntil([&] { return P.Ended(); }));
+    P.Close();
+    P.Open();
+    P.Restart();
+    EXPECT_EQ(P.State(), "open playing x2");
+    ASSERT_TRUE(WaitUntil([&] { return P.Ended(); })) << "the end was never reported";
+    EXPECT_EQ(P.State(), "open playing finished x2");
+    EXPECT_EQ(ReadWav(Tmp / "out.wav").Frames(), 3u * 44100);
 }
 
 TEST_F(RealPlayerTest, DamagedFilesNeitherCrashNorHang) {

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// From AddressSanitizer's allocator interface, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -105,17 +109,32 @@ struct TTempDir {
     std::filesystem::path operator/(const std::string& name) const { return Path / name; }
 };
 
-// Points the desktop's sound servers nowhere, as on a machine without sound.
+// Points the desktop's sound servers nowhere, as on a machine without sound: no PulseAudio
+// server, and ALSA, with its whole configuration read as on any desktop, at a card that is not
+// there.
 inline void HideSoundDevices() {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
-    setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+    setenv("ALSA_CARD", "gemstack_no_such_card", 1);
 }
 
-// libasound keeps its parsed configuration for the life of the process. Held here, it stays
-// loaded when the output module that brought it in is unloaded, and the cache stays reachable
-// instead of turning up as a leak of an unknown module.
-inline void KeepSoundLibrariesLoaded() {
-    dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+// The bytes the program's heap holds now.
+inline std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The process's resident memory in KB.
+inline long ResidentKB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
 }
 
 } // namespace mpegtest

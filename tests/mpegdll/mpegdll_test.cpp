@@ -8,7 +8,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace mpegtest;
 namespace fs = std::filesystem;
@@ -344,20 +348,19 @@ TEST_F(MpegLibTest, StopWhilePausedEndsPlaybackAndRestartPlaysAgain) {
     EXPECT_EQ(ReadWav(Tmp / "out.wav").Frames(), 3u * 44100);
 }
 
-TEST_F(MpegLibTest, RestartKeepsTheEndByteUntilClose) {
+TEST_F(MpegLibTest, RestartReportsTheEndThroughTheLastPlaysByteAlsoAfterCloseAndOpen) {
     const fs::path tune = Fixtures / "mpeg2_16k.mp3";
     ASSERT_EQ(OpenFile(tune), 0);
     ASSERT_EQ(PlayToWav(Tmp / "out.wav"), 0);
     std::atomic_ref<unsigned char>(EndByte).store(0);
     ASSERT_EQ(L.Restart(), 0);
     ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
-    // After Close the byte may be gone: a later Restart must not write it.
     L.Close();
     ASSERT_EQ(OpenFile(tune), 0);
-    EndByte = 0;
+    std::atomic_ref<unsigned char>(EndByte).store(0);
     ASSERT_EQ(L.Restart(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return L.GetPlayerMode() == MPEG_MODE_ENDED; }));
-    EXPECT_EQ(EndByte, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Ended(); })) << "the end never reached the byte";
+    EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_ENDED);
 }
 
 TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
@@ -365,6 +368,9 @@ TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
     TMemoryStream& refusing = NewStream(tune, true);
     refusing.RefuseRestart = true;
     const std::string unterminated(MPEG_OUTNAME_SIZE, 'x');
+    // Opening a named pipe would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo((Tmp / "pipe.mp3").c_str(), 0600), 0);
+    fs::create_directory(Tmp / "folder.mp3");
     const struct {
         const char* Name;
         std::function<int()> Call;
@@ -372,6 +378,8 @@ TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
     } cases[] = {
         {"missing file", [&] { return OpenFile(Tmp / "missing.mp3"); }, MPEG_ERR_INPUT},
         {"empty name", [&] { return OpenFile(""); }, MPEG_ERR_INPUT},
+        {"named pipe", [&] { return OpenFile(Tmp / "pipe.mp3"); }, MPEG_ERR_INPUT},
+        {"folder", [&] { return OpenFile(Tmp / "folder.mp3"); }, MPEG_ERR_INPUT},
         {"stream without callbacks",
          [&] {
              L.Open(nullptr, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -390,6 +398,16 @@ TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
              EXPECT_EQ(OpenFile(tune), 0);
              L.SetOutputDevice(2, (Tmp / "no" / "such.wav").c_str());
              EXPECT_NE(L.Play(0, 0, &EndByte), 0);
+             return L.LastError();
+         },
+         MPEG_ERR_OUTPUT},
+        {"file that cannot be written",
+         [&] {
+             EXPECT_EQ(OpenFile(tune), 0);
+             L.SetOutputDevice(2, "/dev/full");
+             EndByte = 9;
+             EXPECT_NE(L.Play(0, 0, &EndByte), 0);
+             EXPECT_EQ(EndByte, 9) << "playback never started";
              return L.LastError();
          },
          MPEG_ERR_OUTPUT},
@@ -424,16 +442,55 @@ TEST_F(MpegLibTest, FailuresGiveTheirCodes) {
     }
 }
 
-TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5) {
+TEST_F(MpegLibTest, AFileThatFillsTheDiskEndsThePlaybackAndCloseReportsIt) {
+    // A disk of 256 KB: the first blocks fit, the rest of the 3 s tune (517 KB) does not.
+    const fs::path disk = Tmp / "disk";
+    fs::create_directory(disk);
+    if (mount("gemstack-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct TUnmount {
+        fs::path Path;
+        ~TUnmount() { umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ASSERT_EQ(OpenFile(Fixtures / "stereo44.mp3"), 0);
+    EXPECT_EQ(PlayToWav(disk / "out.wav"), 0) << "the first block fits";
+    EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_ENDED);
+    EXPECT_EQ(L.Close(), MPEG_ERR_OUTPUT);
+    EXPECT_EQ(L.LastError(), MPEG_ERR_OUTPUT);
+    // Reported once; the next tune starts clean.
+    EXPECT_EQ(L.Close(), 0);
+    fs::remove(disk / "out.wav");
+    ASSERT_EQ(OpenFile(Fixtures / "mpeg2_16k.mp3"), 0);
+    EXPECT_EQ(PlayToWav(disk / "out.wav"), 0);
+    EXPECT_EQ(L.Close(), 0);
+}
+
+TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5AndManyTriesKeepMemoryFlat) {
     HideSoundDevices();
-    KeepSoundLibrariesLoaded();
     ASSERT_EQ(OpenFile(Fixtures / "stereo44.mp3"), 0);
     ASSERT_EQ(L.SetOutputDevice(MPEG_DEVICE_WAVEMAPPER, ""), 0);
-    EndByte = 9;
-    EXPECT_NE(L.Play(0, 0, &EndByte), 0);
-    EXPECT_EQ(L.LastError(), MPEG_ERR_OUTPUT);
-    EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_OPENED);
-    EXPECT_EQ(EndByte, 9); // playback never started
+    auto tryToPlay = [&] {
+        EndByte = 9;
+        EXPECT_NE(L.Play(0, 0, &EndByte), 0);
+        EXPECT_EQ(L.LastError(), MPEG_ERR_OUTPUT);
+        EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_OPENED);
+        EXPECT_EQ(EndByte, 9); // playback never started
+    };
+    // The first tries load what the sound libraries keep for good.
+    for (int i = 0; i < 10; ++i)
+        tryToPlay();
+    if (::testing::Test::HasFailure())
+        return;
+    const std::size_t before = HeapInUse();
+    const long residentBefore = ResidentKB();
+    for (int i = 0; i < 200; ++i)
+        tryToPlay();
+    const std::size_t after = HeapInUse();
+    RecordProperty("heap_growth_bytes", std::to_string(after - before));
+    RecordProperty("resident_growth_kb", std::to_string(ResidentKB() - residentBefore));
+    // Each try lost some 140 KB before; a few bytes a try are the allocator's noise.
+    EXPECT_LT(after, before + 256 * 1024) << "200 failed plays kept " << (after - before) / 1024
+                                          << " KB of memory";
 }
 
 TEST_F(MpegLibTest, DamagedInputNeitherCrashesNorHangs) {
