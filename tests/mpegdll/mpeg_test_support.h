@@ -127,14 +127,4 @@ inline std::size_t HeapInUse() {
 #endif
 }
 
-// The process's resident memory in KB.
-inline long ResidentKB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 } // namespace mpegtest

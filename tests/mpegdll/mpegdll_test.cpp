@@ -481,14 +481,14 @@ TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5AndManyTriesKeepMemoryFlat) {
         tryToPlay();
     if (::testing::Test::HasFailure())
         return;
+    // The heap in use, not resident memory: under AddressSanitizer that grows with the
+    // quarantine of freed blocks, leak or none.
     const std::size_t before = HeapInUse();
-    const long residentBefore = ResidentKB();
     for (int i = 0; i < 200; ++i)
         tryToPlay();
     const std::size_t after = HeapInUse();
     RecordProperty("heap_growth_bytes", std::to_string(after - before));
-    RecordProperty("resident_growth_kb", std::to_string(ResidentKB() - residentBefore));
-    // Each try lost some 140 KB before; a few bytes a try are the allocator's noise.
+    // Each try lost about 100 KB before; a few bytes a try would be noise.
     EXPECT_LT(after, before + 256 * 1024) << "200 failed plays kept " << (after - before) / 1024
                                           << " KB of memory";
 }
