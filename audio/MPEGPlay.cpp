@@ -46,7 +46,8 @@ TMPEGPlayer::TMPEGPlayer(TComponent* AOwner) : TComponent(AOwner) {
 
 TMPEGPlayer::~TMPEGPlayer() {
     // The playback thread holds the address of PlayFinished: once the tune is closed it no
-    // longer writes there. The library itself stays loaded.
+    // longer writes there. The library itself stays loaded, and keeps the address for a
+    // Restart that a player after this one might make before its own first Play.
     if (LibraryHandle && IsOpen && DllClose)
         DllClose();
     PositionTimer.reset();
