@@ -1,0 +1,287 @@
+"""The tunes through a real sound server: a PulseAudio daemon of the test's own with a null
+sink, whose monitor parec records while the real program runs on Xvfb.
+
+    sound_server.py GAME_DIR OUT_DIR      (under xvfb-run; exit 77 when no daemon can start)
+
+What the server hears is compared with the mpg123 command's decode of the same file: the
+intro at start-up; silence after the toolbar's sound switch goes off and the intro from its
+beginning when it goes on again; "pause.mp3" from the pause command. Then the daemon is
+killed while a tune plays: the program goes on without an error box and answers clicks, and
+once a daemon runs again the next tune is heard.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+import numpy as np
+
+from desktop import MAIN_SIZE, Game, XServer, click, park_pointer, sh, wait_for
+
+RATE = 44100
+SKIP = 77
+MATCH = 0.95           # the least correlation with the decoded tune that counts as heard
+SILENT_RMS = 1e-4      # of full scale
+
+# Client points of the main window's controls.
+SOUND_SWITCH = (296, 15)
+NEW_GAME = (273, 142)
+PAUSE = (273, 175)
+
+
+class SoundServer:
+    """A private PulseAudio daemon: its own runtime folder, home and socket, one null sink."""
+
+    def __init__(self, root, out_dir):
+        self.root = root
+        self.socket = os.path.join(root, "native")
+        self.out_dir = out_dir
+        self.env = dict(os.environ)
+        self.env.update(self.client_env())
+        self.env.pop("DISPLAY", None)  # no X11 modules, no D-Bus launched on the display
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/bus"
+        self.proc = None
+        self.starts = 0
+
+    def client_env(self):
+        """What a client of this daemon and no other needs in its environment."""
+        for name in ("runtime", "home"):
+            os.makedirs(os.path.join(self.root, name), mode=0o700, exist_ok=True)
+        env = {"XDG_RUNTIME_DIR": os.path.join(self.root, "runtime"),
+               "HOME": os.path.join(self.root, "home"),
+               "XDG_CONFIG_HOME": os.path.join(self.root, "home", ".config"),
+               "PULSE_SERVER": "unix:" + self.socket}
+        config = os.path.join(self.root, "home", ".config", "pulse")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "client.conf"), "w") as f:
+            f.write("autospawn = no\n")
+        return env
+
+    def start(self):
+        self.starts += 1
+        log = open(os.path.join(self.out_dir, "pulseaudio-%d.log" % self.starts), "wb")
+        # As root the daemon runs only with --system=no said aloud.
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--log-target=stderr",
+             "--load=module-native-protocol-unix socket=" + self.socket,
+             "--load=module-null-sink sink_name=gemstack rate=%d channels=2 format=s16le" % RATE],
+            env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        end = time.time() + 15
+        while time.time() < end and self.proc.poll() is None:
+            if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
+                return True
+            time.sleep(0.1)
+        self.kill()
+        return False
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+        if self.proc:
+            self.proc.wait()
+        self.proc = None
+        if os.path.exists(self.socket):
+            os.remove(self.socket)
+
+
+class Recording:
+    """parec on the null sink's monitor for the daemon's whole life, raw 16-bit stereo at the
+    tunes' rate. A new recording of an idle null sink starts delivering only after a while, so
+    one runs all along, and moments are marked by how much it has written."""
+
+    def __init__(self, server, path):
+        self.path = path
+        self.file = open(path, "wb")
+        self.proc = subprocess.Popen(
+            ["parec", "-d", "gemstack.monitor", "--format=s16le", "--rate=%d" % RATE,
+             "--channels=2", "--raw", "--latency-msec=20"],
+            env=server.env, stdout=self.file, stderr=subprocess.DEVNULL)
+        start = wait_for(lambda: self.mark(), 10, "the recording to start")
+        wait_for(lambda: self.mark() > start + RATE // 4, 10, "the recording to flow")
+
+    def mark(self):
+        """The number of samples recorded so far."""
+        return os.path.getsize(self.path) // 4
+
+    def stop(self):
+        """The samples heard, as an array of (left, right) in full-scale units."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGINT)
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.file.close()
+        raw = np.fromfile(self.path, dtype="<i2")
+        raw = raw[:len(raw) - len(raw) % 2]
+        return raw.reshape(-1, 2).astype(np.float64) / 32768.0
+
+
+def decode(mp3, tmp):
+    """The mpg123 command's decode of a tune, as recorded samples are."""
+    wav = os.path.join(tmp, os.path.basename(mp3) + ".wav")
+    subprocess.run(["mpg123", "-q", "-w", wav, mp3], check=True)
+    with wave.open(wav, "rb") as w:
+        assert w.getframerate() == RATE and w.getnchannels() == 2 and w.getsampwidth() == 2
+        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+    return data.reshape(-1, 2).astype(np.float64) / 32768.0
+
+
+def rms(samples):
+    return float(np.sqrt(np.mean(samples ** 2))) if len(samples) else 0.0
+
+
+def correlate_start(heard, tune):
+    """How well the recording holds the tune from its beginning: where the tune's first second
+    fits the recording best, and the normalised correlation of the two from there on, over up
+    to 3 s; 0 when less than a second of the recording is left from there."""
+    first = tune[:RATE].mean(axis=1)
+    rec = heard.mean(axis=1)
+    if len(rec) < 2 * RATE:
+        return 0.0, -1
+    size = 1 << int(np.ceil(np.log2(len(rec) + len(first))))
+    lags = np.fft.irfft(np.fft.rfft(rec, size) * np.conj(np.fft.rfft(first, size)), size)
+    lag = int(np.argmax(lags[:len(rec) - RATE + 1]))
+    n = min(len(rec) - lag, 3 * RATE, len(tune))
+    a, b = heard[lag:lag + n].ravel(), tune[:n].ravel()
+    denominator = np.linalg.norm(a) * np.linalg.norm(b)
+    return (float(a @ b / denominator) if denominator else 0.0), lag
+
+
+class Check:
+    def __init__(self):
+        self.failures = []
+        self.measured = []
+
+    def heard(self, what, heard, tune):
+        corr, lag = correlate_start(heard, tune)
+        self.measured.append("%s: correlation %.4f at %.2f s of the recording"
+                             % (what, corr, lag / RATE))
+        print(self.measured[-1], flush=True)
+        if corr < MATCH:
+            self.failures.append("%s: the server did not hear it (correlation %.3f, loudness "
+                                 "%.4f)" % (what, corr, rms(heard)))
+
+    def that(self, ok, message):
+        if not ok:
+            self.failures.append(message)
+
+
+def main(game_dir, out_dir):
+    tmp = tempfile.mkdtemp(prefix="gemstack-sound-")
+    server = SoundServer(tmp, out_dir)
+    game = None
+    x = XServer()
+    check = Check()
+    try:
+        missing = [p for p in ("pulseaudio", "pactl", "parec") if not shutil.which(p)]
+        if missing:
+            print("SKIP: no PulseAudio daemon can start here: %s not installed"
+                  % ", ".join(missing))
+            return SKIP
+        if not server.start():
+            print("SKIP: no PulseAudio daemon could start here (see pulseaudio-1.log)")
+            return SKIP
+        intro = decode(os.path.join(game_dir, "intro.mp3"), tmp)
+        pause = decode(os.path.join(game_dir, "pause.mp3"), tmp)
+
+        # Start-up: the intro fades in with its tune.
+        rec = Recording(server, os.path.join(tmp, "first.raw"))
+        marks = {"start": rec.mark()}
+        game = Game(game_dir, out_dir, "sound", server.client_env())
+        time.sleep(6)
+
+        # A click closes the intro; the main window shows.
+        sw, sh_ = x.size()
+        click(sw // 2, sh_ // 2)
+        main = wait_for(lambda: game.windows("^Gemstack$"), 15, "the main window")[0]
+        left, top = main[2], main[3]
+
+        def press(point):
+            click(left + point[0], top + point[1])
+            park_pointer()
+
+        def sound_icon():
+            return x.grab(left + 286, top + 5, 20, 20)
+
+        # The sound switch: off is silence, on plays the intro again from its beginning. The
+        # icon under the pointer shows the new state in its own colours.
+        marks["intro heard"] = rec.mark()
+        press(SOUND_SWITCH)
+        time.sleep(0.3)
+        icon_off = sound_icon()
+        marks["off"] = rec.mark()
+        time.sleep(1.0)
+        marks["on"] = rec.mark()
+        press(SOUND_SWITCH)
+        time.sleep(4)
+        icon_on = sound_icon()
+        check.that(not np.array_equal(icon_off, icon_on), "the sound switch's icon never changed")
+
+        # A new game leaves the intro playing; the pause command plays "pause.mp3".
+        press(NEW_GAME)
+        time.sleep(0.5)
+        marks["pause"] = rec.mark()
+        press(PAUSE)
+        time.sleep(4)
+        marks["pause heard"] = rec.mark()
+
+        # The server dies while "pause.mp3" plays: no error box, no hang, no sound.
+        server.kill()
+        heard = rec.stop()
+
+        def between(a, b):
+            return heard[marks[a]:marks[b]]
+
+        check.heard("intro at start-up", between("start", "intro heard"), intro)
+        off = between("off", "on")
+        check.that(len(off) > RATE // 2, "the recording stalled while the sound was off")
+        check.that(rms(off) < SILENT_RMS, "sound off, yet the server heard %.4f" % rms(off))
+        check.heard("intro after the sound switch went on", between("on", "pause"), intro)
+        check.heard("pause.mp3 from the pause command", between("pause", "pause heard"), pause)
+
+        time.sleep(1.0)
+        press(SOUND_SWITCH)  # off
+        time.sleep(0.5)
+        answered_off = np.array_equal(sound_icon(), icon_off)
+        press(SOUND_SWITCH)  # on: the intro finds no server
+        time.sleep(1.0)
+        check.that(game.alive(), "the program ended when the sound server died")
+        check.that(answered_off and np.array_equal(sound_icon(), icon_on),
+                   "the sound switch no longer answers after the server died")
+        boxes = [w for w in game.windows() if w[4:] != MAIN_SIZE and w[1] == "Gemstack"]
+        check.that(not boxes, "a box showed after the server died: %s" % (boxes,))
+
+        # A server again: the next tune the game starts is heard.
+        check.that(server.start(), "the daemon did not start again")
+        rec = Recording(server, os.path.join(tmp, "again.raw"))
+        start = rec.mark()
+        press(PAUSE)  # continue
+        time.sleep(0.3)
+        press(PAUSE)  # pause again: "pause.mp3"
+        time.sleep(4)
+        check.heard("pause.mp3 once the server is back", rec.stop()[start:], pause)
+        check.that(game.alive(), "the program ended")
+    finally:
+        if game:
+            game.close()
+        server.kill()
+        x.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+    with open(os.path.join(out_dir, "sound-server.txt"), "w") as f:
+        f.write("\n".join(check.measured + ["FAIL: " + m for m in check.failures]) + "\n")
+    for m in check.failures:
+        print("FAIL: " + m)
+    return 1 if check.failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
