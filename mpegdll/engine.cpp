@@ -48,9 +48,6 @@ void StoreEndByte(unsigned char* endByte, unsigned char value) {
         std::atomic_ref<unsigned char>(*endByte).store(value);
 }
 
-// The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
-// The scan runs on a handle of its own: the playing decoder then reads the file just as the
-// mpg123 player does, and a damaged file decodes to the same samples.
 // libasound parses its configuration on first use and keeps it until the process ends. The
 // ALSA output module is unloaded again after every attempt to open the device, and libasound
 // with it when nothing else holds it: each failed attempt then lost the parsed configuration,
@@ -60,6 +57,9 @@ void HoldSoundLibrary() {
     (void)held;
 }
 
+// The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
+// The scan runs on a handle of its own: the playing decoder then reads the file just as the
+// mpg123 player does, and a damaged file decodes to the same samples.
 off_t ScannedLength(const char* name) {
     int err = MPG123_OK;
     mpg123_handle* scanner = mpg123_new(nullptr, &err);
@@ -424,8 +424,7 @@ TEngine::TStep TEngine::PlayBlock(TPlayback& playback) {
     }
     if (res == MPG123_NEW_FORMAT && !atEnd) {
         int encoding = 0;
-        if (mpg123_getformat(Decoder, &playback.Rate, &playback.Channels, &encoding) !=
-                MPG123_OK ||
+        if (mpg123_getformat(Decoder, &playback.Rate, &playback.Channels, &encoding) != MPG123_OK ||
             out123_start(playback.Device, playback.Rate, playback.Channels, Encoding) != 0)
             return TStep::DeviceFailed;
     }

@@ -95,7 +95,7 @@ private:
     std::int64_t EndFrame = 0;
     unsigned char* EndByte = nullptr; // the last Play's end byte, kept for Restart
     // A WAV file that the playback thread could not write whole: reported by the next Stop or
-    // Close, forgotten when playback starts again.
+    // Close, forgotten when another tune opens or playback starts again.
     std::atomic<int> PlaybackError{0};
 
     std::atomic<int> Mode{0};

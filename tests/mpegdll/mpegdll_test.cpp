@@ -3,13 +3,13 @@
 #include "tests/mpegdll/mpeg_test_support.h"
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <cerrno>
-#include <cstring>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -486,11 +486,10 @@ TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5AndManyTriesKeepMemoryFlat) {
     const std::size_t before = HeapInUse();
     for (int i = 0; i < 200; ++i)
         tryToPlay();
-    const std::size_t after = HeapInUse();
-    RecordProperty("heap_growth_bytes", std::to_string(after - before));
+    const long long grown = static_cast<long long>(HeapInUse()) - static_cast<long long>(before);
+    RecordProperty("heap_growth_bytes", std::to_string(grown));
     // Each try lost about 100 KB before; a few bytes a try would be noise.
-    EXPECT_LT(after, before + 256 * 1024) << "200 failed plays kept " << (after - before) / 1024
-                                          << " KB of memory";
+    EXPECT_LT(grown, 256 * 1024) << "200 failed plays kept " << grown / 1024 << " KB of memory";
 }
 
 TEST_F(MpegLibTest, DamagedInputNeitherCrashesNorHangs) {
