@@ -112,7 +112,8 @@ struct TLockedFile {
 // Waits for the exclusive lock. 0, or EWOULDBLOCK when another program keeps it too long. A
 // file system without locks is used without them.
 int Lock(int fd) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TopTenLockWaitMs);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(TopTenLockWaitMs);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;

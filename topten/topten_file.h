@@ -55,12 +55,12 @@ void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
 // Test seam: called after each step of a store; throwing from it simulates a failure there,
 // ending the process a crash.
 enum TSaveStep {
-    ssLocked = 1,  // the file is open and locked
-    ssRead,        // its table is read and the result inserted
-    ssTempCreated, // the temporary file exists, empty
-    ssTempWritten, // the records are in it
-    ssTempSynced,  // it has the file's group and mode, is on disk and closed
-    ssRenaming,    // just before it replaces the file
+    ssLocked = 1,     // the file is open and locked
+    ssRead,           // its table is read and the result inserted
+    ssTempCreated,    // the temporary file exists, empty
+    ssTempWritten,    // the records are in it
+    ssTempSynced,     // it has the file's group and mode, is on disk and closed
+    ssRenaming,       // just before it replaces the file
     ssInPlaceWritten, // in place: the records are written over the file
     ssInPlaceSynced,  // in place: the file is cut to ten records and on disk
 };

@@ -211,17 +211,27 @@ TEST_F(TopTenFile, StoreInsertsIntoTheTableTheFileHoldsNow) {
         int place;
         std::vector<std::string> names;
     } cases[] = {
-        {200, 1, {"New", "First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth",
-                  "Seventh", "Eighth"}},
-        {95, 3, {"First", "Other", "New", "Second", "Third", "Fourth", "Fifth", "Sixth",
-                 "Seventh", "Eighth"}},
-        {65, 6, {"First", "Other", "Second", "Third", "Fourth", "New", "Fifth", "Sixth",
-                 "Seventh", "Eighth"}},
-        {21, 10, {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
-                  "Eighth", "New"}},
+        {200,
+         1,
+         {"New", "First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {95,
+         3,
+         {"First", "Other", "New", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {65,
+         6,
+         {"First", "Other", "Second", "Third", "Fourth", "New", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {21,
+         10,
+         {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth",
+          "New"}},
         // The file's tenth score is 20 now: 20 earns no place, and nothing is written.
-        {20, 11, {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
-                  "Eighth", "Ninth"}},
+        {20,
+         11,
+         {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth",
+          "Ninth"}},
     };
     for (const auto& c : cases) {
         WriteFile(TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
@@ -253,9 +263,9 @@ TEST_F(TopTenFile, StoreOverAShortFileWritesTheTableReadBeforeWithTheResult) {
     LoadTopTenFile(Table, Path);
     WriteFile(Bytes(full.begin(), full.begin() + 100));
     EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 65), 5);
-    EXPECT_EQ(Names(Table), (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New",
-                                                      "Fifth", "Sixth", "Seventh", "Eighth",
-                                                      "Ninth"}));
+    EXPECT_EQ(Names(Table),
+              (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New", "Fifth",
+                                        "Sixth", "Seventh", "Eighth", "Ninth"}));
     EXPECT_EQ(FileBytes(), TableBytes(Table));
 }
 
@@ -269,8 +279,8 @@ TEST_F(TopTenFile, StoreWithoutAFileFailsAndWritesNothing) {
 
 TEST_F(TopTenFile, StoreFailingAtAnyStepLeavesFileAndTableAsTheyWereAndNoTemporaryFile) {
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
-    for (TSaveStep step : {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced,
-                           ssRenaming})
+    for (TSaveStep step :
+         {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced, ssRenaming})
         for (bool ioError : {true, false}) {
             WriteFile(old);
             LoadTopTenFile(Table, Path);
@@ -298,8 +308,8 @@ TEST_F(TopTenFile, StoreCrashingAtAnyStepLeavesTheOldFileWholeAndTheNextStoreTid
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
     WriteFile(old);
     LoadTopTenFile(Table, Path);
-    for (TSaveStep step : {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced,
-                           ssRenaming}) {
+    for (TSaveStep step :
+         {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced, ssRenaming}) {
         WriteFile(old);
         const std::string result = RunInChild([&]() -> std::string {
             TopTenSaveFault = [step](TSaveStep s) {
@@ -407,9 +417,9 @@ TEST_F(TopTenFile, StoreWaitsForAnotherCopysStoreAndKeepsItsResult) {
     ::waitpid(first, &status, 0);
     ::close(locked[0]);
     ::close(locked[1]);
-    EXPECT_EQ(Names(Table), (std::vector<std::string>{"First", "Second", "Third", "First copy",
-                                                      "Fourth", "Fifth", "Second copy", "Sixth",
-                                                      "Seventh", "Eighth"}));
+    EXPECT_EQ(Names(Table),
+              (std::vector<std::string>{"First", "Second", "Third", "First copy", "Fourth", "Fifth",
+                                        "Second copy", "Sixth", "Seventh", "Eighth"}));
     EXPECT_EQ(FileBytes(), TableBytes(Table));
 }
 
@@ -515,9 +525,9 @@ TEST_F(TopTenFileAsPlayer, ReadOnlyFileAtStartUpThenMendedKeepsTheStoredResults)
     EXPECT_EQ(result, "");
     TTopTenTable now{};
     LoadTopTenFile(now, Path);
-    EXPECT_EQ(Names(now), (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New",
-                                                    "Fifth", "Sixth", "Seventh", "Eighth",
-                                                    "Ninth"}));
+    EXPECT_EQ(Names(now),
+              (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New", "Fifth",
+                                        "Sixth", "Seventh", "Eighth", "Ninth"}));
 }
 
 // The folder is root's, the file the player's: no temporary file can be made, so the file is
@@ -575,9 +585,8 @@ TEST_F(TopTenFileAsPlayer, MissingFileInAFolderThatCannotBeWrittenNamesTheFolder
     Table[1].Score = 900;
     const std::string result = RunAs(Player, [&]() -> std::string {
         TTopTenTable table = Table;
-        const std::string expected =
-            "Access denied: \"" + Path + "\" cannot be created in the folder \"" + Dir.string() +
-            "\"";
+        const std::string expected = "Access denied: \"" + Path +
+                                     "\" cannot be created in the folder \"" + Dir.string() + "\"";
         const std::string load = ErrorOf([&] { LoadTopTenFile(table, Path); });
         const std::string store = ErrorOf([&] { StoreTopTenResult(table, Path, "New", 5); });
         if (load != expected)
@@ -605,15 +614,15 @@ TEST_F(TopTenFileAsPlayer, SharedFolderStaysWritableForEveryPlayerOfTheGroup) {
     ::chmod(Path.c_str(), 0664);
     int score = 200;
     for (const TTestUser& who : {*other, Player, *other}) {
-        const std::string result = RunAs(
-            who,
-            [&]() -> std::string {
-                TTopTenTable table{};
-                LoadTopTenFile(table, Path);
-                StoreTopTenResult(table, Path, "Uid " + std::to_string(who.Uid), score);
-                return "";
-            },
-            {*games});
+        const std::string result =
+            RunAs(who,
+                  [&]() -> std::string {
+                      TTopTenTable table{};
+                      LoadTopTenFile(table, Path);
+                      StoreTopTenResult(table, Path, "Uid " + std::to_string(who.Uid), score);
+                      return "";
+                  },
+                  {*games});
         ASSERT_EQ(result, "") << "user " << who.Uid;
         struct stat st {};
         ASSERT_EQ(::stat(Path.c_str(), &st), 0);
