@@ -109,7 +109,7 @@ public:
     TBitmap FieldBitmap;
     TBitmap CharsetBitmap;
     TGlyphMetrics GlyphMetrics{};
-    TTopTenTable TopTen{};
+    TTopTenTable TopTen = DefaultTopTen();
     TRandom Random;
 
     // ---- controls ----

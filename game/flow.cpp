@@ -48,6 +48,7 @@ void TGameWindow::GameOver() {
     if (Game.Place < 11) {
         Game.OopsShown = 0;
         Game.EnteringName = 1;
+        Game.SaveFailed = 0;
         ShowNameEntry();
     } else {
         ShowOops();

@@ -15,6 +15,7 @@ struct TGame {
     std::uint8_t Paused = 0;
     std::uint8_t Playing = 0;
     std::uint8_t TopTenShown = 0;
+    std::uint8_t SaveFailed = 0; // a name entry whose result could not be stored
     std::int32_t BonusThreshold = 0;
     std::uint8_t KindRange = 0;
     std::int32_t Rows = 0;

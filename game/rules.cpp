@@ -6,6 +6,7 @@ void SetGameDefaults(TGameState& s) {
     g.Place = 11;
     g.BonusActive = 0;
     g.EnteringName = 0;
+    g.SaveFailed = 0;
     g.SoundOn = 1;
     g.TopTenShown = 0;
     g.Playing = 0;

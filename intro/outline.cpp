@@ -1,10 +1,15 @@
 #include "intro/outline.h"
+#include "platform/data_file.h"
 #include "platform/exceptions.h"
 #include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 namespace {
+
+struct TFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 // "0" + line as a decimal integer; digits only.
 int LineValue(std::string line, const std::string& path) {
@@ -26,15 +31,19 @@ int LineValue(std::string line, const std::string& path) {
 } // namespace
 
 std::vector<TPoint> ReadOutline(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, TFileCloser> in(OpenRegularFileForReading(path));
     if (!in)
-        throw EInOutError(std::string(errno == ENOENT ? "File not found" : std::strerror(errno)) +
+        throw EInOutError(std::string(errno == ENOENT ? "File not found" : SystemErrorText(errno)) +
                           ": \"" + path + "\"");
+    auto atEnd = [&] {
+        const int c = std::getc(in.get());
+        return c == EOF || std::ungetc(c, in.get()) == EOF;
+    };
     std::vector<TPoint> points;
     auto readLine = [&] {
         std::string line;
-        if (in.peek() != std::char_traits<char>::eof())
-            std::getline(in, line);
+        for (int c; (c = std::getc(in.get())) != EOF && c != '\n';)
+            line += char(c);
         return LineValue(line, path);
     };
     do {
@@ -44,7 +53,7 @@ std::vector<TPoint> ReadOutline(const std::string& path) {
         const int x = readLine();
         const int y = readLine();
         points.push_back({x, y});
-    } while (in.peek() != std::char_traits<char>::eof());
+    } while (!atEnd());
     return points;
 }
 

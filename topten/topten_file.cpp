@@ -1,14 +1,25 @@
 #include "topten/topten_file.h"
+#include "game/rules.h"
+#include "platform/data_file.h"
 #include "platform/exceptions.h"
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
-std::function<void(int step)> TopTenSaveFault;
+std::function<void(TSaveStep step)> TopTenSaveFault;
+int TopTenLockWaitMs = 5000;
 
 std::string TTopTenEntry::Name() const {
     return std::string(NameChars, std::min<std::size_t>(NameLength, sizeof NameChars));
@@ -20,7 +31,18 @@ void TTopTenEntry::SetName(const std::string& name) {
     std::memcpy(NameChars, name.data(), n);
 }
 
+TTopTenTable DefaultTopTen() {
+    TTopTenTable t{};
+    for (int n = 1; n <= 10; ++n)
+        t[n].SetName("No Name");
+    return t;
+}
+
 namespace {
+
+constexpr std::size_t kFileSize = 10 * sizeof(TTopTenEntry);
+// Temporary files of a save are named after the file: "top10.gx" + kTempMark + six characters.
+constexpr const char* kTempMark = ".saving-";
 
 std::string IoText(int err, const std::string& path) {
     std::string reason;
@@ -36,122 +58,298 @@ std::string IoText(int err, const std::string& path) {
     case ENOSPC:
         reason = "Disk full";
         break;
+    case EWOULDBLOCK:
+        reason = "In use by another program";
+        break;
     default:
-        reason = std::strerror(err);
+        reason = SystemErrorText(err);
     }
     return reason + ": \"" + path + "\"";
 }
 
-void Fault(int step) {
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// A missing file whose folder cannot be written cannot be made: that, not the missing file, is
+// what the player must mend.
+std::string MissingFileText(int err, const std::string& path) {
+    const std::string folder = FolderOf(path);
+    struct stat st {};
+    if ((err == ENOENT || err == EACCES || err == EROFS) && ::lstat(path.c_str(), &st) != 0 &&
+        ::access(folder.c_str(), W_OK | X_OK) != 0 && errno != ENOENT) {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(folder, ec).lexically_normal();
+        std::string shown = ec ? folder : absolute.string();
+        if (shown.size() > 1 && shown.back() == '/')
+            shown.pop_back();
+        return "Access denied: \"" + path + "\" cannot be created in the folder \"" + shown + "\"";
+    }
+    return IoText(err, path);
+}
+
+void Fault(TSaveStep step) {
     if (TopTenSaveFault)
         TopTenSaveFault(step);
 }
 
-} // namespace
+// An open, locked data file; closing it releases the lock.
+struct TLockedFile {
+    int Fd = -1;
+    struct stat St {};
+    TLockedFile() = default;
+    TLockedFile(const TLockedFile&) = delete;
+    TLockedFile& operator=(const TLockedFile&) = delete;
+    ~TLockedFile() { Close(); }
+    void Close() {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+};
 
-void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    bool whole = f != nullptr;
-    for (int n = 1; whole && n <= 10; ++n)
-        whole = std::fread(&table[n], 1, sizeof(TTopTenEntry), f) == sizeof(TTopTenEntry);
-    if (f)
-        std::fclose(f);
-    if (whole) {
-        for (int n = 1; n <= 10; ++n)
-            table[n].NameLength = std::min<std::uint8_t>(table[n].NameLength, 24);
-        return;
+// Waits for the exclusive lock. 0, or EWOULDBLOCK when another program keeps it too long. A
+// file system without locks is used without them.
+int Lock(int fd) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(TopTenLockWaitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return 0;
+        if (std::chrono::steady_clock::now() >= until)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Start over with defaults: a file that fails anywhere resets the whole table.
-    for (int n = 1; n <= 10; ++n) {
-        TTopTenEntry& e = table[n];
-        e.SetName("No Name");
-        e.Score = 0;
-        e.Reserved = 0;
-    }
-    f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        throw EInOutError(IoText(errno, path));
-    bool ok = true;
-    for (int n = 1; n <= 10 && ok; ++n)
-        ok = std::fwrite(&table[n], 1, sizeof(TTopTenEntry), f) == sizeof(TTopTenEntry);
-    const int err = errno;
-    if (std::fclose(f) != 0 || !ok)
-        throw EInOutError(IoText(ok ? errno : err, path));
 }
 
-namespace {
+// Opens and locks the file the path names. Another copy of the game may have renamed a new file
+// over it while we waited: the lock is only good on the file the path still names. 0 or errno.
+int OpenLocked(const std::string& path, int flags, TLockedFile& file) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.Close();
+        file.Fd = OpenRegularFile(path, flags, 0666);
+        if (file.Fd < 0)
+            return errno;
+        if (const int err = Lock(file.Fd))
+            return err;
+        if (::fstat(file.Fd, &file.St) != 0)
+            return errno;
+        struct stat now {};
+        if (::stat(path.c_str(), &now) != 0) {
+            if (errno == ENOENT && (flags & O_CREAT) == 0)
+                return ENOENT; // removed meanwhile
+        } else if (now.st_dev == file.St.st_dev && now.st_ino == file.St.st_ino) {
+            return 0;
+        }
+    }
+    return EWOULDBLOCK;
+}
+
+// Reads up to ten records from the start; the number of bytes read, or -1 with errno set.
+ssize_t ReadRecords(int fd, void* into) {
+    std::size_t got = 0;
+    while (got < kFileSize) {
+        const ssize_t r = ::pread(fd, static_cast<char*>(into) + got, kFileSize - got, off_t(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += std::size_t(r);
+    }
+    return ssize_t(got);
+}
+
+void WriteAll(int fd, const void* data, const std::string& path) {
+    std::size_t done = 0;
+    while (done < kFileSize) {
+        const ssize_t w =
+            ::pwrite(fd, static_cast<const char*>(data) + done, kFileSize - done, off_t(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            throw EInOutError(IoText(errno, path));
+        done += std::size_t(w);
+    }
+}
+
+// Rewrites the locked file where it stands: the records over the old ones, then the file cut
+// to their length. It never stands shorter than ten records on the way.
+void WriteInPlace(const TLockedFile& file, const void* records, const std::string& path) {
+    WriteAll(file.Fd, records, path);
+    Fault(ssInPlaceWritten);
+    if (::ftruncate(file.Fd, off_t(kFileSize)) != 0 || ::fsync(file.Fd) != 0)
+        throw EInOutError(IoText(errno, path));
+    Fault(ssInPlaceSynced);
+}
+
+void ClampNames(TTopTenTable& table) {
+    for (int n = 1; n <= 10; ++n)
+        table[n].NameLength = std::min<std::uint8_t>(table[n].NameLength, 24);
+}
+
+// The file itself, not a symbolic link to it: what a new file must replace.
+std::string RealFile(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A temporary file is only ever made and written while the lock on the file is held, so under
+// the lock every one left beside the file is from a save that was killed.
+void RemoveLeftOvers(const std::string& file) {
+    const std::string folder = FolderOf(file);
+    const std::string prefix = file.substr(folder == "." ? 0 : folder.size()) + kTempMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
 
 // The temporary file of a save: closed and removed on every way out but the rename.
 struct TTempFile {
     std::string Path;
     int Fd = -1;
-    bool Renamed = false;
-    ~TTempFile() {
+    bool Exists = false;
+    ~TTempFile() { Drop(); }
+    void Drop() {
         if (Fd >= 0)
             ::close(Fd);
-        if (!Renamed)
+        Fd = -1;
+        if (Exists)
             ::unlink(Path.c_str());
+        Exists = false;
     }
 };
 
-void WriteAll(int fd, const char* p, std::size_t left, const std::string& path) {
-    while (left > 0) {
-        const ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(IoText(errno, path));
-        }
-        p += w;
-        left -= std::size_t(w);
-    }
-}
-
 // The rename is only lasting once the folder's entry is on disk too.
 void SyncFolder(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-} // namespace
+bool RefusedHere(int err) {
+    return err == EACCES || err == EPERM || err == EROFS;
+}
 
-void SaveTopTenFile(const TTopTenTable& table, const std::string& path) {
-    // The file must exist and be writable, as before any save.
-    const int probe = ::open(path.c_str(), O_RDWR);
-    if (probe < 0)
-        throw EInOutError(IoText(errno, path));
-    struct stat st {};
-    const mode_t mode = ::fstat(probe, &st) == 0 ? (st.st_mode & 0777) : 0644;
-    ::close(probe);
-
-    TTempFile tmp{path + ".XXXXXX"};
-    tmp.Fd = ::mkstemp(tmp.Path.data());
+// Writes the records to a new file beside the real one and renames it over it. False, with
+// nothing changed, where no such file can be made or given the file's group, or the folder
+// refuses the rename: the caller writes in place then.
+bool WriteReplacement(const TLockedFile& file, const void* records, const std::string& path) {
+    const std::string real = RealFile(path);
+    RemoveLeftOvers(real);
+    TTempFile tmp{real + kTempMark + "XXXXXX"};
+    tmp.Fd = ::mkostemp(tmp.Path.data(), O_CLOEXEC);
     if (tmp.Fd < 0) {
-        tmp.Renamed = true; // nothing was created
+        if (RefusedHere(errno))
+            return false;
         throw EInOutError(IoText(errno, path));
     }
-    Fault(1);
-    WriteAll(tmp.Fd, reinterpret_cast<const char*>(&table[1]), 10 * sizeof(TTopTenEntry), path);
-    Fault(2);
-    // The file keeps its permissions; mkstemp made the temporary one private.
-    ::fchmod(tmp.Fd, mode);
-    if (::fsync(tmp.Fd) != 0)
+    tmp.Exists = true;
+    Fault(ssTempCreated);
+    WriteAll(tmp.Fd, records, path);
+    Fault(ssTempWritten);
+    // The file keeps its owner where we may give it, and always its group and mode: in a
+    // shared folder the next player of the group must still be able to write it.
+    if (::fchown(tmp.Fd, file.St.st_uid, file.St.st_gid) != 0 &&
+        ::fchown(tmp.Fd, uid_t(-1), file.St.st_gid) != 0)
+        return false;
+    if (::fchmod(tmp.Fd, file.St.st_mode & 07777) != 0 || ::fsync(tmp.Fd) != 0)
         throw EInOutError(IoText(errno, path));
-    Fault(3);
+    Fault(ssTempSynced);
     const int fd = tmp.Fd;
     tmp.Fd = -1;
     if (::close(fd) != 0)
         throw EInOutError(IoText(errno, path));
-    Fault(4);
-    if (std::rename(tmp.Path.c_str(), path.c_str()) != 0)
+    Fault(ssRenaming);
+    if (std::rename(tmp.Path.c_str(), real.c_str()) != 0) {
+        if (RefusedHere(errno)) // a sticky folder keeps others' files from being replaced
+            return false;
         throw EInOutError(IoText(errno, path));
-    tmp.Renamed = true;
-    SyncFolder(path);
+    }
+    tmp.Exists = false;
+    SyncFolder(real);
+    return true;
+}
+
+} // namespace
+
+void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
+    TLockedFile file;
+    int err = OpenLocked(path, O_RDWR, file);
+    if (err == EISDIR || err == kNotRegularFile || err == EWOULDBLOCK)
+        throw EInOutError(IoText(err, path));
+    if (err != 0) {
+        // Start over with defaults in a file made anew.
+        err = OpenLocked(path, O_RDWR | O_CREAT, file);
+        if (err != 0)
+            throw EInOutError(MissingFileText(err, path));
+    }
+    TTopTenTable read = table;
+    if (ReadRecords(file.Fd, &read[1]) == ssize_t(kFileSize)) {
+        ClampNames(read);
+        table = read;
+        return;
+    }
+    // A file that fails anywhere resets the whole table; the rest of each name field and the
+    // padding are written as the failed read left them.
+    for (int n = 1; n <= 10; ++n) {
+        TTopTenEntry& e = read[n];
+        e.SetName("No Name");
+        e.Score = 0;
+        e.Reserved = 0;
+    }
+    WriteInPlace(file, &read[1], path);
+    table = read;
+}
+
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                      std::int32_t score) {
+    TLockedFile file;
+    if (const int err = OpenLocked(path, O_RDWR, file))
+        throw EInOutError(MissingFileText(err, path));
+    Fault(ssLocked);
+    // The file as it is now: another copy of the game may have stored a result since we read it.
+    TTopTenTable now = table;
+    const ssize_t got = ReadRecords(file.Fd, &now[1]);
+    if (got < 0)
+        throw EInOutError(IoText(errno, path));
+    if (got == ssize_t(kFileSize))
+        ClampNames(now);
+    else
+        now = table; // a damaged file: what we read from it before is all there is
+    const int place = PlaceForScore(TopTenScores(now), score, 11);
+    if (place <= 10)
+        InsertTopTenResult(now, place, name, score);
+    Fault(ssRead);
+    if (place <= 10 && !WriteReplacement(file, &now[1], path))
+        WriteInPlace(file, &now[1], path);
+    table = now;
+    return place;
+}
+
+void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
+                        std::int32_t score) {
+    for (int i = 9; i >= place; --i)
+        table[i + 1] = table[i];
+    table[place].SetName(name);
+    table[place].Score = score;
 }
 
 std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table) {

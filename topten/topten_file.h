@@ -1,4 +1,6 @@
 // The top-ten table and its file: ten records of 36 bytes, little-endian, no header.
+// Several copies of the game may share the file: every load and save holds an exclusive
+// advisory lock on it (flock) while it reads or writes.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -24,21 +26,47 @@ using TTopTenTable = std::array<TTopTenEntry, 11>;
 
 constexpr const char* kTopTenFile = "top10.gx";
 
+// Ten "No Name" / 0 entries with every other byte zero: the table before any file is read.
+TTopTenTable DefaultTopTen();
+
 // Fills the table from the file. A missing, unreadable or short file resets the whole table to
-// ten "No Name" / 0 entries and writes them to a new file. A length byte above 24 is read as 24.
-// Throws EInOutError when the file can be neither read nor created; the table then holds the
-// default entries.
+// ten "No Name" / 0 entries and writes them to the file (created when missing). A length byte
+// above 24 is read as 24. Throws EInOutError, leaving the table as it was, when the file can be
+// neither read nor created (naming a folder that cannot be written as the cause), when it is not
+// a regular file, or when another program holds its lock too long.
 void LoadTopTenFile(TTopTenTable& table, const std::string& path);
 
-// Writes the ten entries. Fails with EInOutError, writing nothing, when the file does not exist
-// or cannot be opened for writing. Writes a temporary file beside it, flushes it to disk and
-// renames it over the file, so a crash or a full disk never leaves a damaged table behind.
-void SaveTopTenFile(const TTopTenTable& table, const std::string& path);
+// Stores one result. Under the file's lock it reads the table the file holds now (the table
+// given, when the file is shorter than ten records), inserts the result at the best place whose
+// score is below it, writes it back and leaves the written table in table. Returns the place,
+// or 11 when ten stored results are not below the score (the file is left alone then). Throws
+// EInOutError, changing neither table nor file, when the file is missing or cannot be written.
+// Writes a temporary file beside the real file (through a symbolic link), flushed to disk, with
+// the file's group and mode, and renames it over the file; where that cannot be done (a folder
+// that cannot be written, a group the user may not give) rewrites the file in place.
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                      std::int32_t score);
 
-// Test seam: called after each step of a save (1 temporary file created, 2 records written,
-// 3 flushed and closed) and just before the rename (4); throwing from it simulates a failure
-// there, ending the process a crash.
-extern std::function<void(int step)> TopTenSaveFault;
+// The insertion: entries place..9 move one place down (the tenth is lost) and entry place takes
+// the name and score, keeping the other bytes of the entry it pushed down. place is 1..10.
+void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
+                        std::int32_t score);
+
+// Test seam: called after each step of a store; throwing from it simulates a failure there,
+// ending the process a crash.
+enum TSaveStep {
+    ssLocked = 1,     // the file is open and locked
+    ssRead,           // its table is read and the result inserted
+    ssTempCreated,    // the temporary file exists, empty
+    ssTempWritten,    // the records are in it
+    ssTempSynced,     // it has the file's group and mode, is on disk and closed
+    ssRenaming,       // just before it replaces the file
+    ssInPlaceWritten, // in place: the records are written over the file
+    ssInPlaceSynced,  // in place: the file is cut to ten records and on disk
+};
+extern std::function<void(TSaveStep step)> TopTenSaveFault;
+// How long a load or a store waits for another program's lock before it gives up.
+extern int TopTenLockWaitMs;
 
 // The scores of entries 1..10 (index 0 unused).
 std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table);

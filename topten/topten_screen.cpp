@@ -1,6 +1,7 @@
 // The top ten on the main window: loading and saving the table, the name entry after a game
 // that earned a place, and the list.
 #include "app/game_window.h"
+#include "platform/exceptions.h"
 
 namespace {
 constexpr int kMaxNameLength = 12;
@@ -13,7 +14,7 @@ void TGameWindow::LoadTopTen() {
 }
 
 void TGameWindow::SaveTopTen() {
-    SaveTopTenFile(TopTen, kTopTenFile);
+    StoreTopTenResult(TopTen, kTopTenFile, Game.PlayerName, Game.Score);
 }
 
 namespace {
@@ -65,26 +66,22 @@ void TGameWindow::FormKeyPress(char key) {
         Canvas().CopyRect(wipe, FieldBitmap.Canvas(), wipe);
         DrawUnderline(*this, w);
     } else if (key == 13 && !name.empty()) {
-        const int place = Game.Place;
-        if (place < 1 || place > 10)
+        if (Game.Place < 1 || Game.Place > 10)
             return;
-        // A failed save puts the table back, so Enter can store the result once the cause is
-        // mended, without inserting it twice.
-        const TTopTenTable before = TopTen;
-        for (int i = 9; i >= place; --i)
-            TopTen[i + 1] = TopTen[i];
-        TopTen[place].SetName(name);
-        TopTen[place].Score = Game.Score;
+        // The result goes into the file as it is now, at its place there; the table then holds
+        // what the file holds, which is the list shown.
         try {
             SaveTopTen();
-        } catch (...) {
-            TopTen = before;
-            throw;
+        } catch (const EInOutError& e) {
+            Game.SaveFailed = 1;
+            throw EInOutError(std::string(e.what()) +
+                              ".\nYour result is not stored. Press Enter to try again, or "
+                              "Start new game to play on without storing it");
         }
+        Game.SaveFailed = 0;
         Game.EnteringName = 0;
         Game.TopTenShown = 1;
         PlayTune("top.mp3", true);
-        LoadTopTen();
         ShowTopTen();
     }
 }

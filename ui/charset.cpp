@@ -1,4 +1,5 @@
 #include "ui/charset.h"
+#include "platform/data_file.h"
 #include "platform/exceptions.h"
 #include <cerrno>
 #include <cstdio>
@@ -25,9 +26,9 @@ std::string Where(const std::string& path) {
 } // namespace
 
 void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFileForReading(path);
     if (!f) {
-        const std::string reason = errno == ENOENT ? "File not found" : std::strerror(errno);
+        const std::string reason = errno == ENOENT ? "File not found" : SystemErrorText(errno);
         throw EInOutError(reason + ": " + Where(path));
     }
     metrics = {};

@@ -19,6 +19,7 @@ struct TGlyphRecord {
 using TGlyphMetrics = std::array<TGlyphRecord, kCharsetLength + 1>;
 
 // Reads the first 95 records of the file into metrics (zeroed first). Throws EInOutError
-// naming the file: "File not found" when it cannot be opened, "Read beyond end of file" when
+// naming the file: "File not found" when it cannot be opened (a named pipe or a folder in its
+// place is refused at once), "Read beyond end of file" when
 // it holds fewer than 95 records (the records before the failure are kept).
 void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path);

@@ -101,7 +101,10 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
                 NewGame();
             if (pausedHere)
                 SetPaused(false);
-        } else if (!Game.EnteringName) {
+        } else if (!Game.EnteringName || Game.SaveFailed) {
+            // After a failed store the box has told the player that this drops the result.
+            Game.EnteringName = 0;
+            Game.SaveFailed = 0;
             NewGame();
         }
         break;
@@ -130,7 +133,12 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
         if (!Game.EnteringName && !Game.TopTenShown) {
             Game.TopTenShown = 1;
             PlayTune("top.mp3", true);
-            LoadTopTen();
+            try {
+                LoadTopTen();
+            } catch (...) {
+                Game.TopTenShown = 0; // no list is shown, so the next press tries again
+                throw;
+            }
             ShowTopTen();
         }
         break;

@@ -5,6 +5,7 @@ Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR SHOT_DIR
 Each flow starts the program in a fresh temporary folder holding its data files, drives it with
 xdotool and checks screenshots taken with ImageMagick's import.
 """
+import ctypes
 import os
 import shutil
 import struct
@@ -85,14 +86,17 @@ def matches_background(img, origin, fld, points):
 
 
 class Game:
-    def __init__(self, leave_out=()):
-        self.dir = tempfile.mkdtemp(prefix="gemstack-e2e-")
+    def __init__(self, leave_out=(), folder=None, name="program"):
+        """Starts the program in a fresh folder with its data files, or in the folder given
+        (which the caller fills and removes)."""
+        self.own_dir = folder is None
+        self.dir = tempfile.mkdtemp(prefix="gemstack-e2e-") if self.own_dir else folder
         data = os.path.join(RES_DIR, "data")
         for f in os.listdir(data):
-            if f not in leave_out:
+            if f not in leave_out and self.own_dir:
                 shutil.copy(os.path.join(data, f), self.dir)
         # Output goes to a file: a pipe nobody reads would stall a talkative program.
-        self.log = open(os.path.join(SHOT_DIR, f"{FLOW}-program.log"), "wb")
+        self.log = open(os.path.join(SHOT_DIR, f"{FLOW}-{name}.log"), "wb")
         self.proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=self.dir,
                                      stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -101,7 +105,8 @@ class Game:
             self.proc.kill()
             self.proc.wait()
         self.log.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""
@@ -269,7 +274,174 @@ def flow_missing():
         g.close()
 
 
+def window_at(img, origin, fld):
+    """True when a main window's title strip shows with its corner at origin."""
+    ox, oy = origin
+    return all(img.getpixel((ox + x, oy + 3)) == fld.getpixel((x, 3)) for x in range(20, 180))
+
+
+def drag_strip(origin, dx, dy):
+    """Moves a main window by its drag strip, as a player does; returns its new corner."""
+    ox, oy = origin
+    sh("xdotool", "mousemove", str(ox + 10), str(oy + 10))
+    sh("xdotool", "mousedown", "1")
+    time.sleep(0.1)
+    for step in range(1, 6):
+        sh("xdotool", "mousemove", str(ox + 10 + dx * step // 5), str(oy + 10 + dy * step // 5))
+        time.sleep(0.05)
+    sh("xdotool", "mouseup", "1")
+    time.sleep(0.5)
+    return ox + dx, oy + dy
+
+
+def top_ten_file(folder):
+    """The names and scores the top-ten file holds, best first."""
+    with open(os.path.join(folder, "top10.gx"), "rb") as f:
+        data = f.read()
+    assert len(data) == 360, len(data)
+    return [(data[36 * i + 1:36 * i + 1 + data[36 * i]].decode(),
+             struct.unpack_from("<i", data, 36 * i + 28)[0]) for i in range(10)]
+
+
+def list_lines(img, origin):
+    """The pixels of the ten lines of a top-ten list."""
+    ox, oy = origin
+    return img.crop((ox + 14, oy + 88, ox + 195, oy + 378)).tobytes()
+
+
+def enter_at_once(points):
+    """Presses Enter in several windows at one moment: one burst of XTest events on one X
+    connection (xdotool needs a process per call, and this machine starts it slowly), with the
+    keyboard following the pointer from window to window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    d = ctypes.c_void_p(x11.XOpenDisplay(None))
+    assert d.value, "no X display"
+    pointer_root = 1
+    x11.XSetInputFocus(d, ctypes.c_ulong(pointer_root), pointer_root, ctypes.c_ulong(0))
+    enter = x11.XKeysymToKeycode(d, ctypes.c_ulong(0xff0d))
+    for x, y in points:
+        xtst.XTestFakeMotionEvent(d, -1, x, y, ctypes.c_ulong(0))
+        xtst.XTestFakeKeyEvent(d, enter, 1, ctypes.c_ulong(0))
+        xtst.XTestFakeKeyEvent(d, enter, 0, ctypes.c_ulong(0))
+    x11.XSync(d, 0)
+    x11.XCloseDisplay(d)
+
+
+def flow_copies():
+    """Two copies of the game in one folder (a double click on the launcher is enough) store
+    their results one after the other, then at nearly the same moment: every result ends in the
+    file and in the lists of both."""
+    fld = field()
+    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
+    data = os.path.join(RES_DIR, "data")
+    for f in os.listdir(data):
+        shutil.copy(os.path.join(data, f), folder)
+    # Ten stored results below any score, so that every game earns a place.
+    with open(os.path.join(folder, "top10.gx"), "wb") as f:
+        for i in range(10):
+            name = f"Old {i + 1}".encode()
+            f.write(bytes([len(name)]) + name.ljust(27, b"\0") + struct.pack("<ii", -1, 0))
+    sw, sh_ = screen_size()
+    centre = ((sw - W) // 2, (sh_ - H) // 2)
+    copies = []
+
+    def play_to_name_entry(g, o):
+        """Plays until a game ends in the name entry: pieces spread over the glass until the
+        status panel's place changes from 11 (a line was removed), then dropped on the spot
+        until the glass is full."""
+        ox, oy = o
+        place = (ox + 300, oy + 80, ox + 352, oy + 96)
+        for game in range(5):
+            click(ox + 270, oy + 142)  # Start new game
+            unplaced = shot("playing").crop(place).tobytes()
+            scored = False
+            for drop in range(150):
+                if scored:
+                    keys = ["space"]
+                else:
+                    keys = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
+                    keys.append("space")
+                sh("xdotool", "key", "--delay", "25", *keys)
+                time.sleep(0.1)
+                assert g.proc.poll() is None, "a copy ended during play"
+                if drop % 2 == 0:
+                    continue
+                img = shot("playing")
+                if glass_text_at(img, o, fld, (16, 30, 60, 45)):  # "Game over." of the entry
+                    return
+                if glass_text_at(img, o, fld, (36, 70, 100, 85)):  # "Ooops.." of no place
+                    break
+                scored = scored or img.crop(place).tobytes() != unplaced
+        raise AssertionError("no game earned a place")
+
+    def type_name(o, name):
+        click(o[0] + 100, o[1] + 300)  # the glass: the window takes the keys
+        key(*["BackSpace"] * 12)  # the last drops may have typed spaces
+        key(*name)
+
+    def enter_keys(o):
+        return ["mousemove", str(o[0] + 100), str(o[1] + 300), "click", "1",
+                "key", "--delay", "0", "Return"]
+
+    def show_lists():
+        """Both copies start a game and show the list, which reads the file as it is now."""
+        for o in origins:
+            click(o[0] + 270, o[1] + 142)  # Start new game
+            click(o[0] + 270, o[1] + 241)  # Show Top 10 scores: pauses and shows the list
+        time.sleep(0.5)
+        img = shot("lists")
+        return [list_lines(img, o) for o in origins]
+
+    try:
+        origins = []
+        for name, dx in (("a", -200), ("b", 200)):
+            copies.append(Game(folder=folder, name=name))
+            time.sleep(1.5)  # the intro fades in, and a click closes it
+            click(sw // 2, sh_ // 2)
+            wait_for(lambda: window_at(shot("opened"), centre, fld), what=f"main window {name}")
+            origins.append(drag_strip(centre, dx, 0))
+        img = shot("side-by-side")
+        assert all(window_at(img, o, fld) for o in origins), "the windows are not side by side"
+
+        # One after the other: the second store keeps the first one's result.
+        for g, o, name in zip(copies, origins, ("Anna", "Bert")):
+            play_to_name_entry(g, o)
+            type_name(o, name)
+        for o in origins:
+            sh("xdotool", *enter_keys(o))
+            time.sleep(0.5)
+        img = shot("one-after-the-other")
+        first_lists = [list_lines(img, o) for o in origins]
+        stored = top_ten_file(folder)
+        assert sorted(n for n, _ in stored[:2]) == ["Anna", "Bert"], stored
+        assert first_lists[0] != first_lists[1], "the first list cannot show the later result"
+        lists = show_lists()
+        assert lists[0] == lists[1], "the two copies show different lists"
+
+        # At nearly the same moment: one xdotool call presses Enter in both windows.
+        for g, o, name in zip(copies, origins, ("Cleo", "Dave")):
+            play_to_name_entry(g, o)
+            type_name(o, name)
+        enter_at_once([(o[0] + 100, o[1] + 300) for o in origins])
+        time.sleep(1.0)
+        shot("same-moment")
+        stored = top_ten_file(folder)
+        assert sorted(n for n, _ in stored[:4]) == ["Anna", "Bert", "Cleo", "Dave"], stored
+        assert [n for n, _ in stored[4:]] == [f"Old {i}" for i in range(1, 7)], stored
+        later = show_lists()
+        assert later[0] == later[1], "the two copies show different lists"
+        assert later[0] != lists[0], "the lists do not show the later results"
+        for g in copies:
+            assert g.proc.poll() is None, "a copy ended"
+    finally:
+        for g in copies:
+            g.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes,
-     "missing": flow_missing}[FLOW]()
+     "missing": flow_missing, "copies": flow_copies}[FLOW]()
     print(f"e2e {FLOW}: ok")

@@ -1,4 +1,4 @@
-// The top-ten loader on arbitrary bytes, and a save and reload of what it read.
+// The top-ten loader on arbitrary bytes, and a store into and a reload of what it read.
 #include "platform/exceptions.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "topten/topten_file.h"
@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 1; n <= 10; ++n)
         if (table[n].NameLength > 24 || table[n].Name().size() > 24)
             __builtin_trap();
-    SaveTopTenFile(table, path);
+    StoreTopTenResult(table, path, "Fuzz", 5);
     TTopTenTable again{};
     LoadTopTenFile(again, path);
     if (std::memcmp(&table[1], &again[1], 10 * sizeof(TTopTenEntry)) != 0)
-        __builtin_trap(); // what was saved reads back the same
+        __builtin_trap(); // what was stored reads back the same
     return 0;
 }

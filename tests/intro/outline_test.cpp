@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,6 +107,17 @@ TEST_F(OutlineTest, AMissingFileIsAnInputOutputErrorNamingIt) {
     const std::string error = ErrorOf<EInOutError>(ReadOutline);
     EXPECT_NE(error.find("File not found"), std::string::npos) << error;
     EXPECT_NE(error.find("intromask.gx"), std::string::npos) << error;
+}
+
+// A named pipe would wait for a writer for ever: it is refused at once, as is a folder.
+TEST_F(OutlineTest, ANamedPipeOrAFolderIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
+    ::alarm(30);
+    EXPECT_EQ(ErrorOf<EInOutError>(ReadWindowOutline), "Not a regular file: \"" + Path + "\"");
+    ::alarm(0);
+    std::filesystem::remove(Path);
+    std::filesystem::create_directory(Path);
+    EXPECT_EQ(ErrorOf<EInOutError>(ReadWindowOutline), "Is a directory: \"" + Path + "\"");
 }
 
 TEST_F(OutlineTest, TheWindowNeedsAtLeastThreePoints) {

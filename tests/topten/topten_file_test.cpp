@@ -1,11 +1,21 @@
+// The top-ten file on real files: reading, the defaults, storing a result into the file as it
+// is now, failures at every step, other copies of the game, links, pipes, players who may not
+// write the folder, shared folders and a full disk.
 #include "platform/exceptions.h"
+#include "tests/support/as_user.h"
 #include "topten/topten_file.h"
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sched.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +57,23 @@ Bytes TableBytes(const TTopTenTable& t) {
     return out;
 }
 
+std::vector<std::string> Names(const TTopTenTable& t) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 10; ++n)
+        out.push_back(t[n].Name());
+    return out;
+}
+
+// The text of the EInOutError that fn raises, "" when it raises none.
+template <class F> std::string ErrorOf(F fn) {
+    try {
+        fn();
+    } catch (const EInOutError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 class TopTenFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +83,7 @@ protected:
     }
     void TearDown() override {
         TopTenSaveFault = nullptr;
+        TopTenLockWaitMs = 5000;
         fs::remove_all(Dir);
     }
 
@@ -72,6 +100,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(Dir))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     void ExpectDefaults(const TTopTenTable& t) {
@@ -138,16 +167,17 @@ TEST_F(TopTenFile, WholeFileIsReadAsStoredWithNegativeAndUnorderedScores) {
     EXPECT_EQ(TableBytes(Table), stored);
 }
 
-TEST_F(TopTenFile, LongerFileIsReadAsFarAsTenRecordsAndShortenedByTheNextSave) {
+TEST_F(TopTenFile, LongerFileIsReadAsFarAsTenRecordsAndShortenedByTheNextStore) {
     Bytes stored = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
     const Bytes records = stored;
     stored.resize(400, 0xab);
     WriteFile(stored);
     LoadTopTenFile(Table, Path);
     EXPECT_EQ(TableBytes(Table), records);
-    EXPECT_EQ(FileBytes(), stored) << "the extra 40 bytes stay until the next save";
-    SaveTopTenFile(Table, Path);
-    EXPECT_EQ(FileBytes(), records);
+    EXPECT_EQ(FileBytes(), stored) << "the extra 40 bytes stay until the next store";
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 5), 7);
+    EXPECT_EQ(FileBytes(), TableBytes(Table));
+    EXPECT_EQ(FileBytes().size(), 360u);
 }
 
 TEST_F(TopTenFile, LengthByteAboveTwentyFourIsReadAsTwentyFour) {
@@ -161,100 +191,491 @@ TEST_F(TopTenFile, LengthByteAboveTwentyFourIsReadAsTwentyFour) {
     EXPECT_EQ(Table[2].Name(), "Second");
 }
 
-TEST_F(TopTenFile, SavedAndReloadedTableEqualsTheFileBytes) {
+TEST_F(TopTenFile, StoreKeepsTheFilesOwnerGroupAndMode) {
     WriteFile(TableFile({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    for (int n = 1; n <= 10; ++n) {
-        Table[n].SetName(std::string(std::size_t(n), char('a' + n)));
-        Table[n].Score = 1000 - 7 * n;
-        Table[n].Reserved = n;
-        Table[n].Padding[1] = std::uint8_t(n);
-    }
-    SaveTopTenFile(Table, Path);
-    EXPECT_EQ(FileBytes(), TableBytes(Table));
-    TTopTenTable reloaded{};
-    LoadTopTenFile(reloaded, Path);
-    EXPECT_EQ(TableBytes(reloaded), FileBytes());
-}
-
-TEST_F(TopTenFile, SaveKeepsTheFilesPermissions) {
-    WriteFile(TableFile({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    ASSERT_EQ(::chown(Path.c_str(), 12345, 54321), 0);
     ::chmod(Path.c_str(), 0640);
-    SaveTopTenFile(Table, Path);
+    StoreTopTenResult(Table, Path, "New", 5);
     struct stat st {};
     ASSERT_EQ(::stat(Path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 54321u);
 }
 
-TEST_F(TopTenFile, SaveWithoutAFileFailsAndWritesNothing) {
-    try {
-        SaveTopTenFile(Table, Path);
-        FAIL() << "the save succeeded";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("File not found", 0), 0u) << e.what();
+// Another copy of the game stored "Other" 95 after this one had read the file: a store goes
+// into the file as it is now, at the place the file's scores give (below an equal score).
+TEST_F(TopTenFile, StoreInsertsIntoTheTableTheFileHoldsNow) {
+    const struct {
+        std::int32_t score;
+        int place;
+        std::vector<std::string> names;
+    } cases[] = {
+        {200,
+         1,
+         {"New", "First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {95,
+         3,
+         {"First", "Other", "New", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {65,
+         6,
+         {"First", "Other", "Second", "Third", "Fourth", "New", "Fifth", "Sixth", "Seventh",
+          "Eighth"}},
+        {21,
+         10,
+         {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth",
+          "New"}},
+        // The file's tenth score is 20 now: 20 earns no place, and nothing is written.
+        {20,
+         11,
+         {"First", "Other", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth",
+          "Ninth"}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+        LoadTopTenFile(Table, Path);
+        TTopTenTable other = Table;
+        InsertTopTenResult(other, 2, "Other", 95);
+        for (int n = 1; n <= 10; ++n)
+            other[n].Reserved = 1000 + n; // never read, but kept with its record
+        WriteFile(TableBytes(other));
+        const Bytes before = FileBytes();
+
+        EXPECT_EQ(StoreTopTenResult(Table, Path, "New", c.score), c.place) << c.score;
+        EXPECT_EQ(Names(Table), c.names) << c.score;
+        EXPECT_EQ(FileBytes(), TableBytes(Table)) << c.score << ": the table is the file's";
+        if (c.place == 11) {
+            EXPECT_EQ(FileBytes(), before);
+            continue;
+        }
+        EXPECT_EQ(Table[c.place].Score, c.score);
+        // The new record keeps the rest of the record it pushed down.
+        EXPECT_EQ(Table[c.place].Reserved, 1000 + c.place) << c.score;
+        EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
     }
-    EXPECT_TRUE(Folder().empty());
 }
 
-TEST_F(TopTenFile, SaveFailingAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) {
+TEST_F(TopTenFile, StoreOverAShortFileWritesTheTableReadBeforeWithTheResult) {
+    const Bytes full = TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+    WriteFile(full);
+    LoadTopTenFile(Table, Path);
+    WriteFile(Bytes(full.begin(), full.begin() + 100));
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 65), 5);
+    EXPECT_EQ(Names(Table),
+              (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New", "Fifth",
+                                        "Sixth", "Seventh", "Eighth", "Ninth"}));
+    EXPECT_EQ(FileBytes(), TableBytes(Table));
+}
+
+TEST_F(TopTenFile, StoreWithoutAFileFailsAndWritesNothing) {
+    const TTopTenTable before = Table;
+    EXPECT_EQ(ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 5); }).rfind("File not found", 0),
+              0u);
+    EXPECT_TRUE(Folder().empty());
+    EXPECT_EQ(TableBytes(Table), TableBytes(before));
+}
+
+TEST_F(TopTenFile, StoreFailingAtAnyStepLeavesFileAndTableAsTheyWereAndNoTemporaryFile) {
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
-    Table[1].SetName("New");
-    Table[1].Score = 99;
-    for (int step = 1; step <= 4; ++step)
+    for (TSaveStep step :
+         {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced, ssRenaming})
         for (bool ioError : {true, false}) {
             WriteFile(old);
-            TopTenSaveFault = [&](int s) {
+            LoadTopTenFile(Table, Path);
+            TopTenSaveFault = [&](TSaveStep s) {
                 if (s != step)
                     return;
                 if (ioError)
                     throw EInOutError("Disk full");
                 throw std::runtime_error("interrupted");
             };
-            EXPECT_ANY_THROW(SaveTopTenFile(Table, Path)) << "step " << step;
+            EXPECT_ANY_THROW(StoreTopTenResult(Table, Path, "New", 99)) << "step " << step;
             EXPECT_EQ(FileBytes(), old) << "step " << step;
+            EXPECT_EQ(TableBytes(Table), old) << "step " << step;
             EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"})
                 << "step " << step << (ioError ? ", I/O error" : ", other error");
         }
     TopTenSaveFault = nullptr;
-    SaveTopTenFile(Table, Path);
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 99), 1);
     EXPECT_EQ(FileBytes(), TableBytes(Table));
 }
 
 // A crash cannot be caught: the saving process ends at the step, and the file must survive it.
-TEST_F(TopTenFile, SaveCrashingAtAnyStepLeavesTheOldFileWhole) {
+// What it leaves behind is removed by the next store, and nothing else is.
+TEST_F(TopTenFile, StoreCrashingAtAnyStepLeavesTheOldFileWholeAndTheNextStoreTidiesUp) {
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
-    Table[1].SetName("New");
-    Table[1].Score = 99;
-    for (int step = 1; step <= 4; ++step) {
+    WriteFile(old);
+    LoadTopTenFile(Table, Path);
+    for (TSaveStep step :
+         {ssLocked, ssRead, ssTempCreated, ssTempWritten, ssTempSynced, ssRenaming}) {
         WriteFile(old);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TopTenSaveFault = [step](int s) {
+        const std::string result = RunInChild([&]() -> std::string {
+            TopTenSaveFault = [step](TSaveStep s) {
                 if (s == step)
                     ::_exit(42);
             };
+            StoreTopTenResult(Table, Path, "New", 99);
+            return "the store ran to its end";
+        });
+        ASSERT_EQ(result, "exit 42") << "step " << step;
+        EXPECT_EQ(FileBytes(), old) << "step " << step;
+        // Each store removed what the crash before it had left: they never pile up.
+        EXPECT_EQ(Folder().size(), step >= ssTempCreated ? 2u : 1u) << "step " << step;
+    }
+    const std::vector<std::string> players = {"top10.gx.backup", "top10.gx.saving-12345",
+                                              "top10.gx.saving-1234567", "top10.gx.saving-ab.def",
+                                              "other.gx.saving-abcdef"};
+    for (const auto& name : players)
+        std::ofstream(Dir / name) << "mine";
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 99), 1);
+    std::vector<std::string> left = Folder();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = players;
+    expected.push_back("top10.gx");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// A failed load never costs the results in memory: the table changes only when ten records
+// were read or the defaults written.
+TEST_F(TopTenFile, FileThatCanBeNeitherReadNorCreatedFailsAndKeepsTheTable) {
+    Table[1].SetName("Alice");
+    Table[1].Score = 900;
+    const Bytes before = TableBytes(Table);
+    fs::create_directory(Path); // as root, permissions would not stop us; a folder does
+    EXPECT_NE(ErrorOf([&] { LoadTopTenFile(Table, Path); }).find("top10.gx"), std::string::npos);
+    EXPECT_EQ(TableBytes(Table), before);
+    EXPECT_TRUE(fs::is_directory(Path)) << "nothing was touched";
+    EXPECT_ANY_THROW(StoreTopTenResult(Table, Path, "New", 5));
+    EXPECT_EQ(TableBytes(Table), before);
+
+    EXPECT_THROW(LoadTopTenFile(Table, (Dir / "missing" / "top10.gx").string()), EInOutError);
+    EXPECT_EQ(TableBytes(Table), before);
+}
+
+TEST_F(TopTenFile, ANamedPipeIsRefusedAtOnceAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
+    Table = DefaultTopTen();
+    ::alarm(30); // a reader that waits for a writer would hang here
+    const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
+    const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 5); });
+    ::alarm(0);
+    EXPECT_EQ(load, "Not a regular file: \"" + Path + "\"");
+    EXPECT_EQ(store, load);
+    EXPECT_EQ(TableBytes(Table), TableBytes(DefaultTopTen()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A synced folder: top10.gx is a link to the real file elsewhere. The link stays a link, the
+// real file changes, and no temporary file stays in either folder.
+TEST_F(TopTenFile, SymbolicLinkIsWrittenThroughToItsTarget) {
+    fs::create_directory(Dir / "synced");
+    const fs::path target = Dir / "synced" / "scores.gx";
+    fs::create_symlink("synced/scores.gx", Path);
+    LoadTopTenFile(Table, Path); // a link to no file yet: the file is made where it points
+    EXPECT_EQ(fs::file_size(target), 360u);
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "Linked", 50), 1);
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "Twice", 40), 2);
+    EXPECT_TRUE(fs::is_symlink(Path));
+    EXPECT_EQ(fs::read_symlink(Path), "synced/scores.gx");
+    TTopTenTable fromTarget{};
+    LoadTopTenFile(fromTarget, target.string());
+    EXPECT_EQ(Names(fromTarget)[0], "Linked");
+    EXPECT_EQ(Names(fromTarget)[1], "Twice");
+    EXPECT_EQ(TableBytes(fromTarget), TableBytes(Table));
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"synced", "top10.gx"}));
+    EXPECT_EQ(fs::directory_iterator(Dir / "synced")->path().filename(), "scores.gx");
+}
+
+// Two copies of the game: the second waits for the first one's lock, then reads what it wrote.
+TEST_F(TopTenFile, StoreWaitsForAnotherCopysStoreAndKeepsItsResult) {
+    WriteFile(TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+    LoadTopTenFile(Table, Path);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        TopTenSaveFault = [&](TSaveStep s) {
+            if (s == ssLocked) {
+                (void)!::write(locked[1], "L", 1);
+                ::usleep(300000); // holds the lock while the other one asks for it
+            }
+        };
+        TTopTenTable mine = Table;
+        StoreTopTenResult(mine, Path, "First copy", 75);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "Second copy", 55), 7);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(Names(Table),
+              (std::vector<std::string>{"First", "Second", "Third", "First copy", "Fourth", "Fifth",
+                                        "Second copy", "Sixth", "Seventh", "Eighth"}));
+    EXPECT_EQ(FileBytes(), TableBytes(Table));
+}
+
+// Eight copies store at the same moment; every result ends in the file.
+TEST_F(TopTenFile, StoresAtTheSameMomentAllEndInTheFile) {
+    WriteFile(TableFile({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    LoadTopTenFile(Table, Path);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int i = 1; i <= 8; ++i) {
+        const pid_t p = ::fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1); // all start when the pipe closes
+            TTopTenTable mine = Table;
             try {
-                SaveTopTenFile(Table, Path);
+                StoreTopTenResult(mine, Path, "Copy " + std::to_string(i), 10 * i);
             } catch (...) {
+                ::_exit(1);
             }
             ::_exit(0);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "step " << step;
-        EXPECT_EQ(FileBytes(), old) << "step " << step;
+        copies.push_back(p);
     }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t p : copies) {
+        int status = 0;
+        ::waitpid(p, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    LoadTopTenFile(Table, Path);
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(Table[9 - i].Name(), "Copy " + std::to_string(i));
+        EXPECT_EQ(Table[9 - i].Score, 10 * i);
+    }
+    EXPECT_EQ(Table[9].Name(), "First");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
 }
 
-TEST_F(TopTenFile, FileThatCanBeNeitherReadNorCreatedFailsWithDefaultsInMemory) {
-    fs::create_directory(Path); // as root, permissions would not stop us; a folder does
-    Table[3].SetName("Kept?");
-    Table[3].Score = 5;
-    EXPECT_THROW(LoadTopTenFile(Table, Path), EInOutError);
-    ExpectDefaults(Table);
-    EXPECT_TRUE(fs::is_directory(Path)) << "nothing was touched";
+TEST_F(TopTenFile, ALockHeldTooLongIsReportedAndChangesNothing) {
+    const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+    WriteFile(old);
+    LoadTopTenFile(Table, Path);
+    const int fd = ::open(Path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0); // another program's lock, never given back
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fd); // only the other program holds it now
+    TopTenLockWaitMs = 50;
+    const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 99); });
+    const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(store, "In use by another program: \"" + Path + "\"");
+    EXPECT_EQ(load, store);
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_EQ(TableBytes(Table), old);
+    EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 99), 1) << "the lock died with its holder";
+}
 
-    TTopTenTable other{};
-    EXPECT_THROW(LoadTopTenFile(other, (Dir / "missing" / "top10.gx").string()), EInOutError);
-    ExpectDefaults(other);
+// ---- Files and folders a player may not write, as an unprivileged user ----
+
+class TopTenFileAsPlayer : public TopTenFile {
+protected:
+    void SetUp() override {
+        TopTenFile::SetUp();
+        const auto user = TestUser("gemstack-player1");
+        if (!user)
+            GTEST_SKIP() << "needs root to make and become an unprivileged user";
+        Player = *user;
+        ::chmod(Dir.c_str(), 0755); // root's, so the player may not write it
+    }
+    TTestUser Player;
+};
+
+// At start-up the file was read-only: the load fails and leaves the defaults. Once the player
+// has mended the permission, a store goes into the ten stored results, not over them.
+TEST_F(TopTenFileAsPlayer, ReadOnlyFileAtStartUpThenMendedKeepsTheStoredResults) {
+    ::chmod(Dir.c_str(), 0777);
+    WriteFile(TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+    ASSERT_EQ(::chown(Path.c_str(), Player.Uid, Player.Gid), 0);
+    ::chmod(Path.c_str(), 0444);
+    const std::string result = RunAs(Player, [&]() -> std::string {
+        TTopTenTable table = DefaultTopTen();
+        const std::string load = ErrorOf([&] { LoadTopTenFile(table, Path); });
+        if (load != "Access denied: \"" + Path + "\"")
+            return "load: " + load;
+        if (TableBytes(table) != TableBytes(DefaultTopTen()))
+            return "the failed load changed the table";
+        if (::chmod(Path.c_str(), 0644) != 0)
+            return "chmod";
+        if (StoreTopTenResult(table, Path, "New", 65) != 5)
+            return "wrong place";
+        return "";
+    });
+    EXPECT_EQ(result, "");
+    TTopTenTable now{};
+    LoadTopTenFile(now, Path);
+    EXPECT_EQ(Names(now),
+              (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New", "Fifth",
+                                        "Sixth", "Seventh", "Eighth", "Ninth"}));
+}
+
+// The folder is root's, the file the player's: no temporary file can be made, so the file is
+// rewritten where it stands, at every step whole (old or new), also when the saver dies.
+TEST_F(TopTenFileAsPlayer, WritableFileInAFolderThatCannotBeWrittenIsRewrittenInPlace) {
+    const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+    Bytes longer = old;
+    longer.resize(400, 0xab);
+    for (int step : {0, int(ssLocked), int(ssRead), int(ssInPlaceWritten), int(ssInPlaceSynced)})
+        for (bool crash : {false, true}) {
+            if (step == 0 && crash)
+                continue;
+            WriteFile(longer);
+            ASSERT_EQ(::chown(Path.c_str(), Player.Uid, Player.Gid), 0);
+            struct stat before {};
+            ::stat(Path.c_str(), &before);
+            TTopTenTable table{};
+            LoadTopTenFile(table, Path);
+            const std::string result = RunAs(Player, [&]() -> std::string {
+                TopTenSaveFault = [&](TSaveStep s) {
+                    if (s == ssTempCreated)
+                        throw std::runtime_error("a temporary file was made");
+                    if (s != step)
+                        return;
+                    if (crash)
+                        ::_exit(42);
+                    throw EInOutError("Disk full");
+                };
+                const std::string error =
+                    ErrorOf([&] { StoreTopTenResult(table, Path, "New", 99); });
+                return step == 0 ? error : error == "Disk full" ? "" : "error: " + error;
+            });
+            const std::string where = "step " + std::to_string(step) + (crash ? ", crash" : "");
+            EXPECT_EQ(result, crash ? "exit 42" : "") << where;
+            struct stat after {};
+            ::stat(Path.c_str(), &after);
+            EXPECT_EQ(after.st_ino, before.st_ino) << where;
+            EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"}) << where;
+            const Bytes now = FileBytes();
+            if (step == 0 || step >= ssInPlaceWritten) {
+                InsertTopTenResult(table, 1, "New", 99);
+                ASSERT_GE(now.size(), 360u) << where;
+                EXPECT_EQ(Bytes(now.begin(), now.begin() + 360), TableBytes(table)) << where;
+                if (step != int(ssInPlaceWritten)) {
+                    EXPECT_EQ(now.size(), 360u) << where;
+                }
+            } else {
+                EXPECT_EQ(now, longer) << where;
+            }
+        }
+}
+
+TEST_F(TopTenFileAsPlayer, MissingFileInAFolderThatCannotBeWrittenNamesTheFolder) {
+    Table[1].SetName("Alice");
+    Table[1].Score = 900;
+    const std::string result = RunAs(Player, [&]() -> std::string {
+        TTopTenTable table = Table;
+        const std::string expected = "Access denied: \"" + Path +
+                                     "\" cannot be created in the folder \"" + Dir.string() + "\"";
+        const std::string load = ErrorOf([&] { LoadTopTenFile(table, Path); });
+        const std::string store = ErrorOf([&] { StoreTopTenResult(table, Path, "New", 5); });
+        if (load != expected)
+            return "load: " + load;
+        if (store != expected)
+            return "store: " + store;
+        if (TableBytes(table) != TableBytes(Table))
+            return "the table changed";
+        return "";
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_TRUE(Folder().empty());
+}
+
+// A folder shared by the group games (0775) with a file of the group (0664): every player of
+// the group can store after any other, and the file keeps its group and mode.
+TEST_F(TopTenFileAsPlayer, SharedFolderStaysWritableForEveryPlayerOfTheGroup) {
+    const auto other = TestUser("gemstack-player2");
+    const auto games = TestGroup("games");
+    ASSERT_TRUE(other && games);
+    ASSERT_EQ(::chown(Dir.c_str(), 0, *games), 0);
+    ::chmod(Dir.c_str(), 0775);
+    WriteFile(TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+    ASSERT_EQ(::chown(Path.c_str(), Player.Uid, *games), 0);
+    ::chmod(Path.c_str(), 0664);
+    int score = 200;
+    for (const TTestUser& who : {*other, Player, *other}) {
+        const std::string result =
+            RunAs(who,
+                  [&]() -> std::string {
+                      TTopTenTable table{};
+                      LoadTopTenFile(table, Path);
+                      StoreTopTenResult(table, Path, "Uid " + std::to_string(who.Uid), score);
+                      return "";
+                  },
+                  {*games});
+        ASSERT_EQ(result, "") << "user " << who.Uid;
+        struct stat st {};
+        ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, *games);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        ++score;
+    }
+    TTopTenTable now{};
+    LoadTopTenFile(now, Path);
+    EXPECT_EQ(now[1].Name(), "Uid " + std::to_string(other->Uid));
+    EXPECT_EQ(now[2].Name(), "Uid " + std::to_string(Player.Uid));
+    EXPECT_EQ(now[3].Name(), "Uid " + std::to_string(other->Uid));
+    EXPECT_EQ(now[4].Name(), "First");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
+}
+
+// A full disk: a small tmpfs of its own, in a mount namespace of its own.
+TEST_F(TopTenFile, FullDiskFailsTheStoreAndKeepsTheOldFile) {
+    const fs::path disk = Dir / "disk";
+    fs::create_directory(disk);
+    const std::string path = (disk / "top10.gx").string();
+    const std::string result = RunInChild(
+        [&]() -> std::string {
+            TTopTenTable table{};
+            LoadTopTenFile(table, path);
+            const Bytes old = TableBytes(table);
+            {
+                std::ofstream filler(disk / "filler", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), std::streamsize(block.size())))
+                    filler.flush();
+            }
+            const std::string error = ErrorOf([&] { StoreTopTenResult(table, path, "New", 5); });
+            if (error != "Disk full: \"" + path + "\"")
+                return "store on a full disk: " + error;
+            std::ifstream in(path, std::ios::binary);
+            if (Bytes(std::istreambuf_iterator<char>(in), {}) != old || TableBytes(table) != old)
+                return "the old table was not kept";
+            if (std::distance(fs::directory_iterator(disk), fs::directory_iterator()) != 2)
+                return "a temporary file was left";
+            fs::remove(disk / "filler");
+            if (StoreTopTenResult(table, path, "New", 5) != 1)
+                return "no store after the disk was freed";
+            return "";
+        },
+        [&]() -> std::string {
+            if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return "skip";
+            return "";
+        });
+    if (result == "skip")
+        GTEST_SKIP() << "needs root and a mount namespace for a small tmpfs";
+    EXPECT_EQ(result, "");
 }

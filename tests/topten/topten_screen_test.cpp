@@ -61,6 +61,11 @@ protected:
     void PressEnter() {
         TApplication::Guard([&] { W->FormKeyPress(13); });
     }
+    // A click on a command button, as the window's mouse event delivers it.
+    void Click(int control) {
+        const TPoint p = ControlCentre(control);
+        TApplication::Guard([&] { W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y); });
+    }
     // The background with the name and its underline from x 20 to w + 26 on row 127.
     TScreenReference NameRow(const std::string& name) {
         TScreenReference ref(*W);
@@ -291,4 +296,91 @@ TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) 
     }
     Application->OnDeactivate = [w = W.get()] { w->FormDeactivate(); };
     Application->OnShowHint = nullptr;
+}
+
+// Another copy of the game stored "Other" 95 while this one was in its name entry: Enter puts
+// the result into the file as it is now, and the list shows both.
+TEST_F(ToptenScreenTest, EnterStoresIntoTheFileAsAnotherCopyLeftIt) {
+    UseFile(kScores);
+    EndGameWith(65);
+    ASSERT_EQ(W->Game.Place, 5);
+    TTopTenTable other = W->TopTen;
+    InsertTopTenResult(other, 2, "Other", 95);
+    Bytes b(360);
+    std::memcpy(b.data(), &other[1], 360);
+    WriteFile(b);
+    W->Game.PlayerName.clear();
+    Type("New");
+    PressEnter();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Other", "Second", "Third", "Fourth",
+                                                 "New", "Fifth", "Sixth", "Seventh", "Eighth"}));
+    EXPECT_EQ(FileBytes(), TableBytes());
+    TScreenReference ref(*W);
+    DrawTopTenList(ref, W->TopTen, false, false);
+    EXPECT_TRUE(ref.Shows(kGlassArea));
+}
+
+// A top ten that cannot be read (here a folder in its place) costs nothing: the table keeps its
+// results, no list is shown, and the command tries again when pressed again.
+TEST_F(ToptenScreenTest, FailedTopTenLoadKeepsTheTableAndTheCommandTriesAgain) {
+    UseFile({900, 90, 80, 70, 60, 50, 40, 30, 20, 10}, {"Alice"});
+    const Bytes stored = FileBytes();
+    std::filesystem::remove("top10.gx");
+    std::filesystem::create_directory("top10.gx");
+    Click(3); // Show Top 10 scores
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("top10.gx"), std::string::npos) << Errors[0];
+    EXPECT_FALSE(W->Game.TopTenShown);
+    EXPECT_EQ(W->TopTen[1].Name(), "Alice");
+    EXPECT_EQ(W->TopTen[1].Score, 900);
+
+    Click(0); // Start new game
+    ASSERT_TRUE(W->Game.Playing);
+    TScreenReference status(*W);
+    status.DarkText(235, 40, "Top score:").DarkText(350, 40, "900", true);
+    status.DarkText(350, 60, "Alice", true).DarkText(235, 80, "Your place:");
+    status.DarkText(350, 80, "11", true).DarkText(235, 100, "Your score:");
+    status.DarkText(350, 100, "0", true);
+    EXPECT_TRUE(status.Shows(kStatusPanel));
+
+    std::filesystem::remove("top10.gx");
+    WriteFile(stored);
+    Errors.clear();
+    Click(3);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(W->Game.TopTenShown);
+    TScreenReference list(*W);
+    DrawTopTenList(list, W->TopTen, true, true);
+    EXPECT_TRUE(list.Shows(kGlassArea));
+}
+
+// Start new game is ignored in the name entry until a store has failed; the box then says that
+// it plays on without the result, and it does.
+TEST_F(ToptenScreenTest, StartNewGameLeavesTheNameEntryOnlyAfterAFailedStore) {
+    UseFile(kScores);
+    const Bytes stored = FileBytes();
+    for (int round = 1; round <= 2; ++round) {
+        EndGameWith(65);
+        W->Game.PlayerName.clear();
+        Type("New");
+        Click(0);
+        EXPECT_TRUE(W->Game.EnteringName) << "round " << round << ": before any failure";
+        EXPECT_FALSE(W->Game.Playing);
+
+        std::filesystem::remove("top10.gx");
+        Errors.clear();
+        PressEnter();
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_NE(Errors[0].find("File not found"), std::string::npos) << Errors[0];
+        EXPECT_NE(Errors[0].find("Start new game"), std::string::npos) << Errors[0];
+        EXPECT_TRUE(W->Game.EnteringName);
+
+        Click(0);
+        EXPECT_FALSE(W->Game.EnteringName) << "round " << round;
+        EXPECT_TRUE(W->Game.Playing) << "round " << round;
+        EXPECT_EQ(W->Game.Score, 0);
+        EXPECT_EQ(Names()[4], "Fifth") << "the result was dropped";
+        WriteFile(stored);
+    }
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,4 +101,17 @@ TEST_F(MetricsFile, ExactAndLongerFilesFillAllNinetyFiveRecords) {
             EXPECT_EQ(Metrics[n].Height, 15);
         }
     }
+}
+
+// A named pipe would wait for a writer for ever: it is refused at once, as is a folder.
+TEST_F(MetricsFile, ANamedPipeOrAFolderIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
+    ::alarm(30);
+    const std::string pipe = Read();
+    ::alarm(0);
+    EXPECT_EQ(pipe.rfind("Not a regular file: \"" + Path + "\"", 0), 0u) << pipe;
+    std::filesystem::remove(Path);
+    std::filesystem::create_directory(Path);
+    const std::string folder = Read();
+    EXPECT_EQ(folder.rfind("Is a directory: \"" + Path + "\"", 0), 0u) << folder;
 }
