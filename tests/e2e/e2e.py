@@ -369,6 +369,7 @@ def flow_boxes():
         assert not bottom_row_empty(shot("stones"), origin, fld), "no stones landed"
 
         for answer, keyname in [("no", "Escape"), ("yes", "Return")]:
+            before = shot(f"before-break-{answer}")
             click_control(origin, START)  # "Break current game?"
             box = question_box(g, main_id)
             wid, name, bx, by, bw, bh = box
@@ -376,7 +377,12 @@ def flow_boxes():
             cx, cy = bx + bw // 2, by + bh // 2
             assert ox <= cx < ox + W and oy <= cy < oy + H, f"the box is not over the window: {box}"
             wait_for(lambda: focus_window() == wid, what="the box to take the keyboard")
+            time.sleep(0.3)
             img = shot(f"break-{answer}")
+            # It shows in front of the window: most of its rectangle is no longer the window.
+            grid = [(bx + bw * i // 10, by + bh * j // 10) for i in range(1, 10) for j in range(1, 10)]
+            covered = sum(img.getpixel(p) != before.getpixel(p) for p in grid)
+            assert covered > len(grid) * 3 // 4, f"the box is behind the window ({covered})"
             assert find_main_window(img, fld) == origin
             assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
             key(keyname)
