@@ -263,6 +263,21 @@ def flow_startup():
             back = find_main_window(shot("wm-move-cancelled"), fld)
             assert back == (ox, oy), f"not the window manager's move: Escape left it at {back}"
             controls_answer_pointer((ox, oy))
+
+        # The window knows where the moves left it: the about window opens over its bottom
+        # edge, centred, and closes on a click.
+        click_control((ox, oy), ABOUT)
+        about = []
+
+        def about_shown():
+            about[:] = [w for w in windows_of(g.proc.pid) if w[1] == "Intro"]
+            return bool(about)
+
+        wait_for(about_shown, what="the about window")
+        assert about[0][2:4] == (ox + 19, oy + 211), f"the about window is at {about[0][2:4]}"
+        click(ox + 19 + 160, oy + 211 + 144)
+        wait_for(lambda: not [w for w in windows_of(g.proc.pid) if w[1] == "Intro"],
+                 what="the about window to close")
     finally:
         g.close()
 
