@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
     runtime="/run/user/$(id -u "$SUDO_USER")"
     [ -d "$runtime" ] || runtime="${XDG_RUNTIME_DIR:-}"
-    exec runuser -u "$SUDO_USER" -- env XDG_RUNTIME_DIR="$runtime" GEMSTACK_DEPS_DONE=1 \
+    exec runuser -u "$SUDO_USER" -- env ${runtime:+XDG_RUNTIME_DIR="$runtime"} GEMSTACK_DEPS_DONE=1 \
         bash "$here/scripts/run.sh" "$@"
 fi
 

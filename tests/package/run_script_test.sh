@@ -6,8 +6,8 @@
 set -euo pipefail
 src="$1"
 [ "$(id -u)" -eq 0 ] || { echo "not root (an ordinary user is made for the test): skipped"; exit 77; }
-user=gemstack-runtest
-id "$user" >/dev/null 2>&1 || useradd -M -s /bin/bash "$user"
+user="gemstack-run$$" # one of its own: other runs of the suite may be under way
+useradd -M -s /bin/bash "$user"
 work="$(mktemp -d)"
 cleanup() { rm -rf "$work"; userdel "$user" 2>/dev/null || true; }
 trap cleanup EXIT
