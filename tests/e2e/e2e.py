@@ -3,7 +3,9 @@
 
 Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR SHOT_DIR
 Each flow starts the program in a fresh temporary folder holding its data files, drives it with
-xdotool and checks screenshots taken with ImageMagick's import.
+xdotool and checks screenshots taken with ImageMagick's import. With GEMSTACK_WM set (see
+tests/xvfb/with_openbox.sh) a window manager runs on the server: the flows are the same, and a
+few checks of what only a window manager does are added.
 """
 import ctypes
 import os
@@ -18,6 +20,12 @@ from PIL import Image
 
 FLOW, GAME_DIR, RES_DIR, SHOT_DIR = sys.argv[1:5]
 W, H = 359, 500
+WM = os.environ.get("GEMSTACK_WM", "")
+NAME = f"{FLOW}-{WM}" if WM else FLOW  # of the screenshots and the program's log
+# The hit rectangles of the four buttons and the six toolbar icons, in window pixels.
+CONTROLS = [(213, 130 + 33 * i, 333, 155 + 33 * i) for i in range(4)] + \
+    [(214 + 24 * j, 5, 234 + 24 * j, 25) for j in range(6)]
+START, PAUSE, EXIT, ABOUT, MINIMISE = CONTROLS[0], CONTROLS[1], CONTROLS[2], CONTROLS[8], CONTROLS[9]
 
 
 def sh(*args, check=True):
@@ -25,7 +33,7 @@ def sh(*args, check=True):
 
 
 def shot(name):
-    path = os.path.join(SHOT_DIR, f"{FLOW}-{name}.png")
+    path = os.path.join(SHOT_DIR, f"{NAME}-{name}.png")
     sh("import", "-window", "root", path)
     return Image.open(path).convert("RGB")
 
@@ -59,6 +67,41 @@ def wait_for(pred, timeout=8.0, what="condition"):
             return
         time.sleep(0.2)
     raise AssertionError(f"timed out waiting for {what}")
+
+
+def click_control(origin, rect):
+    click(origin[0] + (rect[0] + rect[2]) // 2, origin[1] + (rect[1] + rect[3]) // 2)
+
+
+def windows_of(pid):
+    """The mapped windows of a process: (id, name, x, y, width, height) each."""
+    found = []
+    for wid in sh("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False).split():
+        geo = dict(line.split("=", 1)
+                   for line in sh("xdotool", "getwindowgeometry", "--shell", wid).split())
+        name = sh("xdotool", "getwindowname", wid, check=False).strip()
+        found.append((wid, name, int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]),
+                      int(geo["HEIGHT"])))
+    return found
+
+
+def xmessage_windows():
+    """The mapped windows of xmessage, the other program of the flows (it names no process)."""
+    return sh("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
+
+
+def focus_window():
+    return sh("xdotool", "getwindowfocus", check=False).strip()
+
+
+def looks(img, origin, rects):
+    """The pixels of the rectangles (window coordinates), to compare one look with another."""
+    ox, oy = origin
+    return [img.crop((ox + r[0], oy + r[1], ox + r[2], oy + r[3])).tobytes() for r in rects]
+
+
+def man():
+    return Image.open(os.path.join(RES_DIR, "skin", "man.bmp")).convert("RGB")
 
 
 def field():
@@ -96,7 +139,7 @@ class Game:
             if f not in leave_out and self.own_dir:
                 shutil.copy(os.path.join(data, f), self.dir)
         # Output goes to a file: a pipe nobody reads would stall a talkative program.
-        self.log = open(os.path.join(SHOT_DIR, f"{FLOW}-{name}.log"), "wb")
+        self.log = open(os.path.join(SHOT_DIR, f"{NAME}-{name}.log"), "wb")
         self.proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=self.dir,
                                      stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -108,11 +151,24 @@ class Game:
         if self.own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
 
+    def wait_intro(self):
+        """Waits until the intro window shows its whole picture, centred; returns the screenshot."""
+        sw, sh_ = screen_size()
+        ix, iy = (sw - 320) // 2, (sh_ - 289) // 2
+        want = man().getpixel((160, 144))
+        found = []
+
+        def faded_in():
+            found[:] = [shot("intro")]
+            return found[0].getpixel((ix + 160, iy + 144)) == want
+
+        wait_for(faded_in, what="the intro picture")
+        return found[0]
+
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""
         sw, sh_ = screen_size()
-        time.sleep(1.5)  # the fade-in
-        img = shot("intro")
+        img = self.wait_intro()
         assert find_main_window(img, fld) is None, "the main window shows before the intro closes"
         click(sw // 2, sh_ // 2)
         found = []
@@ -127,19 +183,46 @@ class Game:
         return found[0]
 
 
+def controls_answer_pointer(origin):
+    """After a drag the controls answer the pointer again: a button takes its hover look under
+    it and gives it back when the pointer leaves."""
+    ox, oy = origin
+    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    time.sleep(0.3)
+    rest = looks(shot("rest"), origin, [START])
+    sh("xdotool", "mousemove", str(ox + 270), str(oy + 142))
+    wait_for(lambda: looks(shot("hover"), origin, [START]) != rest,
+             what="the hover look after a drag")
+    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    wait_for(lambda: looks(shot("rest"), origin, [START]) == rest,
+             what="the resting look after a drag")
+
+
 def flow_startup():
     fld = field()
     g = Game()
     try:
         sw, sh_ = screen_size()
-        time.sleep(1.5)
-        img = shot("intro")
         # The intro window is centred; outside its outline the desktop (black) shows through,
         # inside it the picture.
+        img = g.wait_intro()
         ix, iy = (sw - 320) // 2, (sh_ - 289) // 2
         assert img.getpixel((ix + 1, iy + 1)) == (0, 0, 0), "the intro's corner is not cut away"
-        man = Image.open(os.path.join(RES_DIR, "skin", "man.bmp")).convert("RGB")
-        assert img.getpixel((ix + 160, iy + 144)) == man.getpixel((160, 144)), "no intro picture"
+        if WM:
+            # It stays on top: a window another program opens over it goes beneath it.
+            other = subprocess.Popen(["xmessage", "-geometry", f"300x200+{ix + 10}+{iy + 40}",
+                                      "another program"], stderr=subprocess.DEVNULL)
+            try:
+                wait_for(xmessage_windows, what="the other program's window")
+                time.sleep(0.5)
+                img = shot("intro-over-other")
+                want = man()
+                assert all(img.getpixel((ix + x, iy + y)) == want.getpixel((x, y))
+                           for x, y in [(160, 144), (60, 100), (250, 200)]), \
+                    "the intro went beneath another window"
+            finally:
+                other.kill()
+                other.wait()
         origin = g.open_main(fld)
         assert origin == ((sw - W) // 2, (sh_ - H) // 2), f"main window not centred: {origin}"
         img = shot("main")
@@ -159,12 +242,47 @@ def flow_startup():
         moved = find_main_window(shot("dragged"), fld)
         assert moved == (ox + 50, oy + 30), f"the strip did not move the window: {moved}"
         ox, oy = moved
+        controls_answer_pointer((ox, oy))
         sh("xdotool", "mousemove", str(ox + 10), str(oy + 27))
         sh("xdotool", "mousedown", "1")
         sh("xdotool", "mousemove", str(ox + 60), str(oy + 77))
         sh("xdotool", "mouseup", "1")
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
+
+        if WM:
+            # The window manager's own move: it holds the keyboard while it moves the window,
+            # and Escape puts the window back where the move began.
+            sh("xdotool", "mousemove", str(ox + 100), str(oy + 10))
+            sh("xdotool", "mousedown", "1")
+            time.sleep(0.1)
+            for step in range(1, 6):
+                sh("xdotool", "mousemove", str(ox + 100 + 10 * step), str(oy + 10 + 6 * step))
+                time.sleep(0.05)
+            time.sleep(0.3)
+            mid = find_main_window(shot("wm-moving"), fld)
+            assert mid == (ox + 50, oy + 30), f"the window did not follow the pointer: {mid}"
+            key("Escape")
+            sh("xdotool", "mouseup", "1")
+            time.sleep(0.5)
+            back = find_main_window(shot("wm-move-cancelled"), fld)
+            assert back == (ox, oy), f"not the window manager's move: Escape left it at {back}"
+            controls_answer_pointer((ox, oy))
+
+        # The window knows where the moves left it: the about window opens over its bottom
+        # edge, centred, and closes on a click.
+        click_control((ox, oy), ABOUT)
+        about = []
+
+        def about_shown():
+            about[:] = [w for w in windows_of(g.proc.pid) if w[1] == "Intro"]
+            return bool(about)
+
+        wait_for(about_shown, what="the about window")
+        assert about[0][2:4] == (ox + 19, oy + 211), f"the about window is at {about[0][2:4]}"
+        click(ox + 19 + 160, oy + 211 + 144)
+        wait_for(lambda: not [w for w in windows_of(g.proc.pid) if w[1] == "Intro"],
+                 what="the about window to close")
     finally:
         g.close()
 
@@ -234,24 +352,144 @@ def flow_play():
         g.close()
 
 
+def bottom_row_empty(img, origin, fld):
+    """True when the glass's bottom row shows only the background (cells 1..7 of row 19)."""
+    ox, oy = origin
+    return all(img.getpixel((ox + x, oy + y)) == fld.getpixel((x, y))
+               for col in range(1, 8) for x, y in [(col * 24 - 9 + 12, 19 * 24 + 6 + 12)])
+
+
+PAUSE_TEXT = (48, 110, 120, 125)  # "Game is paused"
+
+
+def question_box(g, main_id):
+    """Waits for the program's question box and returns it: (id, name, x, y, width, height)."""
+    found = []
+
+    def shown():
+        found[:] = [w for w in windows_of(g.proc.pid) if w[0] != main_id]
+        return bool(found)
+
+    wait_for(shown, what="the question box")
+    return found[0]
+
+
 def flow_boxes():
+    """The question boxes come up over the main window with the keyboard, and answer both ways."""
     fld = field()
     g = Game()
     try:
-        ox, oy = g.open_main(fld)
-        click(ox + 270, oy + 142)  # Start new game
-        time.sleep(0.5)
-        click(ox + 270, oy + 208)  # Exit game: pauses and asks
-        time.sleep(0.8)
+        origin = g.open_main(fld)
+        ox, oy = origin
+        main_id = [w for w in windows_of(g.proc.pid) if w[1] == "Gemstack"][0][0]
+        click_control(origin, START)
+        for _ in range(3):  # a few stones at the bottom, to see a new game clear them
+            key("Left", "space")
+            time.sleep(0.6)
+        assert not bottom_row_empty(shot("stones"), origin, fld), "no stones landed"
+
+        for answer, keyname in [("no", "Escape"), ("yes", "Return")]:
+            before = shot(f"before-break-{answer}")
+            click_control(origin, START)  # "Break current game?"
+            box = question_box(g, main_id)
+            wid, name, bx, by, bw, bh = box
+            assert name == "Gemstack", name
+            cx, cy = bx + bw // 2, by + bh // 2
+            assert ox <= cx < ox + W and oy <= cy < oy + H, f"the box is not over the window: {box}"
+            wait_for(lambda: focus_window() == wid, what="the box to take the keyboard")
+            time.sleep(0.3)
+            img = shot(f"break-{answer}")
+            # It shows in front of the window: most of its rectangle is no longer the window.
+            grid = [(bx + bw * i // 10, by + bh * j // 10) for i in range(1, 10) for j in range(1, 10)]
+            covered = sum(img.getpixel(p) != before.getpixel(p) for p in grid)
+            assert covered > len(grid) * 3 // 4, f"the box is behind the window ({covered})"
+            assert find_main_window(img, fld) == origin
+            assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
+            key(keyname)
+            wait_for(lambda: len(windows_of(g.proc.pid)) == 1, what="the box to close")
+            wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
+            img = shot(f"after-break-{answer}")
+            assert not glass_text_at(img, origin, fld, PAUSE_TEXT), "the game stays paused"
+            assert bottom_row_empty(img, origin, fld) == (answer == "yes"), \
+                f"answered {answer}: the glass is {'kept' if answer == 'yes' else 'cleared'}"
+
+        click_control(origin, EXIT)  # pauses and asks
+        question_box(g, main_id)
         shot("exit-box")
         key("Escape")  # No
-        time.sleep(0.5)
+        wait_for(lambda: len(windows_of(g.proc.pid)) == 1, what="the box to close")
         assert g.proc.poll() is None, "No closed the program"
-        click(ox + 270, oy + 208)
-        time.sleep(0.8)
+        click_control(origin, EXIT)
+        question_box(g, main_id)
         key("Return")  # Yes, the default
         g.proc.wait(timeout=60)
         assert g.proc.returncode == 0, g.proc.returncode
+    finally:
+        g.close()
+
+
+def flow_focus():
+    """Another program's window taking the focus pauses a running game."""
+    fld = field()
+    g = Game()
+    try:
+        origin = g.open_main(fld)
+        click_control(origin, START)
+        time.sleep(0.5)
+        assert not glass_text_at(shot("running"), origin, fld, PAUSE_TEXT)
+        other = subprocess.Popen(["xmessage", "-geometry", "+620+20", "another program"],
+                                 stderr=subprocess.DEVNULL)
+        try:
+            wait_for(xmessage_windows, what="the other program's window")
+            other_id = xmessage_windows()[0]
+            if not WM:
+                # Nothing hands the focus over on a bare server: the other program takes it.
+                sh("xdotool", "windowfocus", other_id)
+            wait_for(lambda: focus_window() == other_id, what="the other window's focus")
+            wait_for(lambda: glass_text_at(shot("other-focused"), origin, fld, PAUSE_TEXT),
+                     what="the pause")
+        finally:
+            other.kill()
+            other.wait()
+        # The player comes back and continues.
+        click_control(origin, PAUSE)
+        wait_for(lambda: not glass_text_at(shot("continued"), origin, fld, PAUSE_TEXT),
+                 what="the game to continue")
+    finally:
+        g.close()
+
+
+def flow_minimise():
+    """Minimise and restore under a window manager: the window comes back whole, each control
+    in its resting look, the game paused."""
+    if not WM:
+        print("no window manager to minimise the window: skipped")
+        sys.exit(77)
+    fld = field()
+    g = Game()
+    try:
+        origin = g.open_main(fld)
+        ox, oy = origin
+        resting = looks(shot("resting"), origin, CONTROLS)
+        main_id = [w for w in windows_of(g.proc.pid) if w[1] == "Gemstack"][0][0]
+        click_control(origin, START)
+        time.sleep(0.3)
+        click_control(origin, MINIMISE)  # the pointer stays on the icon
+        wait_for(lambda: not windows_of(g.proc.pid), what="the window to go")
+        assert find_main_window(shot("minimised"), fld) is None
+        sh("xdotool", "windowactivate", main_id)
+        wait_for(lambda: windows_of(g.proc.pid), what="the window to come back")
+        img = []
+        wait_for(lambda: img.append(shot("restored")) or find_main_window(img[-1], fld) == origin,
+                 what="the window whole at its place")
+        img = img[-1]
+        assert matches_background(img, origin, fld, [(5, 5), (100, 10), (190, 20), (205, 5),
+                                                     (200, 495), (5, 490)])
+        assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
+        now = looks(img, origin, CONTROLS)
+        changed = [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
+        assert not changed, f"controls not in their resting look: {changed}"
+        wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
     finally:
         g.close()
 
@@ -442,6 +680,6 @@ def flow_copies():
 
 
 if __name__ == "__main__":
-    {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes,
-     "missing": flow_missing, "copies": flow_copies}[FLOW]()
+    {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes, "focus": flow_focus,
+     "minimise": flow_minimise, "missing": flow_missing, "copies": flow_copies}[FLOW]()
     print(f"e2e {FLOW}: ok")

@@ -284,9 +284,11 @@ protected:
 };
 
 TEST_F(IntroInput, BeforeTheFadeAKeyIsIgnoredAndAClickInACutCornerGoesPastIt) {
-    Click(At.X + 3, At.Y + 3);
+    // The key first: under a window manager the click on the desktop takes the focus away.
     Key("space");
     ASSERT_TRUE(WaitFor([&] { return Intro->Keys == 1; }));
+    Click(At.X + 3, At.Y + 3);
+    WaitFor([] { return false; }, 0.5);
     EXPECT_EQ(Intro->Clicks, 0) << "the corner is not part of the window";
     EXPECT_TRUE(Intro->Visible());
     EXPECT_FALSE(W->Visible());

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command under openbox, a real EWMH window manager, on the X server in DISPLAY: starts it,
+# waits until it has taken the screen (it names itself on the root window), runs the command
+# with GEMSTACK_WM=openbox so that the tests know, and stops it again.
+# Usage: with_openbox.sh COMMAND [ARGS...]
+set -euo pipefail
+command -v openbox >/dev/null || { echo "openbox is not installed: skipped"; exit 77; }
+config="$(mktemp -d)"
+# The player's defaults, with an empty session: no autostart, no panels, nothing else on screen.
+XDG_CONFIG_HOME="$config" openbox --sm-disable >"$config/openbox.log" 2>&1 &
+wm=$!
+stop() {
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    rm -rf "$config"
+}
+trap stop EXIT
+managed=
+for _ in $(seq 100); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        managed=1
+        break
+    fi
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$managed" ]; then
+    echo "openbox did not take the screen:"
+    cat "$config/openbox.log"
+    exit 1
+fi
+status=0
+GEMSTACK_WM=openbox "$@" || status=$?
+exit $status
