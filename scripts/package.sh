@@ -14,5 +14,7 @@ export CFLAGS CXXFLAGS LDFLAGS
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEMSTACK_TESTS=OFF \
     -DGEMSTACK_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" >/dev/null
+# A package left by an earlier version would be printed beside the new one.
+rm -f "$build"/gemstack_*.deb
 (cd "$build" && cpack >/dev/null)
-ls "$build"/gemstack_*_amd64.deb
+ls "$build"/gemstack_*_"$(dpkg --print-architecture)".deb
