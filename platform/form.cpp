@@ -120,8 +120,10 @@ protected:
     }
 
     void keyReleaseEvent(QKeyEvent* e) override {
+        // The server reports a held key with one release when it goes up (detectable
+        // auto-repeat); where it cannot, the toolkit's own guess is all there is.
         if (e->isAutoRepeat())
-            return; // held keys repeat presses, never releases
+            return;
         // Keys without a code of their own arrive as 0: a window may still care that a key
         // was released at all.
         const int vk =

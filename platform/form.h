@@ -48,8 +48,8 @@ public:
     virtual void FormClose() {}
     virtual void FormClick() {}
     virtual void FormDeactivate() {}
-    // The virtual key code of a released key (0 for a key without one); auto-repeat releases
-    // never arrive.
+    // The virtual key code of a released key (0 for a key without one), once per physical
+    // release: a held key that the system repeats arrives once, when it goes up.
     virtual void FormKeyUp(int /*key*/) {}
     // One typed character (single byte); Backspace is 8, Enter 13.
     virtual void FormKeyPress(char /*key*/) {}
