@@ -77,6 +77,7 @@ public:
     void DrawControl(int index, bool hover);
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
+    void FormMouseLeave() override;
     bool Ask(const std::string& text);
     // The about command's window: the intro window, shown modally (intro/).
     void ShowAbout();

@@ -177,6 +177,11 @@ protected:
         ClientPress = false;
     }
 
+    void leaveEvent(QEvent*) override {
+        TApplication::Guard([this] { Form->FormMouseLeave(); });
+        UpdateCursor();
+    }
+
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ToolTip) {
             auto* he = static_cast<QHelpEvent*>(e);

@@ -56,6 +56,8 @@ public:
     virtual void FormMouseMove(int /*x*/, int /*y*/) {}
     virtual void FormMouseDown(TMouseButton, int /*x*/, int /*y*/) {}
     virtual void FormMouseUp(TMouseButton, int /*x*/, int /*y*/) {}
+    // The pointer left the window: no mouse move tells where it went.
+    virtual void FormMouseLeave() {}
     // Every hit test of the window after its own processing (Result HTCLIENT); the handler may
     // replace the result: HTCAPTION makes a left-button press there move the window.
     virtual void WhAfterMessage(TMessage& /*msg*/) {}

@@ -1,7 +1,9 @@
-// Keys on a real X server, which repeats a held key: a held game key acts once, on its release;
-// quick taps each act; typing the name still works, a held key repeating its character.
+// Real input on a real X server. The server repeats a held key: a held game key acts once, on its
+// release; quick taps each act; typing the name still works, a held key repeating its character.
+// A pointer that leaves the window straight from a control leaves it in its resting look.
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
+#include "tests/ui/screen_reference.h"
 #include "tests/xvfb/x_display.h"
 #include <QApplication>
 #include <QEvent>
@@ -117,5 +119,49 @@ TEST_F(HeldKeys, TheNameEntryTakesTypedCharactersAndRepeatsAHeldOne) {
     Hold("x");
     EXPECT_EQ(W->Game.PlayerName, "Ada Lxxxxxxx") << "the held key fills the name to 12";
 }
+
+// ---- the pointer leaving the window ----
+
+class PointerLeaves : public GameFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        W->SetPosition(100, 50);
+        W->Show();
+        Resting = W->Picture();
+        ASSERT_TRUE(xtest::WaitFor([&] { return ScreenShows(xtest::Shot("leave-start")); }))
+            << "the window never showed";
+    }
+    // The screen shows the window's resting picture over the control.
+    bool ScreenShows(const QImage& shot) {
+        const TRect r = W->HitRects[size_t(GetParam())];
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (xtest::At(shot, 100 + x, 50 + y) != Resting.Canvas().Pixel(x, y))
+                    return false;
+        return true;
+    }
+    void MoveTo(int x, int y) {
+        xtest::Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    }
+    TBitmap Resting;
+};
+
+TEST_P(PointerLeaves, StraightFromAControlRestsIt) {
+    const int control = GetParam();
+    const TPoint centre = ControlCentre(control);
+    MoveTo(100 + centre.X, 50 + centre.Y);
+    ASSERT_TRUE(xtest::WaitFor([&] { return W->HotControl == control; }, 5));
+    ASSERT_FALSE(ScreenShows(xtest::Shot("leave-hover"))) << "no hover look to leave";
+    MoveTo(790, 690); // one jump, off the window
+    EXPECT_TRUE(xtest::WaitFor([&] { return W->HotControl == 255; }, 3));
+    EXPECT_EQ(W->Cursor(), crCoolArrow);
+    EXPECT_FALSE(W->ShowHint());
+    EXPECT_TRUE(xtest::WaitFor([&] { return ScreenShows(xtest::Shot("leave-rested")); }, 3))
+        << "the control keeps its hover look on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PointerLeaves, ::testing::Values(0, 3, 4, 9),
+                         [](const auto& info) { return "Control" + std::to_string(info.param); });
 
 } // namespace
