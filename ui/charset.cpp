@@ -16,6 +16,13 @@ int GlyphNumber(char c) {
     return p ? int(static_cast<const char*>(p) - Charset) + 1 : 0;
 }
 
+int TextWidth(const TGlyphMetrics& metrics, const std::string& text) {
+    int width = 0;
+    for (char c : text)
+        width += metrics[GlyphNumber(c)].Width;
+    return width;
+}
+
 namespace {
 std::string Where(const std::string& path) {
     std::error_code ec;

@@ -18,6 +18,10 @@ struct TGlyphRecord {
 // Records 1..95 belong to the glyphs; record 0 stays zero.
 using TGlyphMetrics = std::array<TGlyphRecord, kCharsetLength + 1>;
 
+// The width of a text in pixels: the sum of its glyphs' widths; characters without a glyph add
+// nothing.
+int TextWidth(const TGlyphMetrics& metrics, const std::string& text);
+
 // Reads the first 95 records of the file into metrics (zeroed first). Throws EInOutError
 // naming the file: "File not found" when it cannot be opened, "Read beyond end of file" when
 // it holds fewer than 95 records (the records before the failure are kept).
