@@ -47,4 +47,7 @@ void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path) {
         metrics[n] = {rec[0], rec[1]};
     }
     std::fclose(f);
+    // Glyphs lie edge to edge in the strip: wider ones would be copied from beyond its end.
+    if (TextWidth(metrics, Charset) > kStripWidth)
+        throw EInOutError("Glyph widths run past the end of the font strip: " + Where(path));
 }
