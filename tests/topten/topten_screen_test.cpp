@@ -268,6 +268,54 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
 }
 
+// Typed characters reach the window in every mode; outside the name entry they change nothing:
+// not the name, not the table or its file, not the screen, not the game.
+TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
+    UseFile(kScores);
+    const struct {
+        const char* mode;
+        std::function<void()> reach;
+    } modes[] = {
+        {"idle", [] {}},
+        {"running", [&] { StartGame(); }},
+        {"paused",
+         [&] {
+             StartGame();
+             W->SetPaused(true);
+         }},
+        {"list", [&] { W->FormMouseUp(TMouseButton::mbLeft, 273, 241); }},
+        {"after the list of a name entry",
+         [&] {
+             EndGameWith(95);
+             Type("Ada");
+             W->FormKeyPress(13);
+         }},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        m.reach();
+        W->Game.PlayerName = "Ada";
+        const TGame game = W->Game;
+        const Bytes file = FileBytes(), table = TableBytes();
+        const TBitmap screen = W->Picture();
+        for (char c : std::string("xY7 .\x08\x0d"))
+            W->FormKeyPress(c);
+        EXPECT_EQ(W->Game.PlayerName, "Ada");
+        EXPECT_EQ(W->Game.EnteringName, game.EnteringName);
+        EXPECT_EQ(W->Game.TopTenShown, game.TopTenShown);
+        EXPECT_EQ(W->Game.Playing, game.Playing);
+        EXPECT_EQ(W->Game.Paused, game.Paused);
+        EXPECT_EQ(TableBytes(), table);
+        EXPECT_EQ(FileBytes(), file);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 359; ++x)
+                ASSERT_EQ(Pixel(x, y), screen.Canvas().Pixel(x, y)) << x << "," << y;
+        W->Game.Playing = W->Game.Paused = W->Game.TopTenShown = W->Game.EnteringName = 0;
+        W->mover.SetEnabled(false);
+        W->Repaint();
+    }
+}
+
 // Names of 24 characters and ten-digit scores, as the file allows them: the list stays on the
 // glass's cells, so nothing of it is left behind on the rim or the panels; each score shows whole
 // and each name stops short of its score.
