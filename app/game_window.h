@@ -40,9 +40,13 @@ public:
     void ClearGlass();
     // ---- glass drawing ----
     TRect CellRect(int col, int row) const;
+    // The rectangle of all the glass's cells: what DrawGlass covers.
+    TRect GlassRect() const;
     void DrawGlass();
     void DrawPiece();
     void DrawNextPiece(bool show);
+    // Puts the background back where the preview shows the next piece.
+    void EraseNextPiece();
     // ---- piece and keys ----
     void NextPiece(bool draw);
     void RotatePiece();
@@ -62,6 +66,9 @@ public:
 
     // ---- presentation (ui/) ----
     int DrawText(int x, int y, TCanvas& canvas, const std::string& text, bool rightAligned);
+    // The same, changing only pixels inside clip; the result is still the whole text's width.
+    int DrawText(int x, int y, TCanvas& canvas, const std::string& text, bool rightAligned,
+                 const TRect& clip);
     void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
                    int alpha);
     void DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount);
@@ -77,6 +84,7 @@ public:
     void DrawControl(int index, bool hover);
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
+    void FormMouseLeave() override;
     bool Ask(const std::string& text);
     // The about command's window: the intro window, shown modally (intro/).
     void ShowAbout();

@@ -45,6 +45,8 @@ void TGameWindow::GameOver() {
     Game.Playing = 0;
     Game.OopsShown = 1;
     ClearGlass();
+    // The preview goes with the stones: with no game running, a repaint shows none.
+    EraseNextPiece();
     if (Game.Place < 11) {
         Game.OopsShown = 0;
         Game.EnteringName = 1;

@@ -31,6 +31,11 @@ TRect TGameWindow::CellRect(int col, int row) const {
     return Bounds(left, top, Game.CellSize, Game.CellSize);
 }
 
+TRect TGameWindow::GlassRect() const {
+    const TRect first = CellRect(1, 1), last = CellRect(Game.Columns, Game.Rows);
+    return Rect(first.Left, first.Top, last.Right, last.Bottom);
+}
+
 namespace {
 void EraseCell(TGameWindow& w, int col, int row) {
     const TRect r = w.CellRect(col, row);
@@ -74,4 +79,10 @@ void TGameWindow::DrawNextPiece(bool show) {
     for (int i = 0; i < 3; ++i)
         glassImg.Draw(Canvas(), PreviewX + Game.CellSize, PreviewY + (i + 1) * Game.CellSize,
                       NextKinds[i]);
+}
+
+void TGameWindow::EraseNextPiece() {
+    const TRect r = Bounds(PreviewX + Game.CellSize, PreviewY + Game.CellSize, Game.CellSize,
+                           3 * Game.CellSize);
+    Canvas().CopyRect(r, FieldBitmap.Canvas(), r);
 }

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/keys.h"
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -48,6 +49,8 @@ TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>())
     QApplication::setWindowIcon(icon);
     // The main window ends the program itself; hiding the intro must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Game keys act once per release: a held key must not send releases of its own.
+    UseDetectableAutoRepeat();
     QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
                          if (state != Qt::ApplicationActive && OnDeactivate)

@@ -120,8 +120,10 @@ protected:
     }
 
     void keyReleaseEvent(QKeyEvent* e) override {
+        // The server reports a held key with one release when it goes up (detectable
+        // auto-repeat); where it cannot, the toolkit's own guess is all there is.
         if (e->isAutoRepeat())
-            return; // held keys repeat presses, never releases
+            return;
         // Keys without a code of their own arrive as 0: a window may still care that a key
         // was released at all.
         const int vk =
@@ -173,6 +175,11 @@ protected:
         if (ClientPress && e->button() == Qt::LeftButton && rect().contains(p))
             TApplication::Guard([&] { Form->FormClick(); });
         ClientPress = false;
+    }
+
+    void leaveEvent(QEvent*) override {
+        TApplication::Guard([this] { Form->FormMouseLeave(); });
+        UpdateCursor();
     }
 
     bool event(QEvent* e) override {

@@ -48,14 +48,16 @@ public:
     virtual void FormClose() {}
     virtual void FormClick() {}
     virtual void FormDeactivate() {}
-    // The virtual key code of a released key (0 for a key without one); auto-repeat releases
-    // never arrive.
+    // The virtual key code of a released key (0 for a key without one), once per physical
+    // release: a held key that the system repeats arrives once, when it goes up.
     virtual void FormKeyUp(int /*key*/) {}
     // One typed character (single byte); Backspace is 8, Enter 13.
     virtual void FormKeyPress(char /*key*/) {}
     virtual void FormMouseMove(int /*x*/, int /*y*/) {}
     virtual void FormMouseDown(TMouseButton, int /*x*/, int /*y*/) {}
     virtual void FormMouseUp(TMouseButton, int /*x*/, int /*y*/) {}
+    // The pointer left the window: no mouse move tells where it went.
+    virtual void FormMouseLeave() {}
     // Every hit test of the window after its own processing (Result HTCLIENT); the handler may
     // replace the result: HTCAPTION makes a left-button press there move the window.
     virtual void WhAfterMessage(TMessage& /*msg*/) {}

@@ -25,3 +25,7 @@ int VirtualKeyFromQt(int qtKey, bool keypad, std::uint32_t nativeScanCode);
 
 // The single-byte character a key press types, or -1 for none. Backspace types 8, Enter 13.
 int CharFromQt(int qtKey, const std::u16string& text);
+
+// Asks the X server to report a held key as repeated presses and a single release when it goes
+// up (XKB detectable auto-repeat). False off X11, or when the server cannot.
+bool UseDetectableAutoRepeat();

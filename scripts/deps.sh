@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
     libmpg123-dev mpg123 lame
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format

@@ -2,11 +2,15 @@
 // that earned a place, and the list.
 #include "app/game_window.h"
 #include "platform/exceptions.h"
+#include <algorithm>
 
 namespace {
 constexpr int kMaxNameLength = 12;
 constexpr TPoint kNamePos{20, 112};
 constexpr int kUnderlineY = 127;
+// The list's scores end here, right-aligned; a name stops this far short of its score.
+constexpr int kScoreRight = 180;
+constexpr int kNameGap = 4;
 } // namespace
 
 void TGameWindow::LoadTopTen() {
@@ -83,17 +87,27 @@ void TGameWindow::FormKeyPress(char key) {
         Game.TopTenShown = 1;
         PlayTune("top.mp3", true);
         ShowTopTen();
+        // A new best result shows in the status panel at once, as a repaint would show it.
+        DrawStatus();
     }
 }
 
 void TGameWindow::ShowTopTen() {
     DrawGlass();
     DrawText(75, 50, Canvas(), "TOP 10", false);
+    // The list stays on the cells that DrawGlass clears, or a long name would leave pieces of
+    // itself on the glass's rim and the panels. A score is shown whole; a name that would run
+    // into it is cut short.
+    const TRect list = GlassRect();
     for (int n = 1; n <= 10; ++n) {
         const int y = 30 * n + 60;
-        DrawText(35, y, Canvas(), std::to_string(n) + ".", true);
-        DrawText(35, y, Canvas(), TopTen[n].Name(), false);
-        DrawText(180, y, Canvas(), std::to_string(TopTen[n].Score), true);
+        const std::string score = std::to_string(TopTen[n].Score);
+        TRect nameClip = list;
+        nameClip.Right =
+            std::min(list.Right, kScoreRight - TextWidth(GlyphMetrics, score) - kNameGap);
+        DrawText(35, y, Canvas(), std::to_string(n) + ".", true, list);
+        DrawText(35, y, Canvas(), TopTen[n].Name(), false, nameClip);
+        DrawText(kScoreRight, y, Canvas(), score, true, list);
     }
     if (Game.Paused) {
         DrawText(48, 400, Canvas(), "Game is paused", false);

@@ -17,6 +17,13 @@ int GlyphNumber(char c) {
     return p ? int(static_cast<const char*>(p) - Charset) + 1 : 0;
 }
 
+int TextWidth(const TGlyphMetrics& metrics, const std::string& text) {
+    int width = 0;
+    for (char c : text)
+        width += metrics[GlyphNumber(c)].Width;
+    return width;
+}
+
 namespace {
 std::string Where(const std::string& path) {
     std::error_code ec;
@@ -41,4 +48,7 @@ void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path) {
         metrics[n] = {rec[0], rec[1]};
     }
     std::fclose(f);
+    // Glyphs lie edge to edge in the strip: wider ones would be copied from beyond its end.
+    if (TextWidth(metrics, Charset) > kStripWidth)
+        throw EInOutError("Glyph widths run past the end of the font strip: " + Where(path));
 }

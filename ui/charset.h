@@ -18,8 +18,16 @@ struct TGlyphRecord {
 // Records 1..95 belong to the glyphs; record 0 stays zero.
 using TGlyphMetrics = std::array<TGlyphRecord, kCharsetLength + 1>;
 
+// The width of a text in pixels: the sum of its glyphs' widths; characters without a glyph add
+// nothing.
+int TextWidth(const TGlyphMetrics& metrics, const std::string& text);
+
+// Width in pixels of the glyph strips the metrics describe.
+constexpr int kStripWidth = 740;
+
 // Reads the first 95 records of the file into metrics (zeroed first). Throws EInOutError
 // naming the file: "File not found" when it cannot be opened (a named pipe or a folder in its
-// place is refused at once), "Read beyond end of file" when
-// it holds fewer than 95 records (the records before the failure are kept).
+// place is refused at once), "Read beyond end of file" when it holds fewer than 95 records (the
+// records before the failure are kept), and "Glyph widths run past the end of the font strip"
+// when the widths add up to more than kStripWidth.
 void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path);

@@ -81,6 +81,11 @@ void TGameWindow::FormMouseMove(int x, int y) {
     HotControl = std::uint8_t(k);
 }
 
+// Leaving the window straight from a control is a move onto no control: it rests again.
+void TGameWindow::FormMouseLeave() {
+    FormMouseMove(-1, -1);
+}
+
 bool TGameWindow::Ask(const std::string& text) {
     return Application->MessageBox(text, "Gemstack", MB_YESNO) == IDYES;
 }

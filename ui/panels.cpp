@@ -1,10 +1,15 @@
 // The full repaint, the tally marks, the status panel and the message screens.
 #include "app/game_window.h"
+#include <algorithm>
 
 namespace {
 constexpr TRect kStatusPanel{235, 40, 359, 115};
 constexpr int kTallySlots = 10;
 constexpr TPoint kSlotErase{15, 16};
+// The status panel's values end here, right-aligned.
+constexpr int kValueRight = 350;
+// Room left between a text and a number that would run into it.
+constexpr int kTextGap = 4;
 } // namespace
 
 void TGameWindow::FormPaint() {
@@ -67,13 +72,23 @@ void TGameWindow::DrawTallies() {
 void TGameWindow::DrawStatus() {
     CharsetBitmap.LoadFromResourceName("charset1");
     Canvas().CopyRect(kStatusPanel, FieldBitmap.Canvas(), kStatusPanel);
-    DrawText(235, 40, Canvas(), "Top score:", false);
-    DrawText(350, 40, Canvas(), std::to_string(TopTen[1].Score), true);
-    DrawText(350, 60, Canvas(), TopTen[1].Name(), true);
-    DrawText(235, 80, Canvas(), "Your place:", false);
-    DrawText(350, 80, Canvas(), std::to_string(Game.Place), true);
-    DrawText(235, 100, Canvas(), "Your score:", false);
-    DrawText(350, 100, Canvas(), std::to_string(Game.Score), true);
+    // No text leaves the panel. A value is shown whole; a label that it would run into gives
+    // way, and a name too long for the panel shows its beginning.
+    auto labelled = [this](int y, const std::string& label, const std::string& value) {
+        const int valueLeft = kValueRight - TextWidth(GlyphMetrics, value);
+        TRect labelClip = kStatusPanel;
+        labelClip.Right = std::min(labelClip.Right, valueLeft - kTextGap);
+        DrawText(kStatusPanel.Left, y, Canvas(), label, false, labelClip);
+        DrawText(kValueRight, y, Canvas(), value, true, kStatusPanel);
+    };
+    labelled(40, "Top score:", std::to_string(TopTen[1].Score));
+    const std::string best = TopTen[1].Name();
+    if (TextWidth(GlyphMetrics, best) <= kValueRight - kStatusPanel.Left)
+        DrawText(kValueRight, 60, Canvas(), best, true, kStatusPanel);
+    else
+        DrawText(kStatusPanel.Left, 60, Canvas(), best, false, kStatusPanel);
+    labelled(80, "Your place:", std::to_string(Game.Place));
+    labelled(100, "Your score:", std::to_string(Game.Score));
     CharsetBitmap.LoadFromResourceName("charset");
     CharsetBitmap.SetPixelFormat(TPixelFormat::pfDevice);
 }

@@ -8,15 +8,19 @@ constexpr int kTextHeight = 15;
 
 int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text,
                           bool rightAligned) {
+    return DrawText(x, y, canvas, text, rightAligned,
+                    Bounds(0, 0, canvas.Width(), canvas.Height()));
+}
+
+int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text, bool rightAligned,
+                          const TRect& clip) {
     // Glyph n starts where the widths of glyphs 1..n-1 end. A character the font lacks is
     // drawn as nothing, with no width.
     std::array<int, kCharsetLength + 2> start{};
     for (int n = 1; n <= kCharsetLength; ++n)
         start[n + 1] = start[n] + GlyphMetrics[n].Width;
 
-    int width = 0;
-    for (char c : text)
-        width += GlyphMetrics[GlyphNumber(c)].Width;
+    const int width = TextWidth(GlyphMetrics, text);
     if (width == 0)
         return 0;
 
@@ -32,9 +36,17 @@ int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text
                                Bounds(start[n], 0, g.Width, g.Height));
         p += g.Width;
     }
-    work.Transparent = true;
     if (rightAligned)
         x -= width;
+    // Outside the clip the work bitmap takes the transparent colour, so the canvas keeps its
+    // pixels there; inside, the text is drawn exactly as without a clip.
+    const TColor transparent = work.Canvas().Pixel(0, kTextHeight - 1);
+    const bool inside = clip.Contains(x, y) && clip.Contains(x + width - 1, y + kTextHeight - 1);
+    for (int row = 0; row < kTextHeight && !inside; ++row)
+        for (int col = 0; col < width; ++col)
+            if (!clip.Contains(x + col, y + row))
+                work.Canvas().SetPixel(col, row, transparent);
+    work.Transparent = true;
     canvas.Draw(x, y, work);
     return width;
 }

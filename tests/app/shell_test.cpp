@@ -1,5 +1,8 @@
 // The main window's shell: the drag strip's hit test, the strip cursor, hints.
 #include "tests/support/game_fixture.h"
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
 
 namespace {
 
@@ -54,6 +57,28 @@ TEST_F(ShellTest, HintsShowTwoPixelsLowerThanTheToolkitPlacesThem) {
     EXPECT_EQ(info.HintPos, (TPoint{400, 302}));
     EXPECT_EQ(text, "Start new game");
     EXPECT_TRUE(canShow);
+}
+
+// The three cursors are the program's own pictures with their hot spots: the hand's fingertip,
+// the arrow's tip and the middle of the cross.
+TEST_F(ShellTest, CursorsPointWithTheirHotSpots) {
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Gemstack")
+            window = w;
+    ASSERT_NE(window, nullptr);
+    const struct {
+        int id;
+        QPoint hotSpot;
+    } cursors[] = {{crHand, {6, 3}}, {crCoolArrow, {0, 0}}, {crCoolCross, {10, 10}}};
+    for (const auto& c : cursors) {
+        SCOPED_TRACE(c.id);
+        W->SetCursor(c.id);
+        const QCursor shown = window->cursor();
+        EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << "not the program's picture";
+        EXPECT_EQ(shown.pixmap().size(), QSize(32, 32));
+        EXPECT_EQ(shown.hotSpot(), c.hotSpot);
+    }
 }
 
 } // namespace

@@ -679,7 +679,41 @@ def flow_copies():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def flow_widths():
+    """Glyph widths that run past the end of the font strip are refused like a missing file: one
+    error box, no main window, and the program ends with an error status."""
+    fld = field()
+    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
+    data = os.path.join(RES_DIR, "data")
+    for f in os.listdir(data):
+        shutil.copy(os.path.join(data, f), folder)
+    with open(os.path.join(folder, "charset.gx"), "r+b") as f:
+        f.write(bytes([255]))  # the first glyph's width
+    log = open(os.path.join(SHOT_DIR, f"{NAME}-program.log"), "wb")
+    proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=folder, stdout=log,
+                            stderr=subprocess.STDOUT)
+    try:
+        def box_shown():
+            return sh("xdotool", "search", "--onlyvisible", "--name", "^Gemstack$",
+                      check=False).strip() != ""
+
+        wait_for(box_shown, what="the error box")
+        time.sleep(0.5)
+        img = shot("error-box")
+        assert find_main_window(img, fld) is None, "the main window shows with a broken font"
+        key("Return")
+        proc.wait(timeout=10)
+        assert proc.returncode == 1, proc.returncode
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        log.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes, "focus": flow_focus,
-     "minimise": flow_minimise, "missing": flow_missing, "copies": flow_copies}[FLOW]()
+     "minimise": flow_minimise, "missing": flow_missing, "copies": flow_copies,
+     "widths": flow_widths}[FLOW]()
     print(f"e2e {FLOW}: ok")

@@ -2,6 +2,8 @@
 // every mode with the yes/no boxes answered both ways.
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
+#include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -312,4 +314,28 @@ TEST_F(FlowTest, ContinuingShowsEveryStoneAndTheFallingPieceAgain) {
                     ASSERT_EQ(Pixel(x, y), running.Canvas().Pixel(x, y))
                         << "cell " << col << "," << row;
         }
+}
+
+// Minimising minimises the program's windows that show, after pausing a running game; windows
+// that are hidden stay hidden.
+TEST_F(FlowTest, MinimiseMinimisesTheWindowAndPausesARunningGame) {
+    auto mainWidget = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == "Gemstack")
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_NE(mainWidget(), nullptr);
+    for (TMode mode : {Idle, Running}) {
+        SCOPED_TRACE(kModeNames[mode]);
+        W->Show();
+        ASSERT_FALSE(mainWidget()->isMinimized());
+        Reach(mode);
+        Click(MinimiseCmd);
+        EXPECT_TRUE(mainWidget()->isMinimized());
+        EXPECT_EQ(W->Game.Paused, mode == Running);
+        EXPECT_FALSE(B->Visible()) << "the hidden bonus window shows";
+        EXPECT_FALSE(I->Visible()) << "the hidden intro window shows";
+        mainWidget()->showNormal();
+    }
 }

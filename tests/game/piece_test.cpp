@@ -1,5 +1,7 @@
 // The falling piece: shifts, rotation, the hard drop, the step of the fall timer and the level.
+#include "platform/keys.h"
 #include "tests/game/play_fixture.h"
+#include <functional>
 
 namespace {
 
@@ -285,6 +287,30 @@ TEST_F(Piece, ElevenLevelRisesShortenTheFallTo205MsAndANewGameRestores700) {
     StartGame();
     EXPECT_EQ(W->Game.Level, 0);
     EXPECT_EQ(W->mover.Interval(), 700);
+}
+
+// A landing whose next piece finds no room ends the game; the fall timer, restarted around the
+// landing, is left stopped by the end of the game.
+TEST_F(Piece, ALandingThatEndsTheGameLeavesTheFallTimerStopped) {
+    // The middle column full up to the piece at the top, no line in it.
+    TPicture full = {"...a...", "...b...", "...c..."};
+    for (int row = 4; row <= 19; ++row)
+        full.push_back(row % 2 ? "...1..." : "...2...");
+    const struct {
+        const char* how;
+        std::function<void(TGameWindow&)> land;
+    } landings[] = {
+        {"step", [](TGameWindow& w) { w.mover.Fire(); }},
+        {"drop", [](TGameWindow& w) { w.FormKeyUp(VK_SPACE); }},
+    };
+    for (const auto& l : landings) {
+        SCOPED_TRACE(l.how);
+        Setup(full, {3, 4, 5});
+        ASSERT_TRUE(W->mover.Enabled());
+        l.land(*W);
+        EXPECT_FALSE(W->Game.Playing) << "the game goes on";
+        EXPECT_FALSE(W->mover.Enabled());
+    }
 }
 
 } // namespace

@@ -273,6 +273,88 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
 }
 
+// Typed characters reach the window in every mode; outside the name entry they change nothing:
+// not the name, not the table or its file, not the screen, not the game.
+TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
+    UseFile(kScores);
+    const struct {
+        const char* mode;
+        std::function<void()> reach;
+    } modes[] = {
+        {"idle", [] {}},
+        {"running", [&] { StartGame(); }},
+        {"paused",
+         [&] {
+             StartGame();
+             W->SetPaused(true);
+         }},
+        {"list", [&] { W->FormMouseUp(TMouseButton::mbLeft, 273, 241); }},
+        {"after the list of a name entry",
+         [&] {
+             EndGameWith(95);
+             Type("Ada");
+             W->FormKeyPress(13);
+         }},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        m.reach();
+        W->Game.PlayerName = "Ada";
+        const TGame game = W->Game;
+        const Bytes file = FileBytes(), table = TableBytes();
+        const TBitmap screen = W->Picture();
+        for (char c : std::string("xY7 .\x08\x0d"))
+            W->FormKeyPress(c);
+        EXPECT_EQ(W->Game.PlayerName, "Ada");
+        EXPECT_EQ(W->Game.EnteringName, game.EnteringName);
+        EXPECT_EQ(W->Game.TopTenShown, game.TopTenShown);
+        EXPECT_EQ(W->Game.Playing, game.Playing);
+        EXPECT_EQ(W->Game.Paused, game.Paused);
+        EXPECT_EQ(TableBytes(), table);
+        EXPECT_EQ(FileBytes(), file);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 359; ++x)
+                ASSERT_EQ(Pixel(x, y), screen.Canvas().Pixel(x, y)) << x << "," << y;
+        W->Game.Playing = W->Game.Paused = W->Game.TopTenShown = W->Game.EnteringName = 0;
+        W->mover.SetEnabled(false);
+        W->Repaint();
+    }
+}
+
+// Names of 24 characters and ten-digit scores, as the file allows them: the list stays on the
+// glass's cells, so nothing of it is left behind on the rim or the panels; each score shows whole
+// and each name stops short of its score.
+TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
+    const std::string wide(24, 'W'), narrow = "Mmmmmmmmmmmmmmmmmmmmmmmm";
+    const std::vector<std::int32_t> scores = {
+        2147483647, -2147483647 - 1, 1234567890, 5, 4, 3, 2, 1, 0, 0};
+    UseFile(scores, {wide, narrow, wide, wide, "Ada"});
+    W->Repaint();
+    const TBitmap before = W->Picture();
+    const TPoint topTen = ControlCentre(3);
+    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    ASSERT_TRUE(W->Game.TopTenShown);
+
+    const TRect list = W->GlassRect();
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 359; ++x)
+            if (!list.Contains(x, y)) {
+                ASSERT_EQ(Pixel(x, y), before.Canvas().Pixel(x, y)) << x << "," << y;
+            }
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const int y = 30 * n + 60;
+        const std::string score = std::to_string(scores[size_t(n - 1)]);
+        const int scoreLeft = 180 - TextWidth(W->GlyphMetrics, score);
+        TScreenReference alone(*W);
+        alone.Text(180, y, score, true);
+        EXPECT_TRUE(alone.Shows(Rect(scoreLeft - 4, y, list.Right, y + 15)));
+        TScreenReference name(*W);
+        name.Text(35, y, W->TopTen[n].Name());
+        EXPECT_TRUE(name.Shows(Rect(35, y, scoreLeft - 4, y + 15)));
+    }
+}
+
 // At start-up a top ten that can be neither read nor created is reported once; the window is
 // still made and the game goes on with the default table.
 TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) {

@@ -19,11 +19,23 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(Dir); }
 
-    // A file of the given number of bytes: record n holds width n and height 15.
+    // The width record n holds in the files Write makes: the 95 add up to 431, within the strip.
+    static int WidthOf(int n) { return n % 8 + 1; }
+    // A file of the given number of bytes: record n holds WidthOf(n) and height 15.
     void Write(std::size_t bytes) {
-        std::vector<char> data(bytes);
-        for (std::size_t i = 0; i < bytes; ++i)
-            data[i] = i % 2 == 0 ? char(i / 2 + 1) : char(15);
+        std::vector<std::uint8_t> widths;
+        for (std::size_t n = 1; n <= (bytes + 1) / 2; ++n)
+            widths.push_back(std::uint8_t(WidthOf(int(n))));
+        WriteWidths(widths, bytes);
+    }
+    // Records of the widths given and height 15, cut to the number of bytes given.
+    void WriteWidths(const std::vector<std::uint8_t>& widths, std::size_t bytes) {
+        std::vector<char> data;
+        for (std::uint8_t w : widths) {
+            data.push_back(char(w));
+            data.push_back(char(15));
+        }
+        data.resize(bytes);
         std::ofstream(Path, std::ios::binary).write(data.data(), std::streamsize(bytes));
     }
 
@@ -76,8 +88,8 @@ TEST_F(MetricsFile, ShortFileKeepsTheRecordsBeforeTheMissingOne) {
     const std::string error = Read();
     EXPECT_EQ(error.rfind("Read beyond end of file", 0), 0u) << error;
     EXPECT_EQ(Metrics[0].Width, 0);
-    EXPECT_EQ(Metrics[1].Width, 1);
-    EXPECT_EQ(Metrics[40].Width, 40);
+    EXPECT_EQ(Metrics[1].Width, WidthOf(1));
+    EXPECT_EQ(Metrics[40].Width, WidthOf(40));
     EXPECT_EQ(Metrics[40].Height, 15);
     EXPECT_EQ(Metrics[41].Width, 0) << "a half record is not stored";
     EXPECT_EQ(Metrics[60].Width, 0) << "the table was cleared before reading";
@@ -97,7 +109,7 @@ TEST_F(MetricsFile, ExactAndLongerFilesFillAllNinetyFiveRecords) {
         EXPECT_EQ(Metrics[0].Width, 0);
         EXPECT_EQ(Metrics[0].Height, 0);
         for (int n = 1; n <= kCharsetLength; ++n) {
-            EXPECT_EQ(Metrics[n].Width, n);
+            EXPECT_EQ(Metrics[n].Width, WidthOf(n));
             EXPECT_EQ(Metrics[n].Height, 15);
         }
     }
@@ -114,4 +126,36 @@ TEST_F(MetricsFile, ANamedPipeOrAFolderIsRefusedAtOnce) {
     std::filesystem::create_directory(Path);
     const std::string folder = Read();
     EXPECT_EQ(folder.rfind("Is a directory: \"" + Path + "\"", 0), 0u) << folder;
+}
+
+// The glyphs lie edge to edge in a strip 740 pixels wide: widths that add up to more would copy
+// glyphs from beyond its end, so such a file is refused like a short one, naming the file.
+TEST_F(MetricsFile, WidthsRunningPastTheEndOfTheStripAreRefused) {
+    auto widths = [](int each, int last) {
+        std::vector<std::uint8_t> w(kCharsetLength, std::uint8_t(each));
+        w.back() = std::uint8_t(last);
+        return w;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> widths;
+        bool refused;
+    } cases[] = {
+        {"the whole strip", widths(7, 740 - 7 * 94), false},
+        {"one pixel more", widths(7, 741 - 7 * 94), true},
+        {"one glyph 255 wide", widths(7, 255), true},
+        {"every glyph 255 wide", widths(255, 255), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWidths(c.widths, 2 * c.widths.size() + 10); // bytes after the records are not read
+        const std::string error = Read();
+        if (!c.refused) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_EQ(error.rfind("Glyph widths run past the end of the font strip", 0), 0u) << error;
+        EXPECT_NE(error.find(Path.substr(Path.rfind('/') + 1)), std::string::npos) << error;
+        EXPECT_NE(error.find(Dir.string()), std::string::npos) << error;
+    }
 }

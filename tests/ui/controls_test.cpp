@@ -2,6 +2,14 @@
 // release of any mouse button as the trigger.
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <fstream>
 
 namespace {
 
@@ -153,4 +161,102 @@ TEST_F(ControlsTest, HomePageAndMailOpenTheirAddresses) {
     EXPECT_EQ(urls[1].rfind("mailto:", 0), 0u) << urls[1];
     const std::string subject = "?Subject=Gemstack version 1.0";
     EXPECT_EQ(urls[1].substr(urls[1].size() - subject.size()), subject);
+}
+
+TEST_F(ControlsTest, EachControlHasItsHint) {
+    const char* const hints[] = {"Start new game",          "Pause/continue game",
+                                 "Exit and close the game", "Show Top 10 scores",
+                                 "Open help window",        "Open browser (Homepage of Gemstack)",
+                                 "Send e-mail to author",   "Toggle sound on/off",
+                                 "Show about dialog",       "Minimize window"};
+    for (int i = 0; i < 10; ++i) {
+        W->FormMouseMove(100, 100); // from no control
+        const TPoint c = ControlCentre(i);
+        W->FormMouseMove(c.X, c.Y);
+        EXPECT_EQ(W->Hint(), hints[i]) << "control " << i;
+        EXPECT_TRUE(W->ShowHint()) << "control " << i;
+    }
+}
+
+// The boxes as the player sees them: the real message boxes of the toolkit, read while they are
+// open and answered No (or OK).
+TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnErrorIcon) {
+    struct TSeen {
+        std::string title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        TSeen expected;
+    } cases[] = {
+        {"new game during a game",
+         [&] {
+             StartGame();
+             Release(TMouseButton::mbLeft, ControlCentre(0));
+         },
+         {"Gemstack", "Break current game?", QMessageBox::NoIcon,
+          QMessageBox::Yes | QMessageBox::No}},
+        {"exit",
+         [&] { Release(TMouseButton::mbLeft, ControlCentre(2)); },
+         {"Gemstack", "Do you really want to exit the game?", QMessageBox::NoIcon,
+          QMessageBox::Yes | QMessageBox::No}},
+        {"an error",
+         [&] { TApplication::Guard([] { throw EInOutError("Disk full"); }); },
+         {"Gemstack", "Disk full.", QMessageBox::Critical, QMessageBox::Ok}},
+    };
+    Application->MessageBoxHook = nullptr;
+    Application->ErrorReportHook = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TSeen> seen;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                            box->icon(), box->standardButtons()});
+            QAbstractButton* answer = box->button(QMessageBox::No);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        });
+        reader.start(10);
+        c.open();
+        reader.stop();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, c.expected.title);
+        EXPECT_EQ(seen[0].text, c.expected.text);
+        EXPECT_EQ(seen[0].icon, c.expected.icon);
+        EXPECT_EQ(seen[0].buttons, c.expected.buttons);
+    }
+    EXPECT_TRUE(W->Game.Playing) << "No breaks nothing";
+}
+
+// The help document opens at the welcome topic: here one that stands far down the document, so
+// the jump shows.
+TEST_F(ControlsTest, HelpOpensAtTheWelcomeTopic) {
+    {
+        std::ofstream html("help.html");
+        html << "<html><body>";
+        for (int i = 0; i < 200; ++i)
+            html << "<p>Before " << i << "</p>";
+        html << "<h2><a name=\"Hlp_Welcome_to\"></a>Welcome to Gemstack</h2>";
+        for (int i = 0; i < 200; ++i)
+            html << "<p>After " << i << "</p>";
+        html << "</body></html>";
+    }
+    const std::string helpFile = Application->HelpFile;
+    Application->HelpFile = (Dir / "help.html").string();
+    Release(TMouseButton::mbLeft, ControlCentre(4));
+    Application->HelpFile = helpFile;
+    QTextBrowser* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible())
+            help = b;
+    ASSERT_NE(help, nullptr) << "no help window";
+    QApplication::processEvents();
+    const std::string top = help->cursorForPosition(QPoint(10, 10)).block().text().toStdString();
+    help->hide();
+    EXPECT_EQ(top, "Welcome to Gemstack");
 }

@@ -110,6 +110,40 @@ TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
     EXPECT_TRUE(ref.Shows(kStatusPanel));
 }
 
+// A name of 24 characters and ten-digit scores, as the top-ten file allows them: nothing is drawn
+// outside the panel; the values show whole, their labels giving way; the name shows its beginning.
+TEST_F(PanelsTest, LongNameAndTenDigitScoresStayInsideTheStatusPanel) {
+    const std::string name(24, 'W'), best = "2147483647", score = "1234567890";
+    W->TopTen[1].SetName(name);
+    W->TopTen[1].Score = 2147483647;
+    W->Game.Score = 1234567890;
+    W->Game.Place = 11;
+    const TBitmap before = W->Picture();
+    W->DrawStatus();
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 359; ++x)
+            if (!kStatusPanel.Contains(x, y)) {
+                ASSERT_EQ(Pixel(x, y), before.Canvas().Pixel(x, y)) << x << "," << y;
+            }
+    const struct {
+        int y;
+        const char* label;
+        std::string value;
+    } lines[] = {{40, "Top score:", best}, {80, "Your place:", "11"}, {100, "Your score:", score}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.label);
+        const int valueLeft = 350 - TextWidth(W->GlyphMetrics, l.value);
+        TScreenReference value(*W), label(*W);
+        value.DarkText(350, l.y, l.value, true);
+        label.DarkText(235, l.y, l.label);
+        EXPECT_TRUE(value.Shows(Rect(valueLeft - 4, l.y, 359, l.y + 15)));
+        EXPECT_TRUE(label.Shows(Rect(235, l.y, valueLeft - 4, l.y + 15)));
+    }
+    TScreenReference start(*W);
+    start.DarkText(235, 60, name);
+    EXPECT_TRUE(start.Shows(Rect(235, 60, 359, 75)));
+}
+
 TEST_F(PanelsTest, RepaintDrawsKindStripButtonsAndToolbarInTheirRestingLooks) {
     TScreenReference ref(*W);
     TBitmap picture;
@@ -179,12 +213,11 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
     EXPECT_TRUE(ref.Shows(kGlassArea));
 }
 
-// Whatever the operations drew step by step, a full repaint draws the same window. Three
-// differences are the game's own: pausing clears the glass with its rim, which takes the left
-// edge of the tenth tally marks; the end of a game leaves the last preview standing; and a
-// stored result reaches the status panel only with its next redraw.
+// Whatever the operations drew step by step, a full repaint draws the same window. One
+// difference is the game's own: pausing clears the glass with its rim, which takes the left
+// edge of the tenth tally marks.
 TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
-    const TRect tenthMarks = Rect(195, 270, 200, 500), preview = Rect(206, 42, 230, 114);
+    const TRect tenthMarks = Rect(195, 270, 200, 500);
     auto endGame = [](TGameWindow& w, int place) {
         w.NewGame();
         w.Game.Score = 50;
@@ -223,7 +256,7 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
              w.SetPaused(false);
          },
          {tenthMarks}},
-        {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {preview}},
+        {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {}},
         {"name entry",
          [&](TGameWindow& w) {
              endGame(w, 1);
@@ -231,14 +264,14 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
                  w.FormKeyPress(c);
              w.FormKeyPress(8);
          },
-         {preview}},
+         {}},
         {"list after entry",
          [&](TGameWindow& w) {
              endGame(w, 1);
              w.FormKeyPress('x');
              w.FormKeyPress(13);
          },
-         {preview, kStatusPanel}},
+         {}},
     };
     for (const auto& c : cases) {
         W->Repaint();
