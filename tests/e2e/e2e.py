@@ -567,15 +567,21 @@ def enter_at_once(points):
     x11.XCloseDisplay(d)
 
 
+def data_folder():
+    """A fresh folder holding the program's data files, for a flow that prepares it itself."""
+    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
+    data = os.path.join(RES_DIR, "data")
+    for f in os.listdir(data):
+        shutil.copy(os.path.join(data, f), folder)
+    return folder
+
+
 def flow_copies():
     """Two copies of the game in one folder (a double click on the launcher is enough) store
     their results one after the other, then at nearly the same moment: every result ends in the
     file and in the lists of both."""
     fld = field()
-    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
-    data = os.path.join(RES_DIR, "data")
-    for f in os.listdir(data):
-        shutil.copy(os.path.join(data, f), folder)
+    folder = data_folder()
     # Ten stored results below any score, so that every game earns a place.
     with open(os.path.join(folder, "top10.gx"), "wb") as f:
         for i in range(10):
@@ -683,10 +689,7 @@ def flow_widths():
     """Glyph widths that run past the end of the font strip are refused like a missing file: one
     error box, no main window, and the program ends with an error status."""
     fld = field()
-    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
-    data = os.path.join(RES_DIR, "data")
-    for f in os.listdir(data):
-        shutil.copy(os.path.join(data, f), folder)
+    folder = data_folder()
     with open(os.path.join(folder, "charset.gx"), "r+b") as f:
         f.write(bytes([255]))  # the first glyph's width
     log = open(os.path.join(SHOT_DIR, f"{NAME}-program.log"), "wb")
