@@ -4,14 +4,8 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 
-namespace {
-// Pieces enter the middle column with their bottom stone on this row.
-constexpr int kSpawnBottomRow = 3;
-} // namespace
-
 void TGameWindow::NextPiece(bool draw) {
-    const int spawnCol = (Game.Columns + 1) / 2;
-    if (Glass(spawnCol, kSpawnBottomRow) != 0) {
+    if (!RoomForPiece(*this)) {
         GameOver();
         return;
     }
@@ -24,11 +18,7 @@ void TGameWindow::NextPiece(bool draw) {
                 NextKinds[i] = std::uint8_t(Random.Next(Game.KindRange));
             while (NextKinds[i] == 0);
     } while (Piece[0].Kind == 0);
-    for (int i = 0; i < 3; ++i) {
-        Piece[i].Col = std::uint8_t(spawnCol);
-        Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
-        PrevPiece[i] = {Piece[i].Col, Piece[i].Row};
-    }
+    PlaceNewPiece(*this);
     DrawNextPiece(Game.ShowNext);
     if (draw) {
         StorePiece(*this);

@@ -147,6 +147,26 @@ bool LevelRises(const TGameState& s) {
     return level >= 0 && level < kMaxLevel && kLevelThresholds[size_t(level)] < s.Game.Score;
 }
 
+namespace {
+// Pieces enter the middle column with their bottom stone on this row.
+constexpr int kSpawnBottomRow = 3;
+int SpawnColumn(const TGameState& s) {
+    return (s.Game.Columns + 1) / 2;
+}
+} // namespace
+
+bool RoomForPiece(const TGameState& s) {
+    return s.Glass(SpawnColumn(s), kSpawnBottomRow) == 0;
+}
+
+void PlaceNewPiece(TGameState& s) {
+    for (int i = 0; i < 3; ++i) {
+        s.Piece[i].Col = std::uint8_t(SpawnColumn(s));
+        s.Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
+        s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
+    }
+}
+
 void LiftPiece(TGameState& s) {
     for (int i = 0; i < 3; ++i) {
         s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};

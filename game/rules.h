@@ -48,6 +48,10 @@ constexpr std::array<std::int32_t, kMaxLevel> kLevelThresholds{0,    300,  600, 
 // True when the score has passed the threshold of the current level (never at the top level).
 bool LevelRises(const TGameState& s);
 
+// Whether the cell where a new piece's bottom enters (middle column, row 3) is free.
+bool RoomForPiece(const TGameState& s);
+// Puts the piece where a new one enters, remembered as its last place; the glass is untouched.
+void PlaceNewPiece(TGameState& s);
 // The piece: take it out of the glass, remembering where it was.
 void LiftPiece(TGameState& s);
 // Writes the piece's kinds into the glass.

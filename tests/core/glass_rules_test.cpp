@@ -447,6 +447,32 @@ TEST(Bonus, IsDueWhenEveryKindReachedTheThresholdAndCostsItFromEach) {
 
 // ---- the piece ----
 
+TEST(NewPiece, EntersTheMiddleColumnDownToRow3UnlessAStoneIsThere) {
+    const struct {
+        int col, row;
+        bool room;
+    } stones[] = {{0, 0, true}, {4, 3, false}, {4, 4, true}, {3, 3, true}, {5, 1, true}};
+    for (const auto& c : stones) {
+        TGameState s;
+        SetGameDefaults(s);
+        if (c.col != 0)
+            s.Glass(c.col, c.row) = 5;
+        EXPECT_EQ(RoomForPiece(s), c.room) << "a stone at " << c.col << "," << c.row;
+    }
+    TGameState s;
+    SetGameDefaults(s);
+    s.Piece = {TPieceCell{1, 17, 7}, TPieceCell{1, 18, 8}, TPieceCell{1, 19, 6}};
+    PlaceNewPiece(s);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.Piece[size_t(i)].Col, 4) << "cell " << i;
+        EXPECT_EQ(s.Piece[size_t(i)].Row, i + 1) << "cell " << i;
+        EXPECT_EQ(s.PrevPiece[size_t(i)].Col, 4) << "cell " << i;
+        EXPECT_EQ(s.PrevPiece[size_t(i)].Row, i + 1) << "cell " << i;
+        EXPECT_EQ(s.Glass(4, i + 1), 0) << "the glass is untouched";
+    }
+    EXPECT_EQ(s.Piece[0].Kind, 7) << "the kinds are the caller's";
+}
+
 // A glass picture whose letters a, b, c are the piece's top, middle and bottom, of kinds 7, 8
 // and 6, written into the glass and remembered as its last place.
 TGameState WithPiece(const TPicture& rows) {
