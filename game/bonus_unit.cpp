@@ -46,10 +46,6 @@ void TBonus::FormMouseUp(TMouseButton, int x, int y) {
     const int k = KindAt(x, y);
     if (k == 0)
         return;
-    TGameWindow& w = *GameWindow;
-    for (int col = 1; col <= w.Game.Columns; ++col)
-        for (int row = 1; row <= w.Game.Rows; ++row)
-            if (w.Glass(col, row) == k)
-                MarkCell(w, col, row);
+    MarkKind(*GameWindow, k);
     Close();
 }

@@ -1,5 +1,6 @@
 // Game flow: a new game, pause and continue, game over and the automatic pause.
 #include "app/game_window.h"
+#include "game/rules.h"
 
 namespace {
 constexpr int kStartInterval = 700;
@@ -16,8 +17,7 @@ void TGameWindow::NewGame() {
     mover.SetInterval(kStartInterval);
     NextPiece(true);
     mover.SetEnabled(true);
-    for (int k = 1; k <= Game.KindRange - 1; ++k)
-        Game.Tallies[k] = 0;
+    ClearTallies(*this);
     DrawTallies();
     Game.Playing = 1;
     Game.Paused = 0;

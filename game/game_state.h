@@ -59,7 +59,7 @@ struct TRemovalEntry {
 };
 
 constexpr int kRemovalCapacity = 200;
-constexpr int kMaxLevel = 11;
+constexpr int kMaxLevel = 11; // levels 0..10 have a threshold
 
 struct TGameState {
     TGame Game;
@@ -70,7 +70,6 @@ struct TGameState {
     std::array<TRemovalEntry, kRemovalCapacity + 1> RemovalList{}; // entries 1..RemovalCount
     std::int32_t RemovalCount = 0;
     std::int32_t DropBonus = 0;
-    std::array<std::int32_t, kMaxLevel> LevelThresholds{}; // levels 0..10
     std::int32_t PreviewX = 0;
     std::int32_t PreviewY = 0;
 };

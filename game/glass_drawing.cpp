@@ -16,7 +16,6 @@ void TGameWindow::InitGame() {
     HotControl = 255;
     NextPiece(false);
     DropBonus = 0;
-    LevelThresholds = {0, 300, 600, 900, 1200, 1500, 1700, 1900, 2100, 2300, 2600};
     InitControls();
 }
 
@@ -65,8 +64,7 @@ void TGameWindow::DrawPiece() {
     } else {
         EraseCell(*this, PrevPiece[0].Col, PrevPiece[0].Row);
     }
-    // 2. Store the piece; 3. draw its stones.
-    StorePiece(*this);
+    // 2. Draw its stones.
     for (const TPieceCell& c : Piece) {
         const TRect r = CellRect(c.Col, c.Row);
         glassImg.Draw(Canvas(), r.Left, r.Top, c.Kind);

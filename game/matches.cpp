@@ -17,18 +17,15 @@ void TGameWindow::ResolveMatches() {
     for (;;) {
         // One wave: steps 1 to 8, repeated while the fall forms new lines.
         do {
-            points += 1;
             for (int i = 1; i <= RemovalCount; ++i) {
                 const TRemovalEntry e = RemovalList[i];
-                const int k = Glass(e.Col, e.Row);
                 const TRect r = CellRect(e.Col, e.Row);
-                glassImg.GetBitmap(k, stone);
+                glassImg.GetBitmap(Glass(e.Col, e.Row), stone);
                 BlendDraw(Canvas(), FieldBitmap.Canvas(), r.Left, r.Top, stone, kFadeAlpha);
-                if (k >= 1 && k <= Game.KindRange - 1 && !Game.BonusActive)
-                    Game.Tallies[k] += 1;
-                Glass(e.Col, e.Row) = 0;
             }
-            points += RemovalCount / 3 + 2 * RemovalCount;
+            TallyRemovals(*this);
+            EmptyListedCells(*this);
+            points += WavePoints(RemovalCount);
             Clock().Sleep(kShowFadedMs);
             DrawGlass();
             Clock().Sleep(kShowEmptiedMs);
@@ -43,17 +40,15 @@ void TGameWindow::ResolveMatches() {
         Game.Place = PlaceForScore(TopTenScores(TopTen), Game.Score, Game.Place);
         DrawStatus();
         DropBonus = 0;
-        const int m = KindsAtThreshold(*this);
         DrawTallies();
-        if (m != Game.KindRange - 1)
+        if (!BonusDue(*this))
             break;
 
         // Every kind reached the threshold: the player picks a kind to clear.
         mover.SetEnabled(false);
         Game.BonusActive = 1;
         Bonus->ShowModal();
-        for (int k = 1; k <= Game.KindRange - 1; ++k)
-            Game.Tallies[k] -= Game.BonusThreshold;
+        PayForBonus(*this);
         Repaint();
     }
     if (LevelRises(*this))

@@ -4,14 +4,8 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 
-namespace {
-// Pieces enter the middle column with their bottom stone on this row.
-constexpr int kSpawnBottomRow = 3;
-} // namespace
-
 void TGameWindow::NextPiece(bool draw) {
-    const int spawnCol = (Game.Columns + 1) / 2;
-    if (Glass(spawnCol, kSpawnBottomRow) != 0) {
+    if (!RoomForPiece(*this)) {
         GameOver();
         return;
     }
@@ -24,14 +18,12 @@ void TGameWindow::NextPiece(bool draw) {
                 NextKinds[i] = std::uint8_t(Random.Next(Game.KindRange));
             while (NextKinds[i] == 0);
     } while (Piece[0].Kind == 0);
-    for (int i = 0; i < 3; ++i) {
-        Piece[i].Col = std::uint8_t(spawnCol);
-        Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
-        PrevPiece[i] = {Piece[i].Col, Piece[i].Row};
-    }
+    PlaceNewPiece(*this);
     DrawNextPiece(Game.ShowNext);
-    if (draw)
+    if (draw) {
+        StorePiece(*this);
         DrawPiece();
+    }
 }
 
 void TGameWindow::RotatePiece() {
@@ -47,21 +39,17 @@ void TGameWindow::ShiftPiece(bool right) {
     const int d = right ? 1 : -1;
     if (!CanShift(*this, d))
         return;
-    LiftPiece(*this);
-    for (TPieceCell& c : Piece)
-        c.Col = std::uint8_t(c.Col + d);
+    MovePiece(*this, Piece[0].Col + d, Piece[2].Row);
     DrawPiece();
 }
 
 void TGameWindow::DropPiece() {
     if (!Game.Playing || Game.Paused || Game.TopTenShown)
         return;
-    LiftPiece(*this);
     DropBonus = Piece[2].Row;
     mover.SetEnabled(false);
     const int bottom = DropTarget(*this);
-    for (int i = 0; i < 3; ++i)
-        Piece[i].Row = std::uint8_t(bottom - 2 + i);
+    MovePiece(*this, Piece[2].Col, bottom);
     DrawPiece();
     DropBonus = bottom - DropBonus;
     if (FindMatches(*this) > 0)
@@ -72,18 +60,14 @@ void TGameWindow::DropPiece() {
 }
 
 void TGameWindow::StepPiece() {
-    LiftPiece(*this);
-    if (PieceRests(*this)) {
-        DrawPiece();
-        mover.SetEnabled(false);
-        if (FindMatches(*this) > 0)
-            ResolveMatches();
-        mover.SetEnabled(true);
-        NextPiece(true);
-        return;
-    }
-    for (TPieceCell& c : Piece)
-        ++c.Row;
+    if (LowerPiece(*this))
+        return; // the timer draws the piece at its new place
+    DrawPiece();
+    mover.SetEnabled(false);
+    if (FindMatches(*this) > 0)
+        ResolveMatches();
+    mover.SetEnabled(true);
+    NextPiece(true);
 }
 
 void TGameWindow::moverTimer() {

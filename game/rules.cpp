@@ -97,6 +97,43 @@ std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int3
     return place;
 }
 
+void TallyRemovals(TGameState& s) {
+    if (s.Game.BonusActive)
+        return;
+    for (int i = 1; i <= s.RemovalCount; ++i) {
+        const int k = s.Glass(s.RemovalList[i].Col, s.RemovalList[i].Row);
+        if (k >= 1 && k <= s.Game.KindRange - 1)
+            s.Game.Tallies[k] += 1;
+    }
+}
+
+void EmptyListedCells(TGameState& s) {
+    for (int i = 1; i <= s.RemovalCount; ++i)
+        s.Glass(s.RemovalList[i].Col, s.RemovalList[i].Row) = 0;
+}
+
+std::int32_t MarkKind(TGameState& s, int kind) {
+    for (int col = 1; col <= s.Game.Columns; ++col)
+        for (int row = 1; row <= s.Game.Rows; ++row)
+            if (s.Glass(col, row) == kind)
+                MarkCell(s, col, row);
+    return s.RemovalCount;
+}
+
+bool BonusDue(const TGameState& s) {
+    return KindsAtThreshold(s) == s.Game.KindRange - 1;
+}
+
+void PayForBonus(TGameState& s) {
+    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+        s.Game.Tallies[k] -= s.Game.BonusThreshold;
+}
+
+void ClearTallies(TGameState& s) {
+    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+        s.Game.Tallies[k] = 0;
+}
+
 int KindsAtThreshold(const TGameState& s) {
     int m = 0;
     for (int k = 1; k <= s.Game.KindRange - 1; ++k)
@@ -107,7 +144,27 @@ int KindsAtThreshold(const TGameState& s) {
 
 bool LevelRises(const TGameState& s) {
     const int level = s.Game.Level;
-    return level >= 0 && level < kMaxLevel && s.LevelThresholds[level] < s.Game.Score;
+    return level >= 0 && level < kMaxLevel && kLevelThresholds[size_t(level)] < s.Game.Score;
+}
+
+namespace {
+// Pieces enter the middle column with their bottom stone on this row.
+constexpr int kSpawnBottomRow = 3;
+int SpawnColumn(const TGameState& s) {
+    return (s.Game.Columns + 1) / 2;
+}
+} // namespace
+
+bool RoomForPiece(const TGameState& s) {
+    return s.Glass(SpawnColumn(s), kSpawnBottomRow) == 0;
+}
+
+void PlaceNewPiece(TGameState& s) {
+    for (int i = 0; i < 3; ++i) {
+        s.Piece[i].Col = std::uint8_t(SpawnColumn(s));
+        s.Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
+        s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
+    }
 }
 
 void LiftPiece(TGameState& s) {
@@ -122,11 +179,31 @@ void StorePiece(TGameState& s) {
         s.Glass(c.Col, c.Row) = c.Kind;
 }
 
+void MovePiece(TGameState& s, int col, int bottom) {
+    LiftPiece(s);
+    for (int i = 0; i < 3; ++i) {
+        s.Piece[i].Col = std::uint8_t(col);
+        s.Piece[i].Row = std::uint8_t(bottom - 2 + i);
+    }
+    StorePiece(s);
+}
+
+bool LowerPiece(TGameState& s) {
+    LiftPiece(s);
+    const bool rests = PieceRests(s);
+    if (!rests)
+        for (TPieceCell& c : s.Piece)
+            ++c.Row;
+    StorePiece(s);
+    return !rests;
+}
+
 void CycleKinds(TGameState& s) {
     const std::uint8_t bottom = s.Piece[2].Kind;
     s.Piece[2].Kind = s.Piece[1].Kind;
     s.Piece[1].Kind = s.Piece[0].Kind;
     s.Piece[0].Kind = bottom;
+    StorePiece(s);
 }
 
 bool CanShift(const TGameState& s, int d) {

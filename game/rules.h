@@ -1,5 +1,6 @@
 // The rules on the glass as pure functions of the game state: runs, marking, matches, the fall,
-// the points of a wave, the place of a score, the level test, and the moves of the piece.
+// the points of a wave, the tallies and the bonus, the place of a score, the level test, and the
+// moves of the piece. The window's operations call them and draw what they changed.
 #pragma once
 #include "game/game_state.h"
 #include <array>
@@ -23,19 +24,44 @@ void LetStonesFall(TGameState& s);
 constexpr std::int32_t WavePoints(std::int32_t n) {
     return 1 + 2 * n + n / 3;
 }
+// Adds one to the tally of each listed stone of kinds 1..KindRange-1, unless the wave is the
+// bonus's.
+void TallyRemovals(TGameState& s);
+// Empties the listed cells.
+void EmptyListedCells(TGameState& s);
+// Marks every stone of the kind for removal (the bonus's choice); returns RemovalCount.
+std::int32_t MarkKind(TGameState& s, int kind);
+// True when every kind's tally has reached the bonus threshold.
+bool BonusDue(const TGameState& s);
+// The bonus's price: the threshold comes off every kind's tally.
+void PayForBonus(TGameState& s);
+// Every tally back to zero.
+void ClearTallies(TGameState& s);
 // The best place 1..10 whose stored score is strictly below score; place when none is.
 std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
                            std::uint8_t place);
 // The number of kinds whose tally reached the bonus threshold.
 int KindsAtThreshold(const TGameState& s);
+// The score each level 0..10 must pass for the next.
+constexpr std::array<std::int32_t, kMaxLevel> kLevelThresholds{0,    300,  600,  900,  1200, 1500,
+                                                               1700, 1900, 2100, 2300, 2600};
 // True when the score has passed the threshold of the current level (never at the top level).
 bool LevelRises(const TGameState& s);
 
+// Whether the cell where a new piece's bottom enters (middle column, row 3) is free.
+bool RoomForPiece(const TGameState& s);
+// Puts the piece where a new one enters, remembered as its last place; the glass is untouched.
+void PlaceNewPiece(TGameState& s);
 // The piece: take it out of the glass, remembering where it was.
 void LiftPiece(TGameState& s);
 // Writes the piece's kinds into the glass.
 void StorePiece(TGameState& s);
-// The cycle of kinds: new (top, middle, bottom) = old (bottom, top, middle).
+// Lifts the piece and writes it into the glass at column col with its bottom on row bottom.
+void MovePiece(TGameState& s, int col, int bottom);
+// A step of the fall: one row down, or, when the piece rests, lifted and put back; true if moved.
+bool LowerPiece(TGameState& s);
+// The cycle of kinds, written into the glass: new (top, middle, bottom) = old (bottom, top,
+// middle).
 void CycleKinds(TGameState& s);
 // Whether the piece may move one column by d (-1 or +1).
 bool CanShift(const TGameState& s, int d);

@@ -1,5 +1,4 @@
 #include "topten/topten_file.h"
-#include "game/rules.h"
 #include "platform/data_file.h"
 #include "platform/exceptions.h"
 #include <algorithm>
@@ -20,23 +19,6 @@
 
 std::function<void(TSaveStep step)> TopTenSaveFault;
 int TopTenLockWaitMs = 5000;
-
-std::string TTopTenEntry::Name() const {
-    return std::string(NameChars, std::min<std::size_t>(NameLength, sizeof NameChars));
-}
-
-void TTopTenEntry::SetName(const std::string& name) {
-    const std::size_t n = std::min(name.size(), sizeof NameChars);
-    NameLength = std::uint8_t(n);
-    std::memcpy(NameChars, name.data(), n);
-}
-
-TTopTenTable DefaultTopTen() {
-    TTopTenTable t{};
-    for (int n = 1; n <= 10; ++n)
-        t[n].SetName("No Name");
-    return t;
-}
 
 namespace {
 
@@ -334,27 +316,10 @@ int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::s
         ClampNames(now);
     else
         now = table; // a damaged file: what we read from it before is all there is
-    const int place = PlaceForScore(TopTenScores(now), score, 11);
-    if (place <= 10)
-        InsertTopTenResult(now, place, name, score);
+    const int place = EnterTopTenResult(now, name, score);
     Fault(ssRead);
     if (place <= 10 && !WriteReplacement(file, &now[1], path))
         WriteInPlace(file, &now[1], path);
     table = now;
     return place;
-}
-
-void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
-                        std::int32_t score) {
-    for (int i = 9; i >= place; --i)
-        table[i + 1] = table[i];
-    table[place].SetName(name);
-    table[place].Score = score;
-}
-
-std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table) {
-    std::array<std::int32_t, 11> s{};
-    for (int n = 1; n <= 10; ++n)
-        s[n] = table[n].Score;
-    return s;
 }

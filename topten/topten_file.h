@@ -1,33 +1,13 @@
-// The top-ten table and its file: ten records of 36 bytes, little-endian, no header.
+// The top-ten table's file: ten records of 36 bytes, little-endian, no header.
 // Several copies of the game may share the file: every load and save holds an exclusive
 // advisory lock on it (flock) while it reads or writes.
 #pragma once
-#include <array>
+#include "topten/topten_table.h"
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#pragma pack(push, 1)
-struct TTopTenEntry {
-    std::uint8_t NameLength = 0; // 0..24
-    char NameChars[24] = {};
-    std::uint8_t Padding[3] = {};
-    std::int32_t Score = 0;
-    std::int32_t Reserved = 0;
-
-    std::string Name() const;              // at most 24 characters
-    void SetName(const std::string& name); // writes the length and at most 24 characters
-};
-#pragma pack(pop)
-static_assert(sizeof(TTopTenEntry) == 36, "a record is 36 bytes in memory and in the file");
-
-// Entries 1..10, best first; entry 0 is unused.
-using TTopTenTable = std::array<TTopTenEntry, 11>;
-
 constexpr const char* kTopTenFile = "top10.gx";
-
-// Ten "No Name" / 0 entries with every other byte zero: the table before any file is read.
-TTopTenTable DefaultTopTen();
 
 // Fills the table from the file. A missing, unreadable or short file resets the whole table to
 // ten "No Name" / 0 entries and writes them to the file (created when missing). A length byte
@@ -37,20 +17,15 @@ TTopTenTable DefaultTopTen();
 void LoadTopTenFile(TTopTenTable& table, const std::string& path);
 
 // Stores one result. Under the file's lock it reads the table the file holds now (the table
-// given, when the file is shorter than ten records), inserts the result at the best place whose
-// score is below it, writes it back and leaves the written table in table. Returns the place,
-// or 11 when ten stored results are not below the score (the file is left alone then). Throws
+// given, when the file is shorter than ten records), enters the result (EnterTopTenResult),
+// writes it back and leaves the written table in table. Returns the place, or 11 when ten
+// stored results are not below the score (the file is left alone then). Throws
 // EInOutError, changing neither table nor file, when the file is missing or cannot be written.
 // Writes a temporary file beside the real file (through a symbolic link), flushed to disk, with
 // the file's group and mode, and renames it over the file; where that cannot be done (a folder
 // that cannot be written, a group the user may not give) rewrites the file in place.
 int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                       std::int32_t score);
-
-// The insertion: entries place..9 move one place down (the tenth is lost) and entry place takes
-// the name and score, keeping the other bytes of the entry it pushed down. place is 1..10.
-void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
-                        std::int32_t score);
 
 // Test seam: called after each step of a store; throwing from it simulates a failure there,
 // ending the process a crash.
@@ -67,6 +42,3 @@ enum TSaveStep {
 extern std::function<void(TSaveStep step)> TopTenSaveFault;
 // How long a load or a store waits for another program's lock before it gives up.
 extern int TopTenLockWaitMs;
-
-// The scores of entries 1..10 (index 0 unused).
-std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table);

@@ -1,6 +1,7 @@
-// The rules on the glass without a window: runs, marking, matches, the fall, the place of a score
-// and the level test. Glass situations are text pictures of the bottom rows: a line per row, a
-// digit per kind, '.' for empty; the last line is row 19.
+// The rules on the glass without a window: runs, marking, matches, the fall, the points and the
+// tallies of a wave, the bonus, the place of a score, the level test and the moves of the piece.
+// Glass situations are text pictures of the bottom rows: a line per row, a digit per kind, '.' for
+// empty; the last line is row 19.
 #include "game/rules.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -308,31 +309,301 @@ INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
                                            PlaceCase{100, 11, 11}, // equal to the last
                                            PlaceCase{50, 7, 7}));  // none lower: kept
 
-struct LevelCase {
-    std::int32_t level, score;
-    bool rises;
-};
-
-void PrintTo(const LevelCase& c, std::ostream* os) {
-    *os << "level " << c.level << ", score " << c.score;
-}
-
-class LevelRisesTest : public ::testing::TestWithParam<LevelCase> {};
-
-TEST_P(LevelRisesTest, RisesOnlyAboveTheThresholdOfTheLevel) {
+// Each level keeps at its threshold and rises one point above it; the top level never rises.
+TEST(LevelRises, RisesOnlyAboveTheThresholdOfTheLevel) {
     TGameState s;
     SetGameDefaults(s);
-    s.LevelThresholds = {0, 300, 600, 900, 1200, 1500, 1700, 1900, 2100, 2300, 2600};
-    s.Game.Level = GetParam().level;
-    s.Game.Score = GetParam().score;
-    EXPECT_EQ(LevelRises(s), GetParam().rises);
+    for (int level = 0; level < kMaxLevel; ++level) {
+        s.Game.Level = level;
+        s.Game.Score = kLevelThresholds[size_t(level)];
+        EXPECT_FALSE(LevelRises(s)) << "level " << level << " at its threshold";
+        s.Game.Score += 1;
+        EXPECT_TRUE(LevelRises(s)) << "level " << level << " one point above";
+        if (level > 0) {
+            EXPECT_GT(kLevelThresholds[size_t(level)], kLevelThresholds[size_t(level - 1)])
+                << "level " << level;
+        }
+    }
+    s.Game.Level = kMaxLevel;
+    s.Game.Score = 1000000;
+    EXPECT_FALSE(LevelRises(s)) << "the top level";
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, LevelRisesTest,
-                         ::testing::Values(LevelCase{0, 0, false}, LevelCase{0, 6, true},
-                                           LevelCase{1, 300, false}, LevelCase{1, 301, true},
-                                           LevelCase{1, 700, true}, LevelCase{10, 2600, false},
-                                           LevelCase{10, 2601, true},
-                                           LevelCase{11, 1000000, false}));
+// ---- the points and tallies of a wave, the bonus ----
+
+TEST(WavePoints, OneForTheWaveTwoAStoneAndOneForEveryThird) {
+    const struct {
+        std::int32_t stones, points;
+    } cases[] = {{0, 1}, {1, 3}, {2, 5}, {3, 8}, {4, 10}, {5, 12}, {6, 15}, {9, 22}, {17, 40}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WavePoints(c.stones), c.points) << c.stones << " stones";
+}
+
+struct WaveCase {
+    const char* name;
+    TPicture glass;
+    std::uint8_t bonusActive;
+    std::array<std::int32_t, 9> tallies; // after the wave, from all zero
+};
+
+void PrintTo(const WaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WaveTest : public ::testing::TestWithParam<WaveCase> {};
+
+TEST_P(WaveTest, TalliesTheListedKindsAndEmptiesTheirCells) {
+    const WaveCase& c = GetParam();
+    TGameState s = GlassOf(c.glass);
+    s.Game.BonusActive = c.bonusActive;
+    FindMatches(s);
+    const TPicture unmarked = BottomRows(s, int(c.glass.size()), [&](int col, int row) {
+        for (int i = 1; i <= s.RemovalCount; ++i)
+            if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
+                return false;
+        return true;
+    });
+    TallyRemovals(s);
+    EXPECT_EQ(s.Game.Tallies, c.tallies);
+    EmptyListedCells(s);
+    EXPECT_EQ(BottomRows(s, int(c.glass.size())), unmarked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waves, WaveTest,
+    ::testing::Values(WaveCase{"ALineOfThree", {"1113..."}, 0, {0, 3, 0, 0, 0, 0, 0, 0, 0}},
+                      WaveCase{"TwoKindsCrossing",
+                               {"2......", //
+                                "2......", //
+                                "2558885"},
+                               0,
+                               {0, 0, 3, 0, 0, 0, 0, 0, 3}},
+                      WaveCase{"AStoneInTwoLinesCountsOnce",
+                               {"4......", //
+                                "4......", //
+                                "4446..."},
+                               0,
+                               {0, 0, 0, 0, 5, 0, 0, 0, 0}},
+                      WaveCase{"TheBonusWaveCountsNothing", {"7777..."}, 1, {}},
+                      WaveCase{"NothingListed", {"1212..."}, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KindCase {
+    const char* name;
+    TPicture glass;
+    int kind;
+    TPicture marked;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MarkKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(MarkKindTest, MarksEveryStoneOfTheKindOnce) {
+    const KindCase& c = GetParam();
+    TGameState s = GlassOf(c.glass);
+    const int rows = int(c.glass.size());
+    EXPECT_EQ(MarkKind(s, c.kind), Stones(c.marked));
+    EXPECT_EQ(Marked(s, rows), c.marked);
+    EXPECT_EQ(MarkKind(s, c.kind), Stones(c.marked)) << "marked again: each listed once";
+    EXPECT_EQ(BottomRows(s, rows), c.glass) << "the glass is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MarkKindTest,
+                         ::testing::Values(KindCase{"ScatteredAndInLines",
+                                                    {"5.....5", //
+                                                     "2.5.3..", //
+                                                     "5113555"},
+                                                    5,
+                                                    {"5.....5", //
+                                                     "..5....", //
+                                                     "5...555"}},
+                                           KindCase{"AnAbsentKindMarksNothing",
+                                                    {"1.....2", //
+                                                     "2113345"},
+                                                    8,
+                                                    {".......", //
+                                                     "......."}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bonus, IsDueWhenEveryKindReachedTheThresholdAndCostsItFromEach) {
+    TGameState s;
+    SetGameDefaults(s);
+    s.Game.Tallies = {0, 10, 12, 10, 10, 10, 10, 10, 9};
+    EXPECT_FALSE(BonusDue(s)) << "the eighth kind is one short";
+    s.Game.Tallies[8] = 10;
+    EXPECT_TRUE(BonusDue(s));
+    PayForBonus(s);
+    EXPECT_EQ(s.Game.Tallies, (std::array<std::int32_t, 9>{0, 0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(BonusDue(s));
+    s.Game.Tallies = {0, 20, 20, 20, 20, 20, 20, 20, 20};
+    PayForBonus(s);
+    EXPECT_TRUE(BonusDue(s)) << "twice the threshold: a second bonus";
+    ClearTallies(s);
+    EXPECT_EQ(s.Game.Tallies, (std::array<std::int32_t, 9>{}));
+}
+
+// ---- the piece ----
+
+TEST(NewPiece, EntersTheMiddleColumnDownToRow3UnlessAStoneIsThere) {
+    const struct {
+        int col, row;
+        bool room;
+    } stones[] = {{0, 0, true}, {4, 3, false}, {4, 4, true}, {3, 3, true}, {5, 1, true}};
+    for (const auto& c : stones) {
+        TGameState s;
+        SetGameDefaults(s);
+        if (c.col != 0)
+            s.Glass(c.col, c.row) = 5;
+        EXPECT_EQ(RoomForPiece(s), c.room) << "a stone at " << c.col << "," << c.row;
+    }
+    TGameState s;
+    SetGameDefaults(s);
+    s.Piece = {TPieceCell{1, 17, 7}, TPieceCell{1, 18, 8}, TPieceCell{1, 19, 6}};
+    PlaceNewPiece(s);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.Piece[size_t(i)].Col, 4) << "cell " << i;
+        EXPECT_EQ(s.Piece[size_t(i)].Row, i + 1) << "cell " << i;
+        EXPECT_EQ(s.PrevPiece[size_t(i)].Col, 4) << "cell " << i;
+        EXPECT_EQ(s.PrevPiece[size_t(i)].Row, i + 1) << "cell " << i;
+        EXPECT_EQ(s.Glass(4, i + 1), 0) << "the glass is untouched";
+    }
+    EXPECT_EQ(s.Piece[0].Kind, 7) << "the kinds are the caller's";
+}
+
+// A glass picture whose letters a, b, c are the piece's top, middle and bottom, of kinds 7, 8
+// and 6, written into the glass and remembered as its last place.
+TGameState WithPiece(const TPicture& rows) {
+    TPicture stones = rows;
+    int col = 0, bottom = 0;
+    const int first = 19 - int(rows.size()) + 1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t c = 0; c < rows[i].size(); ++c)
+            if (rows[i][c] >= 'a' && rows[i][c] <= 'c') {
+                col = int(c) + 1;
+                if (rows[i][c] == 'c')
+                    bottom = first + int(i);
+                stones[i][c] = '.';
+            }
+    TGameState s = GlassOf(stones);
+    const std::uint8_t kinds[3] = {7, 8, 6};
+    for (int i = 0; i < 3; ++i) {
+        s.Piece[i] = {std::uint8_t(col), std::uint8_t(bottom - 2 + i), kinds[i]};
+        s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
+    }
+    StorePiece(s);
+    return s;
+}
+
+struct PieceCase {
+    const char* name;
+    TPicture before;
+    bool (*move)(TGameState& s); // false when the piece stayed where it was
+    bool moved;
+    TPicture after;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PieceMoveTest : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(PieceMoveTest, MovesThePieceInTheGlassRememberingWhereItWas) {
+    const PieceCase& c = GetParam();
+    TGameState s = WithPiece(c.before);
+    const auto was = s.Piece;
+    EXPECT_EQ(c.move(s), c.moved);
+    EXPECT_EQ(BottomRows(s, int(c.before.size())), c.after);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.PrevPiece[i].Col, was[size_t(i)].Col) << "cell " << i;
+        EXPECT_EQ(s.PrevPiece[i].Row, was[size_t(i)].Row) << "cell " << i;
+        EXPECT_EQ(s.Glass(s.Piece[i].Col, s.Piece[i].Row), s.Piece[i].Kind) << "cell " << i;
+    }
+}
+
+bool ShiftLeft(TGameState& s) {
+    MovePiece(s, s.Piece[0].Col - 1, s.Piece[2].Row);
+    return true;
+}
+bool Drop(TGameState& s) {
+    MovePiece(s, s.Piece[2].Col, DropTarget(s));
+    return true;
+}
+bool Rotate(TGameState& s) {
+    CycleKinds(s);
+    return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PieceMoveTest,
+                         ::testing::Values(PieceCase{"ShiftedOneColumn",
+                                                     {"...a...", //
+                                                      "...b...", //
+                                                      "...c...", //
+                                                      "...1..."},
+                                                     ShiftLeft,
+                                                     true,
+                                                     {"..7....", //
+                                                      "..8....", //
+                                                      "..6....", //
+                                                      "...1..."}},
+                                           PieceCase{"DroppedOntoAStone",
+                                                     {"a......", //
+                                                      "b......", //
+                                                      "c......", //
+                                                      ".......", //
+                                                      ".......", //
+                                                      "2......"},
+                                                     Drop,
+                                                     true,
+                                                     {".......", //
+                                                      ".......", //
+                                                      "7......", //
+                                                      "8......", //
+                                                      "6......", //
+                                                      "2......"}},
+                                           PieceCase{"LoweredOneRow",
+                                                     {"..a....", //
+                                                      "..b....", //
+                                                      "..c....", //
+                                                      "......."},
+                                                     LowerPiece,
+                                                     true,
+                                                     {".......", //
+                                                      "..7....", //
+                                                      "..8....", //
+                                                      "..6...."}},
+                                           PieceCase{"RestingOnAStoneStays",
+                                                     {"..a....", //
+                                                      "..b....", //
+                                                      "..c....", //
+                                                      "..3...."},
+                                                     LowerPiece,
+                                                     false,
+                                                     {"..7....", //
+                                                      "..8....", //
+                                                      "..6....", //
+                                                      "..3...."}},
+                                           PieceCase{"RestingOnTheFloorStays",
+                                                     {"......a", //
+                                                      "......b", //
+                                                      "......c"},
+                                                     LowerPiece,
+                                                     false,
+                                                     {"......7", //
+                                                      "......8", //
+                                                      "......6"}},
+                                           PieceCase{"RotatedInPlace",
+                                                     {"....a..", //
+                                                      "....b..", //
+                                                      "....c.."},
+                                                     Rotate,
+                                                     true,
+                                                     {"....6..", //
+                                                      "....7..", //
+                                                      "....8.."}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

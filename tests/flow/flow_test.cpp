@@ -1,5 +1,6 @@
 // Game flow: new game, pause and continue, game over, the automatic pause, and every command in
 // every mode with the yes/no boxes answered both ways.
+#include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
 #include <QApplication>
@@ -299,6 +300,7 @@ TEST_F(FlowTest, GameOverEntersTheNameOnlyForAScoreAboveTheTenthEntry) {
 TEST_F(FlowTest, ContinuingShowsEveryStoneAndTheFallingPieceAgain) {
     StartGame();
     SetGlass({"1.3....", "2233.12"});
+    StorePiece(*W); // the falling piece is in the glass, as in play
     W->DrawGlass();
     W->DrawPiece();
     const TBitmap running = W->Picture();

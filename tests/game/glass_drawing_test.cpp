@@ -63,8 +63,7 @@ TEST_P(DrawPieceTest, ErasesWhatTheMoveUncoveredAndDrawsTheStones) {
     MarkGlassArea();
     W->DrawPiece();
     EXPECT_EQ(Screen(2, 9), c.rows2to9);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(W->Glass(c.col, c.bottom - 2 + i), i + 1) << "stored cell " << i;
+    EXPECT_EQ(GlassPicture(), ".......\n") << "drawing leaves the glass alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, DrawPieceTest,

@@ -1,0 +1,86 @@
+// Entering a result into the top ten: the place it takes, what moves down and what is lost.
+#include "topten/topten_table.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ten results 1000, 900, ..., 100 named "P1".."P10"; each entry's reserved field holds its place.
+TTopTenTable Ladder() {
+    TTopTenTable t = DefaultTopTen();
+    for (int n = 1; n <= 10; ++n) {
+        t[n].SetName("P" + std::to_string(n));
+        t[n].Score = 1100 - 100 * n;
+        t[n].Reserved = n;
+    }
+    return t;
+}
+
+// Entries 1..10 as "name score reserved".
+std::vector<std::string> Lines(const TTopTenTable& t) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 10; ++n)
+        out.push_back(t[n].Name() + " " + std::to_string(t[n].Score) + " " +
+                      std::to_string(t[n].Reserved));
+    return out;
+}
+
+struct EnterCase {
+    const char* name;
+    std::int32_t score;
+    int place;
+    std::vector<std::string> after;
+};
+
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnterTopTenResultTest : public ::testing::TestWithParam<EnterCase> {};
+
+TEST_P(EnterTopTenResultTest, TakesTheBestPlaceBelowItAndPushesTheRestDown) {
+    const EnterCase& c = GetParam();
+    TTopTenTable t = Ladder();
+    EXPECT_EQ(EnterTopTenResult(t, "New", c.score), c.place);
+    EXPECT_EQ(Lines(t), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, EnterTopTenResultTest,
+    ::testing::Values(EnterCase{"AboveTheBest",
+                                1001,
+                                1,
+                                {"New 1001 1", "P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4",
+                                 "P5 600 5", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
+                      EnterCase{"EqualToTheBestGoesUnderIt",
+                                1000,
+                                2,
+                                {"P1 1000 1", "New 1000 2", "P2 900 2", "P3 800 3", "P4 700 4",
+                                 "P5 600 5", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
+                      EnterCase{"InTheMiddle",
+                                550,
+                                6,
+                                {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
+                                 "New 550 6", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
+                      EnterCase{"TheTenthIsReplaced",
+                                101,
+                                10,
+                                {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
+                                 "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9", "New 101 10"}},
+                      EnterCase{"EqualToTheTenthIsNoPlace",
+                                100,
+                                11,
+                                {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
+                                 "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9", "P10 100 10"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnterTopTenResult, ANameLongerThanAnEntryHoldsKeepsItsFirst24Characters) {
+    TTopTenTable t = DefaultTopTen();
+    EXPECT_EQ(EnterTopTenResult(t, std::string(30, 'x') + "!", 5), 1);
+    EXPECT_EQ(t[1].Name(), std::string(24, 'x'));
+    EXPECT_EQ(t[1].NameLength, 24);
+    EXPECT_EQ(t[2].Name(), "No Name");
+}
+
+} // namespace
