@@ -89,14 +89,6 @@ void LetStonesFall(TGameState& s) {
         }
 }
 
-std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
-                           std::uint8_t place) {
-    for (int i = 10; i >= 1; --i)
-        if (scores[i] < score)
-            place = std::uint8_t(i);
-    return place;
-}
-
 void TallyRemovals(TGameState& s) {
     if (s.Game.BonusActive)
         return;

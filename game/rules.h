@@ -1,5 +1,5 @@
 // The rules on the glass as pure functions of the game state: runs, marking, matches, the fall,
-// the points of a wave, the tallies and the bonus, the place of a score, the level test, and the
+// the points of a wave, the tallies and the bonus, the level test, and the
 // moves of the piece. The window's operations call them and draw what they changed.
 #pragma once
 #include "game/game_state.h"
@@ -37,9 +37,6 @@ bool BonusDue(const TGameState& s);
 void PayForBonus(TGameState& s);
 // Every tally back to zero.
 void ClearTallies(TGameState& s);
-// The best place 1..10 whose stored score is strictly below score; place when none is.
-std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
-                           std::uint8_t place);
 // The number of kinds whose tally reached the bonus threshold.
 int KindsAtThreshold(const TGameState& s);
 // The score each level 0..10 must pass for the next.

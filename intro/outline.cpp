@@ -33,8 +33,7 @@ int LineValue(std::string line, const std::string& path) {
 std::vector<TPoint> ReadOutline(const std::string& path) {
     const std::unique_ptr<std::FILE, TFileCloser> in(OpenRegularFileForReading(path));
     if (!in)
-        throw EInOutError(std::string(errno == ENOENT ? "File not found" : SystemErrorText(errno)) +
-                          ": \"" + path + "\"");
+        throw EInOutError(OpenErrorText(errno) + ": \"" + path + "\"");
     auto atEnd = [&] {
         const int c = std::getc(in.get());
         return c == EOF || std::ungetc(c, in.get()) == EOF;

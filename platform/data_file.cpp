@@ -44,3 +44,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
 std::string SystemErrorText(int err) {
     return err == kNotRegularFile ? "Not a regular file" : std::strerror(err);
 }
+
+std::string OpenErrorText(int err) {
+    return err == ENOENT ? "File not found" : SystemErrorText(err);
+}

@@ -18,3 +18,6 @@ std::FILE* OpenRegularFileForReading(const std::string& path);
 
 // The system's text for errno err; "Not a regular file" for kNotRegularFile.
 std::string SystemErrorText(int err);
+
+// Why a data file could not be opened: "File not found" for ENOENT, else SystemErrorText.
+std::string OpenErrorText(int err);

@@ -1,5 +1,4 @@
 #include "topten/topten_table.h"
-#include "game/rules.h"
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +32,14 @@ std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table) {
     for (int n = 1; n <= 10; ++n)
         s[n] = table[n].Score;
     return s;
+}
+
+std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
+                           std::uint8_t place) {
+    for (int i = 10; i >= 1; --i)
+        if (scores[i] < score)
+            place = std::uint8_t(i);
+    return place;
 }
 
 int EnterTopTenResult(TTopTenTable& table, const std::string& name, std::int32_t score) {

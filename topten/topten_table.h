@@ -33,5 +33,9 @@ void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
 // returns the place, or 11, leaving the table alone, when no score is below it.
 int EnterTopTenResult(TTopTenTable& table, const std::string& name, std::int32_t score);
 
+// The best place 1..10 whose stored score is strictly below score; place when none is.
+std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int32_t score,
+                           std::uint8_t place);
+
 // The scores of entries 1..10 (index 0 unused).
 std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table);

@@ -35,7 +35,7 @@ std::string Where(const std::string& path) {
 void ReadGlyphMetrics(TGlyphMetrics& metrics, const std::string& path) {
     std::FILE* f = OpenRegularFileForReading(path);
     if (!f) {
-        const std::string reason = errno == ENOENT ? "File not found" : SystemErrorText(errno);
+        const std::string reason = OpenErrorText(errno);
         throw EInOutError(reason + ": " + Where(path));
     }
     metrics = {};

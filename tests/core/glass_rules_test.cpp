@@ -3,6 +3,7 @@
 // Glass situations are text pictures of the bottom rows: a line per row, a digit per kind, '.' for
 // empty; the last line is row 19.
 #include "game/rules.h"
+#include "topten/topten_table.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
