@@ -1,21 +1,14 @@
+// Start-up, the window's shell (the drag strip, its cursor and the hints), the full repaint and
+// the end of the program.
 #include "app/game_window.h"
-#include "audio/tunes.h"
-#include "platform/application.h"
-#include "ui/charset.h"
+#include "ui/cursors.h"
 
-TGameWindow* GameWindow = nullptr;
-
-TGameWindow::TGameWindow() : TForm(359, 500, "Gemstack") {
+TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
     IsMainForm = true;
     mover.OnTimer = [this] { moverTimer(); };
     mouseChecker.OnTimer = [this] { mouseCheckerTimer(); };
     glassImg.BkColor = RGB(128, 128, 128);
-    AddBevel(nextMoveFrame);
-}
-
-TGameWindow::~TGameWindow() {
-    if (GameWindow == this)
-        GameWindow = nullptr;
+    AddBevel(kNextMoveFrame);
 }
 
 void TGameWindow::FormCreate() {
@@ -27,18 +20,17 @@ void TGameWindow::FormCreate() {
     // 2. The glyph metrics of the font.
     ReadGlyphMetrics(GlyphMetrics, "charset.gx");
     // 3. The decoder library. Without it the game goes on silently.
-    StartPlayer();
+    Tunes.StartPlayer();
     // 4.-5. The resident pictures; the image lists' pictures come with them.
     FieldBitmap.LoadFromResourceName("field");
-    CharsetBitmap.LoadFromResourceName("charset");
+    Font.Load();
+    LightFont.Load();
     glassImg.LoadStrip("glassImg.png");
     pointImg.LoadStrip("pointImg.png");
     btnImg.LoadStrip("btnImg.png");
     menus.LoadStrip("menus.png");
     // 7.-8. The custom cursors; the window's own is the arrow.
-    TScreen::RegisterCursor(crHand, "hand.png", 6, 3);
-    TScreen::RegisterCursor(crCoolArrow, "cool_arrow.png", 0, 0);
-    TScreen::RegisterCursor(crCoolCross, "cool_cross.png", 10, 10);
+    RegisterGameCursors();
     SetCursor(crCoolArrow);
     // 9.-10. The game defaults and the first kinds.
     InitGame();
@@ -51,7 +43,7 @@ void TGameWindow::WhAfterMessage(TMessage& msg) {
         return;
     const TPoint screen = UnpackPoint(msg.LParam);
     const int x = screen.X - Left(), y = screen.Y - Top();
-    if (DragStrip.Contains(x, y)) {
+    if (kDragStrip.Contains(x, y)) {
         msg.Result = HTCAPTION;
         // Only our own window's pointer changes; nothing system-wide is touched.
         SetStripCursor(crCoolCross);
@@ -73,4 +65,39 @@ void TGameWindow::mouseCheckerTimer() {
 
 void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
     info.HintPos.Y += 2;
+}
+
+void TGameWindow::FormPaint() {
+    if (!Created)
+        return; // nothing to draw with: the error report has said why
+    Canvas().Draw(0, 0, FieldBitmap);
+    GlassView.DrawGlass();
+    Panels.DrawTallyStones(Game.KindRange - 1);
+    DrawTallies();
+    Controls.DrawAll();
+    if (Game.Playing)
+        GlassView.DrawNextPiece(true);
+    DrawStatus();
+    if (Game.Paused && !Game.TopTenShown)
+        Panels.ShowPausedText();
+    if (Game.TopTenShown)
+        ShowTopTen();
+    if (Game.EnteringName)
+        ShowNameEntry();
+    if (Game.OopsShown)
+        Panels.ShowOops();
+    if (!Game.Playing && !Game.EnteringName && !Game.TopTenShown)
+        Panels.ShowPressStart();
+}
+
+void TGameWindow::DrawTallies() {
+    Panels.DrawTallies(Game.Tallies, Game.KindRange - 1);
+}
+
+void TGameWindow::DrawStatus() {
+    Panels.DrawStatus(TopTen[1].Score, TopTen[1].Name(), Game.Place, Game.Score);
+}
+
+void TGameWindow::FormClose() {
+    Tunes.StopForClose();
 }

@@ -1,6 +1,4 @@
 #include "app/game_window.h"
-#include "game/bonus_unit.h"
-#include "intro/intro.h"
 #include "platform/application.h"
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +14,6 @@ int main(int argc, char** argv) {
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();
 
     TGameWindow window;
-    GameWindow = &window;
     window.Create();
     if (!window.Created)
         return 1; // the error report has told the player what is missing
@@ -24,16 +21,13 @@ int main(int argc, char** argv) {
     // The main window stays hidden until the intro window closes; it is centred when it shows.
     window.CentreOnScreen();
 
-    Tintroduc intro;
-    introduc = &intro;
+    Tintroduc& intro = window.Intro;
     intro.CentreOnScreen();
     intro.GrabScreenBeneath(); // what the fade-in blends over, taken before the window paints
     intro.Create();
     intro.Show();
 
-    TBonus bonus;
-    Bonus = &bonus;
-    bonus.Create();
+    window.BonusWindow.Create();
 
     return app.Run();
 }

@@ -1,13 +1,13 @@
-// The main window's player: TMPEGPlayer over the decoder library, with the window's settings.
-#include "app/game_window.h"
+// The game's player: TMPEGPlayer over the decoder library, with the game's settings.
 #include "audio/MPEGPlay.h"
 #include "audio/tunes.h"
+#include <utility>
 
 namespace {
 
 class TMpegTunePlayer : public TTunePlayer {
 public:
-    explicit TMpegTunePlayer(TComponent* owner) : Mpeg(owner) {
+    TMpegTunePlayer(TComponent* owner, std::function<void()> onPlayEnd) : Mpeg(owner) {
         Mpeg.Name = "Mpeg";
         Mpeg.Seekable = false;
         Mpeg.FromStream = false;
@@ -16,9 +16,9 @@ public:
         Mpeg.SetTimerFreq(0);
         Mpeg.AutoPlay = false;
         Mpeg.SetOutputDevice(TOutputDevice::wavemapper);
-        Mpeg.OnPlayEnd = [](TComponent*) {
-            if (GameWindow)
-                GameWindow->MpegPlayEnd();
+        Mpeg.OnPlayEnd = [onPlayEnd = std::move(onPlayEnd)](TComponent*) {
+            if (onPlayEnd)
+                onPlayEnd();
         };
     }
     void InitPlayer() override { Mpeg.InitPlayer(); }
@@ -35,6 +35,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TTunePlayer> MakeMpegTunePlayer(TComponent* owner) {
-    return std::make_unique<TMpegTunePlayer>(owner);
+std::unique_ptr<TTunePlayer> MakeMpegTunePlayer(TComponent* owner,
+                                                std::function<void()> onPlayEnd) {
+    return std::make_unique<TMpegTunePlayer>(owner, std::move(onPlayEnd));
 }

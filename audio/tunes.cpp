@@ -1,16 +1,15 @@
 // The game's tunes and the sound switch.
 #include "audio/tunes.h"
-#include "app/game_window.h"
 #include "platform/application.h"
 
 namespace {
 constexpr int kModePlaying = 3;
-constexpr int kSoundIcon = 3, kOtherSoundIcon = 6;
-constexpr TPoint kSoundIconPos{286, 5};
 } // namespace
 
-void TGameWindow::StartPlayer() {
-    Mpeg = MakeMpegTunePlayer(this);
+TTunes::TTunes(TComponent* owner, const std::uint8_t& soundOn) : Owner(owner), SoundOn(soundOn) {}
+
+void TTunes::StartPlayer() {
+    Mpeg = MakeMpegTunePlayer(Owner, [this] { MpegPlayEnd(); });
     try {
         Mpeg->InitPlayer();
     } catch (const std::exception& e) {
@@ -20,8 +19,8 @@ void TGameWindow::StartPlayer() {
     }
 }
 
-void TGameWindow::PlayTune(const std::string& fileName, bool interrupt) {
-    if (!Game.SoundOn || !Mpeg)
+void TTunes::PlayTune(const std::string& fileName, bool interrupt) {
+    if (!SoundOn || !Mpeg)
         return;
     if (Mpeg->GetPlayerMode() == kModePlaying) {
         if (!interrupt)
@@ -38,32 +37,23 @@ void TGameWindow::PlayTune(const std::string& fileName, bool interrupt) {
     }
 }
 
-void TGameWindow::ToggleSound() {
-    TBitmap a, b;
-    menus.GetBitmap(kOtherSoundIcon, a);
-    menus.GetBitmap(kSoundIcon, b);
-    Game.SoundOn = !Game.SoundOn;
-    menus.Delete(kOtherSoundIcon);
-    menus.Delete(kSoundIcon);
-    menus.Insert(kSoundIcon, a);
-    menus.Insert(kOtherSoundIcon, b);
-    DrawGreyed(Canvas(), kSoundIconPos.X, kSoundIconPos.Y, a, 0);
+void TTunes::SoundSwitched() {
     if (!Mpeg)
         return;
-    if (Mpeg->GetPlayerMode() == kModePlaying && !Game.SoundOn) {
+    if (Mpeg->GetPlayerMode() == kModePlaying && !SoundOn) {
         Mpeg->Stop();
         Mpeg->Close();
-    } else if (Game.SoundOn) {
+    } else if (SoundOn) {
         PlayTune("intro.mp3", true);
     }
 }
 
-void TGameWindow::MpegPlayEnd() {
+void TTunes::MpegPlayEnd() {
     if (Mpeg)
         Mpeg->Close();
 }
 
-void TGameWindow::FormClose() {
+void TTunes::StopForClose() {
     if (!Mpeg)
         return;
     // Closing must never be stopped by the player.

@@ -1,22 +1,19 @@
 #include "game/bonus_unit.h"
-#include "app/game_window.h"
-#include "game/rules.h"
+#include "ui/cursors.h"
+#include "ui/layout.h"
 
-TBonus* Bonus = nullptr;
-
-TBonus::TBonus() : TForm(200, 150, "Bonus") {}
+TBonus::TBonus(const TImageList& stones, const TForm& mainWindow)
+    : TForm(kBonusWindowSize.X, kBonusWindowSize.Y, "Bonus"), Stones(stones),
+      MainWindow(mainWindow) {}
 
 void TBonus::FormCreate() {
     SetCursor(crCoolArrow);
-    for (int k = 1; k <= 8; ++k) {
-        const int left = 35 * ((k - 1) % 4 + 1) + 5;
-        const int top = k <= 4 ? 90 : 120;
-        BonusRects[k] = Bounds(left, top, 24, 24);
-    }
+    for (int k = 1; k <= 8; ++k)
+        BonusRects[size_t(k)] = BonusIconRect(k);
 }
 
 void TBonus::FormShow() {
-    SetPosition(GameWindow->Left() + 80, GameWindow->Top() + 180);
+    SetPosition(MainWindow.Left() + kBonusOffset.X, MainWindow.Top() + kBonusOffset.Y);
 }
 
 void TBonus::FormPaint() {
@@ -24,13 +21,13 @@ void TBonus::FormPaint() {
     picture.LoadFromResourceName("bonus");
     Canvas().Draw(0, 0, picture);
     for (int k = 1; k <= 8; ++k)
-        GameWindow->glassImg.Draw(Canvas(), BonusRects[k].Left, BonusRects[k].Top, k);
+        Stones.Draw(Canvas(), BonusRects[size_t(k)].Left, BonusRects[size_t(k)].Top, k);
 }
 
 int TBonus::KindAt(int x, int y) const {
     int kind = 0;
     for (int k = 1; k <= 8; ++k)
-        if (BonusRects[k].Contains(x, y))
+        if (BonusRects[size_t(k)].Contains(x, y))
             kind = k;
     return kind;
 }
@@ -46,6 +43,12 @@ void TBonus::FormMouseUp(TMouseButton, int x, int y) {
     const int k = KindAt(x, y);
     if (k == 0)
         return;
-    MarkKind(*GameWindow, k);
+    Chosen = k;
     Close();
+}
+
+int TBonus::ChooseKind() {
+    Chosen = 0;
+    ShowModal();
+    return Chosen;
 }

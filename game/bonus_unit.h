@@ -1,12 +1,14 @@
 // The bonus window: shown modally when every kind has been removed often enough; the player
-// clicks one of the eight stones and every stone of that kind is marked for removal.
+// clicks one of the eight stones, and the window says which kind was chosen.
 #pragma once
 #include "platform/form.h"
+#include "platform/imagelist.h"
 #include <array>
 
 class TBonus : public TForm {
 public:
-    TBonus();
+    // Shows the stones of the image list, placed over the main window.
+    TBonus(const TImageList& stones, const TForm& mainWindow);
     void FormCreate() override;
     void FormShow() override;
     void FormPaint() override;
@@ -14,8 +16,14 @@ public:
     void FormMouseUp(TMouseButton button, int x, int y) override;
     // The kind 1..8 whose icon holds the point, or 0.
     int KindAt(int x, int y) const;
+    // Shows the window modally; returns the kind the player chose, or 0 when it was closed
+    // without a choice.
+    int ChooseKind();
 
     std::array<TRect, 9> BonusRects{}; // kinds 1..8
-};
 
-extern TBonus* Bonus;
+private:
+    const TImageList& Stones;
+    const TForm& MainWindow;
+    int Chosen = 0;
+};

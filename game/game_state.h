@@ -20,12 +20,9 @@ struct TGame {
     std::uint8_t KindRange = 0;
     std::int32_t Rows = 0;
     std::int32_t Columns = 0;
-    std::int32_t OriginX = 0;
-    std::int32_t OriginY = 0;
     std::int32_t Score = 0;
     std::int32_t Level = 0;
     std::uint8_t ShowNext = 0;
-    std::int32_t CellSize = 0;
     std::array<std::int32_t, 9> Tallies{}; // indexed by kind 1..8
 };
 
@@ -70,6 +67,4 @@ struct TGameState {
     std::array<TRemovalEntry, kRemovalCapacity + 1> RemovalList{}; // entries 1..RemovalCount
     std::int32_t RemovalCount = 0;
     std::int32_t DropBonus = 0;
-    std::int32_t PreviewX = 0;
-    std::int32_t PreviewY = 0;
 };

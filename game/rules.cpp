@@ -14,15 +14,10 @@ void SetGameDefaults(TGameState& s) {
     g.Rows = 19;
     g.Columns = 7;
     g.ShowNext = 1;
-    g.CellSize = 24;
     g.Score = 0;
     g.KindRange = 9;
     g.Level = 1;
     g.BonusThreshold = 10;
-    g.OriginX = -9;
-    g.OriginY = 6;
-    s.PreviewX = 182;
-    s.PreviewY = 18;
 }
 
 void EmptyGlass(TGameState& s) {

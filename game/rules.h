@@ -42,6 +42,11 @@ int KindsAtThreshold(const TGameState& s);
 // The score each level 0..10 must pass for the next.
 constexpr std::array<std::int32_t, kMaxLevel> kLevelThresholds{0,    300,  600,  900,  1200, 1500,
                                                                1700, 1900, 2100, 2300, 2600};
+// The fall timer's interval in ms at a new game, and the interval after a level rises.
+constexpr int kStartFallInterval = 700;
+constexpr int FasterFall(int interval) {
+    return interval - 45;
+}
 // True when the score has passed the threshold of the current level (never at the top level).
 bool LevelRises(const TGameState& s);
 

@@ -1,18 +1,19 @@
 #include "intro/intro.h"
-#include "app/game_window.h"
+#include "audio/tunes.h"
 #include "intro/outline.h"
 #include "platform/application.h"
 #include "platform/clock.h"
-
-bool PictureShown = false;
-Tintroduc* introduc = nullptr;
+#include "ui/blend.h"
+#include "ui/cursors.h"
+#include "ui/layout.h"
 
 namespace {
 constexpr int kFadeSteps = 10;
 constexpr int kFadeStepMs = 50;
 } // namespace
 
-Tintroduc::Tintroduc() : TForm(320, 289, "Intro") {
+Tintroduc::Tintroduc(TTunes& tunes, TForm& mainWindow)
+    : TForm(kIntroWindowSize.X, kIntroWindowSize.Y, "Intro"), Tunes(tunes), MainWindow(mainWindow) {
     launcher.OnTimer = [this] { launcherTimer(); };
     pusher.OnTimer = [this] { pusherTimer(); };
 }
@@ -31,14 +32,14 @@ void Tintroduc::launcherTimer() {
 
 void Tintroduc::FadeIn() {
     Application->HideCursor();
-    GameWindow->PlayTune("intro.mp3", true);
+    Tunes.PlayTune("intro.mp3", true);
     TBitmap picture, beneath;
     picture.LoadFromResourceName("MAN");
     beneath.LoadFromResourceName("MAN");
     const TRect all = Bounds(0, 0, picture.Width(), picture.Height());
     beneath.Canvas().CopyRect(all, Canvas(), all);
     for (int step = 1; step <= kFadeSteps; ++step) {
-        GameWindow->BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps);
+        BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps);
         Clock().Sleep(kFadeStepMs);
     }
     PictureShown = true;
@@ -67,13 +68,7 @@ void Tintroduc::pusherTimer() {
 }
 
 void Tintroduc::FormClose() {
-    if (!GameWindow->Visible())
-        GameWindow->Show();
+    if (!MainWindow.Visible())
+        MainWindow.Show();
     pusher.SetEnabled(false);
-}
-
-void TGameWindow::ShowAbout() {
-    introduc->SetPosition(Left() + (Width() - introduc->Width()) / 2,
-                          Top() + Height() - introduc->Height());
-    introduc->ShowModal();
 }

@@ -6,9 +6,12 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 
+class TTunes;
+
 class Tintroduc : public TForm {
 public:
-    Tintroduc();
+    // The intro tune comes from tunes; closing shows mainWindow if it is hidden.
+    Tintroduc(TTunes& tunes, TForm& mainWindow);
     void FormCreate() override;
     void FormPaint() override;
     void FormClick() override;
@@ -20,10 +23,12 @@ public:
 
     TTimer launcher{200, true};
     TTimer pusher{30000, true};
-};
+    // False from the window's creation until the fade-in has ended.
+    bool PictureShown = false;
 
-// False from the window's creation until the fade-in has ended.
-extern bool PictureShown;
-extern Tintroduc* introduc;
+private:
+    TTunes& Tunes;
+    TForm& MainWindow;
+};
 
 constexpr const char* kOutlineFile = "intromask.gx";

@@ -14,16 +14,18 @@ struct TRect {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool Contains(int x, int y) const { return Left <= x && x < Right && Top <= y && y < Bottom; }
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr bool Contains(int x, int y) const {
+        return Left <= x && x < Right && Top <= y && y < Bottom;
+    }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) {
+constexpr TRect Rect(int left, int top, int right, int bottom) {
     return {left, top, right, bottom};
 }
-inline TRect Bounds(int left, int top, int width, int height) {
+constexpr TRect Bounds(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
 

@@ -1,9 +1,9 @@
 // Drawing a picture blended with the background under it, or washed towards grey.
-#include "app/game_window.h"
+#include "ui/blend.h"
 #include "ui/blend_pixels.h"
 
-void TGameWindow::BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top,
-                            TBitmap& picture, int alpha) {
+void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
+               int alpha) {
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     const int w = picture.Width(), h = picture.Height();
     TBitmap result(w, h, TPixelFormat::pf24bit);
@@ -15,7 +15,7 @@ void TGameWindow::BlendDraw(TCanvas& dest, const TCanvas& background, int left, 
     dest.Draw(left, top, result);
 }
 
-void TGameWindow::DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {
+void DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     const int w = picture.Width(), h = picture.Height();
     TBitmap result(w, h, TPixelFormat::pf24bit);

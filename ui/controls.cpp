@@ -1,175 +1,66 @@
-// The four command buttons and the six toolbar icons: hit rectangles, hover looks, hints and
-// the commands run on the release of a mouse button.
-#include "app/game_window.h"
-#include "game/bonus_unit.h"
-#include "platform/application.h"
+// The command buttons and toolbar icons: hit rectangles and looks.
+#include "ui/controls.h"
+#include "ui/blend.h"
+#include "ui/layout.h"
 
 namespace {
-constexpr std::uint8_t kNone = 255;
-constexpr int kButtons = 4;
-constexpr int kButtonRest = 60, kButtonHover = 87;
+// Blend of a button, grey wash of an icon: at rest, under the pointer, and in a full repaint.
+constexpr int kButtonRest = 60, kButtonHover = 87, kButtonPainted = 60;
 constexpr int kIconRest = 100, kIconHover = 0;
-enum TControl {
-    ctNewGame,
-    ctPause,
-    ctExit,
-    ctTopTen,
-    ctHelp,
-    ctHomePage,
-    ctMail,
-    ctSound,
-    ctAbout,
-    ctMinimise
-};
+constexpr int kSoundIcon = 3, kOtherSoundIcon = 6;
 } // namespace
 
-void TGameWindow::InitControls() {
-    for (int i = 0; i < kButtons; ++i) {
-        const int top = 130 + 33 * i;
-        HitRects[i] = Rect(213, top, 213 + btnImg.Width(), top + btnImg.Height());
-    }
-    for (int i = kButtons; i < 10; ++i) {
-        const int left = 214 + 24 * (i - kButtons);
-        HitRects[i] = Rect(left, 5, left + menus.Width(), 5 + menus.Height());
-    }
-    HintTexts = {"Start new game",          "Pause/continue game",
-                 "Exit and close the game", "Show Top 10 scores",
-                 "Open help window",        "Open browser (Homepage of Gemstack)",
-                 "Send e-mail to author",   "Toggle sound on/off",
-                 "Show about dialog",       "Minimize window"};
+TControls::TControls(TForm& form, const TBitmap& background, TImageList& buttons, TImageList& icons)
+    : Form(form), Background(background), Buttons(buttons), Icons(icons) {
+    for (int i = 0; i < kButtonCount; ++i)
+        HitRects[size_t(i)] = ButtonRect(i);
+    for (int i = 0; i < kIconCount; ++i)
+        HitRects[size_t(kButtonCount + i)] = IconRect(i);
 }
 
-int TGameWindow::ControlAt(int x, int y) const {
-    int k = kNone;
-    for (int i = 0; i < 10; ++i)
-        if (HitRects[i].Contains(x, y))
+int TControls::ControlAt(int x, int y) const {
+    int k = kNoControl;
+    for (int i = 0; i < kControlCount; ++i)
+        if (HitRects[size_t(i)].Contains(x, y))
             k = i;
     return k;
 }
 
-void TGameWindow::DrawControl(int index, bool hover) {
+void TControls::DrawControl(int index, bool hover) {
     TBitmap picture;
-    const TRect& r = HitRects[index];
-    if (index < kButtons) {
-        btnImg.GetBitmap(index, picture);
-        BlendDraw(Canvas(), FieldBitmap.Canvas(), r.Left, r.Top, picture,
+    const TRect& r = HitRects[size_t(index)];
+    if (index < kButtonCount) {
+        Buttons.GetBitmap(index, picture);
+        BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, picture,
                   hover ? kButtonHover : kButtonRest);
     } else {
-        menus.GetBitmap(index - kButtons, picture);
-        DrawGreyed(Canvas(), r.Left, r.Top, picture, hover ? kIconHover : kIconRest);
+        Icons.GetBitmap(index - kButtonCount, picture);
+        DrawGreyed(Form.Canvas(), r.Left, r.Top, picture, hover ? kIconHover : kIconRest);
     }
 }
 
-void TGameWindow::FormMouseMove(int x, int y) {
-    const int k = ControlAt(x, y);
-    const int h = HotControl;
-    if (k != kNone && h == kNone) {
-        SetCursor(crHand);
-        SetHint(HintTexts[k]);
-        SetShowHint(true);
-    } else if (k == kNone && h != kNone) {
-        SetCursor(crCoolArrow);
-        SetHint("");
-        SetShowHint(false);
+void TControls::DrawAll() {
+    TBitmap picture;
+    for (int i = 0; i < kButtonCount; ++i) {
+        Buttons.GetBitmap(i, picture);
+        const TRect r = ButtonRect(i);
+        BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, picture, kButtonPainted);
     }
-    if (k != kNone && k != h && h != kNone)
-        DrawControl(h, false);
-    if (k != kNone && k != h)
-        DrawControl(k, true);
-    else if (k == kNone && h != kNone)
-        DrawControl(h, false);
-    HotControl = std::uint8_t(k);
-}
-
-// Leaving the window straight from a control is a move onto no control: it rests again.
-void TGameWindow::FormMouseLeave() {
-    FormMouseMove(-1, -1);
-}
-
-bool TGameWindow::Ask(const std::string& text) {
-    return Application->MessageBox(text, "Gemstack", MB_YESNO) == IDYES;
-}
-
-void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
-    bool pausedHere = false;
-    auto pauseFirst = [&] {
-        if (Game.Playing && !Game.Paused && !Game.TopTenShown) {
-            SetPaused(true);
-            pausedHere = true;
-        }
-    };
-    switch (ControlAt(x, y)) {
-    case ctNewGame:
-        if (Game.Playing) {
-            pauseFirst();
-            if (Ask("Break current game?"))
-                NewGame();
-            if (pausedHere)
-                SetPaused(false);
-        } else if (!Game.EnteringName || Game.SaveFailed) {
-            // After a failed store the box has told the player that this drops the result.
-            Game.EnteringName = 0;
-            Game.SaveFailed = 0;
-            NewGame();
-        }
-        break;
-    case ctPause:
-        if (Game.Playing && !Game.Paused) {
-            SetPaused(true);
-            PlayTune("pause.mp3", true);
-        } else if (Game.Playing && !Game.EnteringName) {
-            SetPaused(false);
-            DrawGlass();
-            Game.TopTenShown = 0;
-        }
-        break;
-    case ctExit:
-        pauseFirst();
-        if (Ask("Do you really want to exit the game?"))
-            Close();
-        if (Game.Playing && !Game.EnteringName && pausedHere) {
-            SetPaused(false);
-            DrawGlass();
-        }
-        break;
-    case ctTopTen:
-        if (Game.Playing && !Game.Paused)
-            SetPaused(true);
-        if (!Game.EnteringName && !Game.TopTenShown) {
-            Game.TopTenShown = 1;
-            PlayTune("top.mp3", true);
-            try {
-                LoadTopTen();
-            } catch (...) {
-                Game.TopTenShown = 0; // no list is shown, so the next press tries again
-                throw;
-            }
-            ShowTopTen();
-        }
-        break;
-    case ctHelp:
-        Application->HelpJump("Hlp_Welcome_to");
-        break;
-    case ctHomePage:
-        pauseFirst();
-        Application->OpenUrl(HomePage);
-        break;
-    case ctMail:
-        pauseFirst();
-        Application->OpenUrl(std::string(AuthorMail) + "?Subject=Gemstack version 1.0");
-        break;
-    case ctSound:
-        ToggleSound();
-        break;
-    case ctAbout:
-        pauseFirst();
-        ShowAbout();
-        break;
-    case ctMinimise:
-        pauseFirst();
-        Application->Minimize();
-        break;
-    default:
-        break;
+    for (int i = 0; i < kIconCount; ++i) {
+        Icons.GetBitmap(i, picture);
+        const TRect r = IconRect(i);
+        DrawGreyed(Form.Canvas(), r.Left, r.Top, picture, kIconRest);
     }
+}
+
+void TControls::SwapSoundIcon() {
+    TBitmap a, b;
+    Icons.GetBitmap(kOtherSoundIcon, a);
+    Icons.GetBitmap(kSoundIcon, b);
+    Icons.Delete(kOtherSoundIcon);
+    Icons.Delete(kSoundIcon);
+    Icons.Insert(kSoundIcon, a);
+    Icons.Insert(kOtherSoundIcon, b);
+    const TRect r = IconRect(kSoundIcon);
+    DrawGreyed(Form.Canvas(), r.Left, r.Top, a, kIconHover);
 }

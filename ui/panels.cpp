@@ -1,111 +1,105 @@
-// The full repaint, the tally marks, the status panel and the message screens.
-#include "app/game_window.h"
+// The tally stones and marks, the status panel and the message screens.
+#include "ui/panels.h"
+#include "ui/blend.h"
+#include "ui/layout.h"
 #include <algorithm>
 
 namespace {
-constexpr TRect kStatusPanel{235, 40, 359, 115};
-constexpr int kTallySlots = 10;
-constexpr TPoint kSlotErase{15, 16};
-// The status panel's values end here, right-aligned.
-constexpr int kValueRight = 350;
+constexpr int kTallyStoneAlpha = 70;
 // Room left between a text and a number that would run into it.
 constexpr int kTextGap = 4;
 } // namespace
 
-void TGameWindow::FormPaint() {
-    if (!Created)
-        return; // nothing to draw with: the error report has said why
-    Canvas().Draw(0, 0, FieldBitmap);
-    DrawGlass();
+TPanels::TPanels(TForm& form, const TBitmap& background, TImageList& stones, TImageList& marks,
+                 const TBitmapFont& font, const TBitmapFont& lightFont)
+    : Form(form), Background(background), Stones(stones), Marks(marks), Font(font),
+      LightFont(lightFont) {}
+
+void TPanels::DrawTallyStones(int kinds) {
     TBitmap picture;
-    glassImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
-    for (int k = 1; k <= Game.KindRange - 1; ++k) {
-        glassImg.GetBitmap(k, picture);
-        BlendDraw(Canvas(), FieldBitmap.Canvas(), 320, (Game.CellSize + 3) * k + 239, picture, 70);
-    }
-    DrawTallies();
-    for (int i = 0; i <= 3; ++i) {
-        btnImg.GetBitmap(i, picture);
-        BlendDraw(Canvas(), FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
-    }
-    if (Game.Playing)
-        DrawNextPiece(true);
-    DrawStatus();
-    if (Game.Paused && !Game.TopTenShown)
-        ShowPausedText();
-    if (Game.TopTenShown)
-        ShowTopTen();
-    if (Game.EnteringName)
-        ShowNameEntry();
-    if (Game.OopsShown)
-        ShowOops();
-    if (!Game.Playing && !Game.EnteringName && !Game.TopTenShown)
-        ShowPressStart();
-    for (int i = 0; i <= 5; ++i) {
-        menus.GetBitmap(i, picture);
-        DrawGreyed(Canvas(), 214 + 24 * i, 5, picture, 100);
+    Stones.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    for (int k = 1; k <= kinds; ++k) {
+        Stones.GetBitmap(k, picture);
+        const TPoint p = TallyStonePos(k);
+        BlendDraw(Form.Canvas(), Background.Canvas(), p.X, p.Y, picture, kTallyStoneAlpha);
     }
 }
 
-void TGameWindow::DrawTallies() {
-    const int rowStep = Game.CellSize + 3;
-    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
-    for (int k = 1; k <= Game.KindRange - 1; ++k)
-        for (int j = 1; j <= Game.Tallies[k] && j <= kTallySlots; ++j) {
+void TPanels::DrawTallies(const std::array<std::int32_t, 9>& tallies, int kinds) {
+    TCanvas& canvas = Form.Canvas();
+    Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    for (int k = 1; k <= kinds; ++k)
+        for (int j = 1; j <= tallies[size_t(k)] && j <= kTallySlots; ++j) {
             const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
-            pointImg.Draw(Canvas(), 315 - 12 * j, rowStep * k + 243, image);
+            const TPoint p = TallyMarkPos(k, j);
+            Marks.Draw(canvas, p.X, p.Y, image);
         }
     // The faded ball is blended into what lies under it, so the whole ball must lie on the
     // background first, or every redraw darkens its edge. The balls sit in the middle of their
     // marks, reaching past a 12 x 12 square; the mark's first 15 columns and full height hold
     // all of it and only the transparent edge of the neighbour to the right.
-    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
-    for (int k = 1; k <= Game.KindRange - 1; ++k)
-        for (int j = std::max(Game.Tallies[k], 0) + 1; j <= kTallySlots; ++j) {
-            const TRect slot = Bounds(315 - 12 * j, rowStep * k + 243, kSlotErase.X, kSlotErase.Y);
-            Canvas().CopyRect(slot, FieldBitmap.Canvas(), slot);
-            pointImg.Draw(Canvas(), slot.Left, slot.Top, 3);
+    Marks.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
+    for (int k = 1; k <= kinds; ++k)
+        for (int j = std::max(tallies[size_t(k)], 0) + 1; j <= kTallySlots; ++j) {
+            const TPoint p = TallyMarkPos(k, j);
+            const TRect slot = Bounds(p.X, p.Y, kTallyMarkErase.X, kTallyMarkErase.Y);
+            canvas.CopyRect(slot, Background.Canvas(), slot);
+            Marks.Draw(canvas, slot.Left, slot.Top, 3);
         }
-    pointImg.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
 }
 
-void TGameWindow::DrawStatus() {
-    CharsetBitmap.LoadFromResourceName("charset1");
-    Canvas().CopyRect(kStatusPanel, FieldBitmap.Canvas(), kStatusPanel);
+void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
+                         std::int32_t score) {
+    TCanvas& canvas = Form.Canvas();
+    canvas.CopyRect(kStatusPanel, Background.Canvas(), kStatusPanel);
     // No text leaves the panel. A value is shown whole; a label that it would run into gives
     // way, and a name too long for the panel shows its beginning.
-    auto labelled = [this](int y, const std::string& label, const std::string& value) {
-        const int valueLeft = kValueRight - TextWidth(GlyphMetrics, value);
+    auto labelled = [&](int line, const std::string& label, const std::string& value) {
+        const int valueLeft = kStatusValueRight - LightFont.Width(value);
         TRect labelClip = kStatusPanel;
         labelClip.Right = std::min(labelClip.Right, valueLeft - kTextGap);
-        DrawText(kStatusPanel.Left, y, Canvas(), label, false, labelClip);
-        DrawText(kValueRight, y, Canvas(), value, true, kStatusPanel);
+        LightFont.DrawText(kStatusPanel.Left, StatusLineTop(line), canvas, label, false, labelClip);
+        LightFont.DrawText(kStatusValueRight, StatusLineTop(line), canvas, value, true,
+                           kStatusPanel);
     };
-    labelled(40, "Top score:", std::to_string(TopTen[1].Score));
-    const std::string best = TopTen[1].Name();
-    if (TextWidth(GlyphMetrics, best) <= kValueRight - kStatusPanel.Left)
-        DrawText(kValueRight, 60, Canvas(), best, true, kStatusPanel);
+    labelled(0, "Top score:", std::to_string(topScore));
+    if (LightFont.Width(bestName) <= kStatusValueRight - kStatusPanel.Left)
+        LightFont.DrawText(kStatusValueRight, StatusLineTop(1), canvas, bestName, true,
+                           kStatusPanel);
     else
-        DrawText(kStatusPanel.Left, 60, Canvas(), best, false, kStatusPanel);
-    labelled(80, "Your place:", std::to_string(Game.Place));
-    labelled(100, "Your score:", std::to_string(Game.Score));
-    CharsetBitmap.LoadFromResourceName("charset");
-    CharsetBitmap.SetPixelFormat(TPixelFormat::pfDevice);
+        LightFont.DrawText(kStatusPanel.Left, StatusLineTop(1), canvas, bestName, false,
+                           kStatusPanel);
+    labelled(2, "Your place:", std::to_string(place));
+    labelled(3, "Your score:", std::to_string(score));
 }
 
-void TGameWindow::ShowPausedText() {
-    DrawText(48, 110, Canvas(), "Game is paused", false);
-    DrawText(20, 150, Canvas(), "Press {Pause/Continue}", false);
-    DrawText(40, 170, Canvas(), "button to continue", false);
-    DrawText(78, 190, Canvas(), "playing", false);
+namespace {
+struct TLine {
+    TPoint At;
+    const char* Text;
+};
+void DrawLines(const TBitmapFont& font, TCanvas& canvas, std::initializer_list<TLine> lines) {
+    for (const TLine& l : lines)
+        font.DrawText(l.At.X, l.At.Y, canvas, l.Text, false);
+}
+} // namespace
+
+void TPanels::ShowPausedText() {
+    DrawLines(Font, Form.Canvas(),
+              {{{48, 110}, "Game is paused"},
+               {{20, 150}, "Press {Pause/Continue}"},
+               {{40, 170}, "button to continue"},
+               {{78, 190}, "playing"}});
 }
 
-void TGameWindow::ShowOops() {
-    DrawText(36, 70, Canvas(), "Ooops.. Game over.", false);
+void TPanels::ShowOops() {
+    DrawLines(Font, Form.Canvas(), {{{36, 70}, "Ooops.. Game over."}});
 }
 
-void TGameWindow::ShowPressStart() {
-    DrawText(20, 150, Canvas(), "Press {Start new game}", false);
-    DrawText(44, 170, Canvas(), "button to begin", false);
-    DrawText(64, 190, Canvas(), "new game", false);
+void TPanels::ShowPressStart() {
+    DrawLines(Font, Form.Canvas(),
+              {{{20, 150}, "Press {Start new game}"},
+               {{44, 170}, "button to begin"},
+               {{64, 190}, "new game"}});
 }

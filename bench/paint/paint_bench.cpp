@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         TGameWindow w;
-        GameWindow = Window = &w;
+        Window = &w;
         w.Create();
-        w.Mpeg.reset(); // no tunes while measuring
+        w.Tunes.Mpeg.reset(); // no tunes while measuring
         if (!w.Created) {
             std::cerr << "the main window could not be created\n";
             rc = 1;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                           << " x CPU time of all threads\n";
             }
         }
-        GameWindow = Window = nullptr;
+        Window = nullptr;
     }
     std::filesystem::current_path(oldDir);
     std::filesystem::remove_all(dir);

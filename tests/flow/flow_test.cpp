@@ -223,7 +223,7 @@ TEST_F(FlowTest, DeactivationPausesOnlyARunningGameAndPlaysNoTune) {
                 EXPECT_FALSE(W->mover.Enabled()) << where;
                 TScreenReference ref(*W);
                 DrawPausedText(ref);
-                EXPECT_TRUE(ref.Shows(kGlassArea)) << where;
+                EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << where;
             } else {
                 bool same = true;
                 for (int y = 0; y < 500 && same; ++y)
@@ -288,7 +288,7 @@ TEST_F(FlowTest, GameOverEntersTheNameOnlyForAScoreAboveTheTenthEntry) {
             TScreenReference ref(*W);
             ref.Text(36, 70, "Ooops.. Game over.");
             DrawPressStart(ref);
-            EXPECT_TRUE(ref.Shows(kGlassArea)) << where;
+            EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << where;
             Click(NewGameCmd);
             EXPECT_EQ(W->Game.Score, 0);
             EXPECT_EQ(W->Game.Place, 11);
@@ -301,16 +301,16 @@ TEST_F(FlowTest, ContinuingShowsEveryStoneAndTheFallingPieceAgain) {
     StartGame();
     SetGlass({"1.3....", "2233.12"});
     StorePiece(*W); // the falling piece is in the glass, as in play
-    W->DrawGlass();
-    W->DrawPiece();
+    W->GlassView.DrawGlass();
+    W->GlassView.DrawPiece();
     const TBitmap running = W->Picture();
     Click(PauseCmd);
     for (int col = 1; col <= 7; ++col)
-        EXPECT_TRUE(ShowsBackground(W->CellRect(col, 19))) << "paused: column " << col;
+        EXPECT_TRUE(ShowsBackground(CellRect(col, 19))) << "paused: column " << col;
     Click(PauseCmd);
     for (int row = 1; row <= 19; ++row)
         for (int col = 1; col <= 7; ++col) {
-            const TRect r = W->CellRect(col, row);
+            const TRect r = CellRect(col, row);
             for (int y = r.Top; y < r.Bottom; ++y)
                 for (int x = r.Left; x < r.Right; ++x)
                     ASSERT_EQ(Pixel(x, y), running.Canvas().Pixel(x, y))

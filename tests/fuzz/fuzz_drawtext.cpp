@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     App = new TApplication(*argc, *argv);
     Window = new TGameWindow();
-    GameWindow = Window;
-    Window->CharsetBitmap.LoadFromResourceName("charset");
+    Window->Font.Load();
     return 0;
 }
 
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int y = int(data[kMetrics + 1]) * 2 - 20;
     const bool right = data[kMetrics + 2] & 1;
     const std::string text(reinterpret_cast<const char*>(data + kMetrics + 3), size - kMetrics - 3);
-    const int width = w.DrawText(x, y, w.Canvas(), text, right);
+    const int width = w.Font.DrawText(x, y, w.Canvas(), text, right);
     if (width < 0)
         __builtin_trap();
     return 0;

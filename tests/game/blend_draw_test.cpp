@@ -4,7 +4,7 @@
 
 namespace {
 
-using BlendDraw = PlayFixture;
+using BlendDrawTest = PlayFixture;
 
 int Mix(int picture, int background, int alpha) {
     return picture * alpha / 100 + background * (100 - alpha) / 100;
@@ -15,13 +15,13 @@ TColor Mix(TColor p, TColor f, int alpha) {
                Mix(GetBValue(p), GetBValue(f), alpha));
 }
 
-TEST_F(BlendDraw, MixesThePictureWithTheBackgroundCanvasAndReplacesAnEarlierBlend) {
+TEST_F(BlendDrawTest, MixesThePictureWithTheBackgroundCanvasAndReplacesAnEarlierBlend) {
     TBitmap stone;
     W->glassImg.GetBitmap(3, stone);
     const TBitmap original = stone;
     const int left = 100, top = 200;
     for (int alpha : {87, 60, 100, 0}) {
-        W->BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), left, top, stone, alpha);
+        BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), left, top, stone, alpha);
         EXPECT_EQ(stone.PixelFormat(), TPixelFormat::pf24bit);
         int wrong = 0;
         for (int y = 0; y < 24; ++y)
@@ -34,9 +34,9 @@ TEST_F(BlendDraw, MixesThePictureWithTheBackgroundCanvasAndReplacesAnEarlierBlen
     }
 }
 
-TEST_F(BlendDraw, DrawsAtAnyPlaceOfTheWindowFromTheSamePlaceOfTheBackground) {
+TEST_F(BlendDrawTest, DrawsAtAnyPlaceOfTheWindowFromTheSamePlaceOfTheBackground) {
     TBitmap white(30, 20, TPixelFormat::pfDevice);
-    W->BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), 320, 290, white, 50);
+    BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), 320, 290, white, 50);
     EXPECT_EQ(white.PixelFormat(), TPixelFormat::pf24bit);
     for (TPoint p : {TPoint{0, 0}, TPoint{29, 0}, TPoint{0, 19}, TPoint{29, 19}, TPoint{13, 7}})
         EXPECT_EQ(Pixel(320 + p.X, 290 + p.Y),
@@ -45,18 +45,18 @@ TEST_F(BlendDraw, DrawsAtAnyPlaceOfTheWindowFromTheSamePlaceOfTheBackground) {
     EXPECT_EQ(Pixel(350, 290), FieldPixel(350, 290));
 }
 
-TEST_F(BlendDraw, GreyingWashesEachPixelTowardsItsGreyInTheWindow) {
+TEST_F(BlendDrawTest, GreyingWashesEachPixelTowardsItsGreyInTheWindow) {
     TBitmap picture(4, 1, TPixelFormat::pfDevice);
     const TColor colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
     for (int i = 0; i < 4; ++i)
         picture.Canvas().SetPixel(i, 0, colours[i]);
-    W->DrawGreyed(W->Canvas(), 10, 10, picture, 100);
+    DrawGreyed(W->Canvas(), 10, 10, picture, 100);
     EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pf24bit);
     EXPECT_EQ(Pixel(10, 10), RGB(25, 25, 25));
     EXPECT_EQ(Pixel(11, 10), RGB(153, 153, 153));
     EXPECT_EQ(Pixel(12, 10), RGB(76, 76, 76));
     EXPECT_EQ(Pixel(13, 10), RGB(255, 255, 255));
-    W->DrawGreyed(W->Canvas(), 10, 10, picture, 0);
+    DrawGreyed(W->Canvas(), 10, 10, picture, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Pixel(10 + i, 10), colours[i]) << i;
 }

@@ -147,19 +147,22 @@ class BonusClickTest : public PlayFixture, public ::testing::WithParamInterface<
 TEST_P(BonusClickTest, AClickOffTheIconsKeepsItOpenAndAnyButtonOnAnIconChooses) {
     Setup({"3.....3", //
            "12...43"});
-    B->Show();
-    ASSERT_TRUE(B->Visible());
-    for (TPoint p : {TPoint{70, 100}, TPoint{50, 117}, TPoint{20, 100}, TPoint{100, 40},
-                     TPoint{64, 90}, TPoint{40, 114}, TPoint{169, 120}}) {
-        B->FormMouseUp(GetParam(), p.X, p.Y);
-        EXPECT_TRUE(B->Visible()) << p.X << "," << p.Y;
-        EXPECT_EQ(W->RemovalCount, 0) << p.X << "," << p.Y;
-    }
-    Choose(*B, 3, GetParam());
-    EXPECT_FALSE(B->Visible());
-    ASSERT_EQ(W->RemovalCount, 3);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(W->Glass(W->RemovalList[i].Col, W->RemovalList[i].Row), 3);
+    OnBonus = [&](TBonus& bonus) {
+        bonus.Show();
+        ASSERT_TRUE(bonus.Visible());
+        for (TPoint p : {TPoint{70, 100}, TPoint{50, 117}, TPoint{20, 100}, TPoint{100, 40},
+                         TPoint{64, 90}, TPoint{40, 114}, TPoint{169, 120}}) {
+            bonus.FormMouseUp(GetParam(), p.X, p.Y);
+            EXPECT_TRUE(bonus.Visible()) << p.X << "," << p.Y;
+        }
+        Choose(bonus, 3, GetParam());
+        EXPECT_FALSE(bonus.Visible());
+    };
+    EXPECT_EQ(B->ChooseKind(), 3);
+    EXPECT_EQ(W->RemovalCount, 0) << "the window marks the kind, not the bonus window";
+    // Closed without a choice, it chooses nothing.
+    OnBonus = [](TBonus& bonus) { bonus.Close(); };
+    EXPECT_EQ(B->ChooseKind(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, BonusClickTest,

@@ -23,7 +23,7 @@ TEST_P(DrawGlassTest, ShowsTheStonesOnlyWhileAGameRunsUnpaused) {
     W->Game.Playing = GetParam().playing;
     W->Game.Paused = GetParam().paused;
     MarkGlassArea();
-    W->DrawGlass();
+    W->GlassView.DrawGlass();
     if (GetParam().stonesShown) {
         EXPECT_EQ(Screen(18, 19), (TPicture{"12.....", //
                                             "345...."}));
@@ -61,7 +61,7 @@ TEST_P(DrawPieceTest, ErasesWhatTheMoveUncoveredAndDrawsTheStones) {
         W->Piece[i] = {std::uint8_t(c.col), std::uint8_t(c.bottom - 2 + i), std::uint8_t(i + 1)};
     }
     MarkGlassArea();
-    W->DrawPiece();
+    W->GlassView.DrawPiece();
     EXPECT_EQ(Screen(2, 9), c.rows2to9);
     EXPECT_EQ(GlassPicture(), ".......\n") << "drawing leaves the glass alone";
 }
@@ -159,9 +159,9 @@ TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
     };
     W->NextKinds = {3, 7, 5};
     W->Canvas().CopyRect(preview, W->FieldBitmap.Canvas(), preview);
-    W->DrawNextPiece(false);
+    W->GlassView.DrawNextPiece(false);
     EXPECT_TRUE(ShowsBackground(preview));
-    W->DrawNextPiece(true);
+    W->GlassView.DrawNextPiece(true);
     EXPECT_TRUE(stoneAt(3, 206, 42));
     EXPECT_TRUE(stoneAt(7, 206, 66));
     EXPECT_TRUE(stoneAt(5, 206, 90));

@@ -22,7 +22,7 @@ void PlayFixture::Setup(const TPicture& rows, std::array<int, 3> kinds) {
     SetGlass(stones);
     if (pieceCol != 0)
         PlacePiece(pieceCol, pieceBottom, kinds[0], kinds[1], kinds[2]);
-    W->DrawGlass();
+    W->GlassView.DrawGlass();
 }
 
 TPicture PlayFixture::Picture(int lines, bool pieceAsLetters) const {
@@ -44,7 +44,7 @@ TPicture PlayFixture::Picture(int lines, bool pieceAsLetters) const {
 }
 
 char PlayFixture::CellOnScreen(int col, int row) {
-    const TRect r = W->CellRect(col, row);
+    const TRect r = CellRect(col, row);
     auto all = [&](auto expected) {
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
@@ -91,7 +91,7 @@ TPicture PlayFixture::Screen(int first, int last) {
 void PlayFixture::MarkGlassArea() {
     for (int col = 1; col <= W->Game.Columns; ++col)
         for (int row = 1; row <= W->Game.Rows; ++row) {
-            const TRect r = W->CellRect(col, row);
+            const TRect r = CellRect(col, row);
             for (int y = r.Top; y < r.Bottom; ++y)
                 for (int x = r.Left; x < r.Right; ++x)
                     W->Canvas().SetPixel(x, y, kMarker);

@@ -42,14 +42,14 @@ protected:
         Errors.clear();
         Player->Calls.clear();
         FakeClock.Log.clear();
-        PictureShown = true; // the window's creation must reset it
     }
     void TearDown() override {
         T.reset();
         GameFixture::TearDown();
     }
     void CreateIntro() {
-        T = std::make_unique<Tintroduc>();
+        T = std::make_unique<Tintroduc>(W->Tunes, *W);
+        T->PictureShown = true; // the window's creation must reset it
         T->Canvas().CopyRect(Beneath(), W->FieldBitmap.Canvas(), Beneath());
         T->Create();
         T->Show();
@@ -64,7 +64,7 @@ TEST_F(IntroTest, StartsShownWithoutItsPictureWithBothTimersRunningAndTheMainWin
     EXPECT_TRUE(Errors.empty()) << Errors.front();
     EXPECT_TRUE(T->Visible());
     EXPECT_FALSE(W->Visible());
-    EXPECT_FALSE(PictureShown);
+    EXPECT_FALSE(T->PictureShown);
     EXPECT_EQ(T->Cursor(), crCoolArrow);
     EXPECT_TRUE(T->launcher.Enabled());
     EXPECT_EQ(T->launcher.Interval(), 200);
@@ -100,14 +100,14 @@ TEST_F(IntroTest, FadesThePictureInOverTheSnapshotInTenStepsWithThePointerHidden
                     return;
                 }
             }
-        EXPECT_FALSE(PictureShown);
+        EXPECT_FALSE(T->PictureShown);
     };
     Fade();
     EXPECT_EQ(alphas.size(), 10u);
     EXPECT_EQ(FakeClock.Log, Calls(10, "wait 50"));
     EXPECT_EQ(Player->Calls, (Calls{"mode", "name intro.mp3", "open", "play"}));
     EXPECT_TRUE(ShowsMan(*T));
-    EXPECT_TRUE(PictureShown);
+    EXPECT_TRUE(T->PictureShown);
     EXPECT_FALSE(PointerHidden());
     EXPECT_FALSE(T->launcher.Enabled()) << "the fade runs once";
     EXPECT_TRUE(T->pusher.Enabled()) << "the time-out counts from the creation";
@@ -134,7 +134,7 @@ TEST_F(IntroTest, AClickBeforeTheFadeClosesItAtOnceAndTheFadeStillRunsOnTheHidde
     EXPECT_EQ(FakeClock.Log, Calls(10, "wait 50"));
     EXPECT_EQ(hiddenSteps, 10);
     EXPECT_FALSE(PointerHidden());
-    EXPECT_TRUE(PictureShown);
+    EXPECT_TRUE(T->PictureShown);
     EXPECT_FALSE(T->Visible());
     EXPECT_TRUE(W->Visible());
 }
@@ -198,7 +198,7 @@ TEST_P(IntroOutlineTest, IsReportedOnceAndTheWindowStillWorksWithoutItsShape) {
     EXPECT_NE(Errors[0].find("intromask.gx"), std::string::npos) << Errors[0];
     EXPECT_TRUE(T->Visible());
     EXPECT_EQ(T->Cursor(), crCoolArrow);
-    EXPECT_FALSE(PictureShown);
+    EXPECT_FALSE(T->PictureShown);
     Fade();
     EXPECT_TRUE(ShowsMan(*T));
     T->FormKeyUp(VK_SPACE);
@@ -242,7 +242,7 @@ TEST_P(AboutTest, StandsCentredOnTheMainWindowsBottomEdgeWithThePictureAtOnceAnd
     int shown = 0;
     OnAbout = [&](Tintroduc& about) {
         ++shown;
-        EXPECT_EQ(&about, introduc);
+        EXPECT_EQ(&about, I);
         EXPECT_EQ(about.Left(), GetParam().about.X);
         EXPECT_EQ(about.Top(), GetParam().about.Y);
         EXPECT_TRUE(about.IsModal());
@@ -260,8 +260,8 @@ TEST_P(AboutTest, StandsCentredOnTheMainWindowsBottomEdgeWithThePictureAtOnceAnd
     EXPECT_EQ(W->Game.Paused, 1) << "the game stays paused";
     EXPECT_TRUE(Player->Calls.empty());
     EXPECT_TRUE(FakeClock.Log.empty());
-    EXPECT_FALSE(introduc->pusher.Enabled());
-    EXPECT_TRUE(PictureShown);
+    EXPECT_FALSE(I->pusher.Enabled());
+    EXPECT_TRUE(I->PictureShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,21 +284,21 @@ TEST_P(AboutLoopTest, ShownForRealItRunsItsOwnLoopUntilAClickOrAKey) {
     QObject guard; // ends the timers below with the test
     bool closing = false;
     QTimer::singleShot(0, &guard, [&] {
-        EXPECT_TRUE(introduc->Visible());
-        EXPECT_TRUE(introduc->IsModal());
-        EXPECT_EQ(introduc->Left(), 79);
-        EXPECT_EQ(introduc->Top(), 251);
+        EXPECT_TRUE(I->Visible());
+        EXPECT_TRUE(I->IsModal());
+        EXPECT_EQ(I->Left(), 79);
+        EXPECT_EQ(I->Top(), 251);
         closing = true;
-        GetParam().act(*introduc);
+        GetParam().act(*I);
     });
     QTimer::singleShot(5000, &guard, [&] {
         ADD_FAILURE() << "the about window is still open";
-        introduc->Close();
+        I->Close();
     });
     W->ShowAbout();
     EXPECT_TRUE(closing);
-    EXPECT_FALSE(introduc->Visible());
-    EXPECT_FALSE(introduc->IsModal());
+    EXPECT_FALSE(I->Visible());
+    EXPECT_FALSE(I->IsModal());
     EXPECT_TRUE(W->Visible());
     EXPECT_TRUE(Player->Calls.empty());
 }

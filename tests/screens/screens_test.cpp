@@ -60,7 +60,7 @@ protected:
                   "64....7", //
                   "331.332"});
         PlacePiece(4, 3, 5, 3, 2);
-        W->DrawGlass();
+        W->GlassView.DrawGlass();
         W->moverTimer();
         W->moverTimer();
         W->ShiftPiece(true);
@@ -88,7 +88,7 @@ protected:
         SetGlass({"1.....5", //
                   "122.476"});
         PlacePiece(1, 3, 2, 1, 1);
-        W->DrawGlass();
+        W->GlassView.DrawGlass();
         TBitmap shot;
         int waits = 0;
         FakeClock.OnSleep = [&](int) {
@@ -148,7 +148,7 @@ protected:
     }
     // Halfway through the fade of the intro over a part of the background.
     TBitmap Intro() {
-        Tintroduc intro;
+        Tintroduc intro(W->Tunes, *W);
         const TRect beneath = Bounds(0, 0, intro.Width(), intro.Height());
         intro.Canvas().CopyRect(beneath, W->FieldBitmap.Canvas(), beneath);
         intro.Create();
@@ -160,7 +160,6 @@ protected:
         };
         intro.launcher.Fire();
         FakeClock.OnSleep = nullptr;
-        PictureShown = true;
         return shot;
     }
     TBitmap About() {

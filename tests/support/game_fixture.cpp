@@ -35,33 +35,27 @@ void GameFixture::SetUp() {
             OnAbout(*intro);
     };
     W = std::make_unique<TGameWindow>();
-    GameWindow = W.get();
     W->Create();
     ASSERT_TRUE(W->Created) << (Errors.empty() ? "" : Errors.front());
     Errors.clear(); // the decoder library is not beside the tests
     auto player = std::make_unique<TFakeTunePlayer>();
     Player = player.get();
-    W->Mpeg = std::move(player);
+    W->Tunes.Mpeg = std::move(player);
     // The intro window as start-up leaves it once it has closed: picture shown, timers off.
-    I = std::make_unique<Tintroduc>();
-    introduc = I.get();
+    I = &W->Intro;
     I->Create();
     I->launcher.SetEnabled(false);
     I->pusher.SetEnabled(false);
-    PictureShown = true;
-    B = std::make_unique<TBonus>();
-    Bonus = B.get();
+    I->PictureShown = true;
+    B = &W->BonusWindow;
     B->Create();
     W->Repaint();
 }
 
 void GameFixture::TearDown() {
-    B.reset();
-    Bonus = nullptr;
-    I.reset();
-    introduc = nullptr;
+    B = nullptr;
+    I = nullptr;
     W.reset();
-    GameWindow = nullptr;
     TForm::ModalHook = nullptr;
     Application->ErrorReportHook = nullptr;
     Application->MessageBoxHook = nullptr;

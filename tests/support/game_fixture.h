@@ -7,6 +7,8 @@
 #include "intro/intro.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
+#include "ui/blend.h"
+#include "ui/cursors.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,8 +84,8 @@ protected:
     TFakeClock FakeClock;
     TFakeTunePlayer* Player = nullptr; // owned by the window
     std::unique_ptr<TGameWindow> W;
-    std::unique_ptr<TBonus> B;
-    std::unique_ptr<Tintroduc> I;
+    TBonus* B = nullptr;                     // the window's own
+    Tintroduc* I = nullptr;                  // the window's own
     std::vector<std::string> Boxes;          // texts of the boxes shown
     std::vector<std::string> Errors;         // texts of the error reports shown
     std::vector<int> Answers;                // IDYES/IDNO to give, in order (IDNO when none left)

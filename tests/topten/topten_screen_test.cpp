@@ -69,7 +69,7 @@ protected:
     // The background with the name and its underline from x 20 to w + 26 on row 127.
     TScreenReference NameRow(const std::string& name) {
         TScreenReference ref(*W);
-        const int w = W->DrawText(20, 112, ref.Canvas(), name, false) & 0xff;
+        const int w = W->Font.DrawText(20, 112, ref.Canvas(), name, false) & 0xff;
         for (int x = 20; x <= w + 26; ++x)
             ref.Canvas().SetPixel(x, 127, kUnderline);
         return ref;
@@ -110,7 +110,7 @@ TEST_F(ToptenScreenTest, NameEntryScreenShowsItsTextsAndAnEmptyUnderlinedName) {
                                                  {260, "   typing your name"}};
     for (const auto& [y, text] : lines)
         ref.Text(16, y, text);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     EXPECT_EQ(Pixel(26, 127), kUnderline) << "an empty name has a 7-pixel underline";
     EXPECT_NE(Pixel(27, 127), kUnderline);
 }
@@ -189,7 +189,7 @@ TEST_F(ToptenScreenTest, EnterStoresTheResultAtItsPlaceSavesAndShowsTheList) {
                   Player->Calls.end());
         TScreenReference ref(*W);
         DrawTopTenList(ref, W->TopTen, false, false);
-        EXPECT_TRUE(ref.Shows(kGlassArea)) << c.score;
+        EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << c.score;
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
     TScreenReference ref(*W);
     DrawTopTenList(ref, W->TopTen, false, false);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     // Characters without a glyph are drawn as nothing.
     TScreenReference plain(*W);
     DrawTopTenList(plain, W->TopTen, false, false);
@@ -335,7 +335,7 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
     W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
     ASSERT_TRUE(W->Game.TopTenShown);
 
-    const TRect list = W->GlassRect();
+    const TRect list = W->GlassView.GlassRect();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 359; ++x)
             if (!list.Contains(x, y)) {
@@ -400,7 +400,7 @@ TEST_F(ToptenScreenTest, EnterStoresIntoTheFileAsAnotherCopyLeftIt) {
     EXPECT_EQ(FileBytes(), TableBytes());
     TScreenReference ref(*W);
     DrawTopTenList(ref, W->TopTen, false, false);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
 }
 
 // A top ten that cannot be read (here a folder in its place) costs nothing: the table keeps its
@@ -434,7 +434,7 @@ TEST_F(ToptenScreenTest, FailedTopTenLoadKeepsTheTableAndTheCommandTriesAgain) {
     EXPECT_TRUE(W->Game.TopTenShown);
     TScreenReference list(*W);
     DrawTopTenList(list, W->TopTen, true, true);
-    EXPECT_TRUE(list.Shows(kGlassArea));
+    EXPECT_TRUE(list.Shows(kGlassShortOfTallies));
 }
 
 // Start new game is ignored in the name entry until a store has failed; the box then says that

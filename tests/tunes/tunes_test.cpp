@@ -60,7 +60,7 @@ protected:
         auto probe = std::make_unique<TProbePlayer>();
         Probe = probe.get();
         Player = Probe;
-        W->Mpeg = std::move(probe);
+        W->Tunes.Mpeg = std::move(probe);
     }
     TProbePlayer* Probe = nullptr;
 };
@@ -88,10 +88,10 @@ class TunesMomentTest : public TunesTest,
                         public ::testing::WithParamInterface<std::tuple<TMoment, TSound>> {};
 
 const TMoment kMoments[] = {
-    {"IntroFadeIn", "intro.mp3", true, [](TunesTest&) { PictureShown = false; },
-     [](TunesTest&) { introduc->launcher.Fire(); },
+    {"IntroFadeIn", "intro.mp3", true, [](TunesTest& t) { t.Win().Intro.PictureShown = false; },
+     [](TunesTest& t) { t.Win().Intro.launcher.Fire(); },
      [](TunesTest& t) {
-         EXPECT_FALSE(PictureShown);
+         EXPECT_FALSE(t.Win().Intro.PictureShown);
          EXPECT_TRUE(t.PointerHidden());
          EXPECT_TRUE(t.Clock().Log.empty()) << "the tune starts before the first step";
      }},
@@ -273,8 +273,8 @@ TEST_F(TunesTest, SwitchingOffStopsASoundingTuneAndSwitchingOnCutsOffWhateverSou
 TEST_F(TunesTest, WithSoundOffNoCommandAsksThePlayerAnything) {
     W->ToggleSound();
     Probe->Calls.clear();
-    W->PlayTune("intro.mp3", true);
-    W->PlayTune("top.mp3", false);
+    W->Tunes.PlayTune("intro.mp3", true);
+    W->Tunes.PlayTune("top.mp3", false);
     StartGame();
     Click(kPauseCmd);
     Click(kTopTenCmd);
@@ -337,11 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TunesTest, WithoutTheDecoderLibraryTheGameRunsSilentlyAndTheSwitchStillWorks) {
-    W->Mpeg.reset();
+    W->Tunes.Mpeg.reset();
     Player = Probe = nullptr;
-    W->StartPlayer();
+    W->Tunes.StartPlayer();
     ASSERT_EQ(Errors.size(), 1u) << "one report at start-up";
-    EXPECT_EQ(W->Mpeg, nullptr);
+    EXPECT_EQ(W->Tunes.Mpeg, nullptr);
     Errors.clear();
     Click(kStartCmd);
     Click(kPauseCmd);
@@ -353,8 +353,8 @@ TEST_F(TunesTest, WithoutTheDecoderLibraryTheGameRunsSilentlyAndTheSwitchStillWo
     W->menus.GetBitmap(6, off);
     EXPECT_EQ(W->Game.SoundOn, 1);
     EXPECT_EQ(icon.Canvas().Pixel(10, 10), off.Canvas().Pixel(10, 10)) << "the icons traded";
-    W->PlayTune("top.mp3", true);
-    W->MpegPlayEnd();
+    W->Tunes.PlayTune("top.mp3", true);
+    W->Tunes.MpegPlayEnd();
     W->FormClose();
     EXPECT_TRUE(Errors.empty());
     EXPECT_TRUE(Boxes.empty());

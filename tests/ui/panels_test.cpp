@@ -8,7 +8,7 @@ namespace {
 class PanelsTest : public GameFixture {
 protected:
     TPoint SlotCentre(int kind, int slot) const {
-        return {315 - 12 * slot + 8, (W->Game.CellSize + 3) * kind + 243 + 8};
+        return {315 - 12 * slot + 8, (kCellSize + 3) * kind + 243 + 8};
     }
     TColor ImageCentre(int image) {
         TBitmap b;
@@ -86,14 +86,14 @@ TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
     ref.DarkText(350, 60, "No Name", true).DarkText(235, 80, "Your place:");
     ref.DarkText(350, 80, "11", true).DarkText(235, 100, "Your score:");
     ref.DarkText(350, 100, "0", true);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     EXPECT_TRUE(ref.Shows(kStatusPanel));
     EXPECT_TRUE(ShowsBackground(Rect(206, 42, 230, 114))) << "no next piece without a game";
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
     // The status panel leaves the light font behind, in the display's format.
-    EXPECT_EQ(W->CharsetBitmap.PixelFormat(), TPixelFormat::pfDevice);
-    EXPECT_EQ(W->CharsetBitmap.Canvas().Pixel(0, 14), RGB(74, 82, 156));
+    EXPECT_EQ(W->Font.Strip.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_EQ(W->Font.Strip.Canvas().Pixel(0, 14), RGB(74, 82, 156));
 }
 
 TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
@@ -149,15 +149,15 @@ TEST_F(PanelsTest, RepaintDrawsKindStripButtonsAndToolbarInTheirRestingLooks) {
     TBitmap picture;
     for (int k = 1; k <= 8; ++k) {
         W->glassImg.GetBitmap(k, picture);
-        W->BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 320, 27 * k + 239, picture, 70);
+        BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 320, 27 * k + 239, picture, 70);
     }
     for (int i = 0; i < 4; ++i) {
         W->btnImg.GetBitmap(i, picture);
-        W->BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
+        BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
     }
     for (int i = 0; i < 6; ++i) {
         W->menus.GetBitmap(i, picture);
-        W->DrawGreyed(ref.Canvas(), 214 + 24 * i, 5, picture, 100);
+        DrawGreyed(ref.Canvas(), 214 + 24 * i, 5, picture, 100);
     }
     for (int k = 1; k <= 8; ++k)
         EXPECT_TRUE(ref.Shows(Bounds(320, 27 * k + 239, 24, 24))) << "kind " << k;
@@ -173,33 +173,33 @@ TEST_F(PanelsTest, GameOverWithoutPlaceShowsBothMessagesAlsoAfterRepaint) {
     TScreenReference ref(*W);
     ref.Text(36, 70, "Ooops.. Game over.");
     DrawPressStart(ref);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     W->Repaint();
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     EXPECT_TRUE(ShowsBackground(Rect(206, 42, 230, 114))) << "no next piece once the game ended";
 }
 
 TEST_F(PanelsTest, PausedGameShowsPauseTextOrTheListWithItsOwnPauseLines) {
     StartGame();
     SetGlass({"1234567"});
-    W->DrawGlass();
+    W->GlassView.DrawGlass();
     const TPoint pause = ControlCentre(1), topTen = ControlCentre(3);
     W->FormMouseUp(TMouseButton::mbLeft, pause.X, pause.Y);
     {
         TScreenReference ref(*W);
         DrawPausedText(ref);
-        EXPECT_TRUE(ref.Shows(kGlassArea));
+        EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
         EXPECT_FALSE(ShowsBackground(Rect(206, 42, 230, 114))) << "the next piece stays";
         W->Repaint();
-        EXPECT_TRUE(ref.Shows(kGlassArea));
+        EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     }
     W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
     {
         TScreenReference ref(*W);
         DrawTopTenList(ref, W->TopTen, true, true);
-        EXPECT_TRUE(ref.Shows(kGlassArea));
+        EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
         W->Repaint();
-        EXPECT_TRUE(ref.Shows(kGlassArea)) << "no pause text over the list";
+        EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << "no pause text over the list";
     }
 }
 
@@ -208,9 +208,9 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
     W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
     TScreenReference ref(*W);
     DrawTopTenList(ref, W->TopTen, false, false);
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     W->Repaint();
-    EXPECT_TRUE(ref.Shows(kGlassArea));
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
 }
 
 // Whatever the operations drew step by step, a full repaint draws the same window. One

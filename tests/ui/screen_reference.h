@@ -13,15 +13,15 @@ public:
     }
     // A text in the light font, as the glass messages are drawn.
     TScreenReference& Text(int x, int y, const std::string& text, bool right = false) {
-        W.DrawText(x, y, Pic.Canvas(), text, right);
+        W.Font.DrawText(x, y, Pic.Canvas(), text, right);
         return *this;
     }
     // A text in the dark font of the status panel.
     TScreenReference& DarkText(int x, int y, const std::string& text, bool right = false) {
-        TBitmap light = W.CharsetBitmap;
-        W.CharsetBitmap.LoadFromResourceName("charset1");
-        W.DrawText(x, y, Pic.Canvas(), text, right);
-        W.CharsetBitmap = light;
+        TBitmap light = W.Font.Strip;
+        W.Font.Strip.LoadFromResourceName("charset1");
+        W.Font.DrawText(x, y, Pic.Canvas(), text, right);
+        W.Font.Strip = light;
         return *this;
     }
     TCanvas& Canvas() { return Pic.Canvas(); }
@@ -44,8 +44,7 @@ private:
 
 // Regions of the window.
 // The glass with its rim, short of the five columns at x 195 where the tenth tally marks reach in.
-constexpr TRect kGlassArea{14, 21, 195, 500};
-constexpr TRect kStatusPanel{235, 40, 359, 115};
+constexpr TRect kGlassShortOfTallies{14, 21, 195, 500};
 constexpr TRect kWholeWindow{0, 0, 359, 500};
 
 // The list of the top ten as it stands in the window's table, with the lines under it.

@@ -38,7 +38,7 @@ protected:
                 strip.Canvas().SetPixel(x, y, StripColour(x));
             strip.Canvas().SetPixel(x, 14, kStripBackground);
         }
-        W->CharsetBitmap = strip;
+        W->Font.Strip = strip;
         for (int n = 1; n <= kCharsetLength; ++n)
             W->GlyphMetrics[n] = {std::uint8_t(width(n)), 15};
     }
@@ -50,7 +50,7 @@ protected:
         return x;
     }
     int Draw(TBitmap& b, int x, int y, const std::string& text, bool right = false) {
-        return W->DrawText(x, y, b.Canvas(), text, right);
+        return W->Font.DrawText(x, y, b.Canvas(), text, right);
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(DrawTextTest, SecondTextLeavesTheFirstWhereItsBackgroundLies) {
 
 TEST_F(DrawTextTest, ShortFirstGlyphMakesWhiteTransparentAndTheBackgroundABox) {
     // The real light strip: its background colour is copied with the glyphs.
-    const TColor background = W->CharsetBitmap.Canvas().Pixel(0, 14);
+    const TColor background = W->Font.Strip.Canvas().Pixel(0, 14);
     const int a = GlyphNumber('a'), b = GlyphNumber('b');
     W->GlyphMetrics[a].Height = 10;
     TBitmap pic = Paper(40, 15);

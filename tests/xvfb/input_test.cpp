@@ -134,7 +134,7 @@ protected:
     }
     // The screen shows the window's resting picture over the control.
     bool ScreenShows(const QImage& shot) {
-        const TRect r = W->HitRects[size_t(GetParam())];
+        const TRect r = W->Controls.HitRects[size_t(GetParam())];
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
                 if (xtest::At(shot, 100 + x, 50 + y) != Resting.Canvas().Pixel(x, y))
@@ -151,10 +151,10 @@ TEST_P(PointerLeaves, StraightFromAControlRestsIt) {
     const int control = GetParam();
     const TPoint centre = ControlCentre(control);
     MoveTo(100 + centre.X, 50 + centre.Y);
-    ASSERT_TRUE(xtest::WaitFor([&] { return W->HotControl == control; }, 5));
+    ASSERT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == control; }, 5));
     ASSERT_FALSE(ScreenShows(xtest::Shot("leave-hover"))) << "no hover look to leave";
     MoveTo(790, 690); // one jump, off the window
-    EXPECT_TRUE(xtest::WaitFor([&] { return W->HotControl == 255; }, 3));
+    EXPECT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == 255; }, 3));
     EXPECT_EQ(W->Cursor(), crCoolArrow);
     EXPECT_FALSE(W->ShowHint());
     EXPECT_TRUE(xtest::WaitFor([&] { return ScreenShows(xtest::Shot("leave-rested")); }, 3))

@@ -173,8 +173,7 @@ protected:
 
 TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
     // The fixture's intro is hidden; this one is made as start-up makes it.
-    PictureShown = false;
-    Tintroduc intro;
+    Tintroduc intro(W->Tunes, *W);
     intro.launcher.SetEnabled(false); // the test runs the fade itself
     intro.CentreOnScreen();
     intro.GrabScreenBeneath();
@@ -219,8 +218,7 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
 
 TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) {
     std::ofstream("intromask.gx", std::ios::binary) << "10\n20\n30\n40\n";
-    PictureShown = false;
-    Tintroduc intro;
+    Tintroduc intro(W->Tunes, *W);
     intro.launcher.SetEnabled(false);
     intro.CentreOnScreen();
     intro.GrabScreenBeneath();
@@ -246,6 +244,7 @@ TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) 
 // The intro window, counting what reaches it.
 class TCountingIntro : public Tintroduc {
 public:
+    using Tintroduc::Tintroduc;
     void FormKeyUp(int key) override {
         ++Keys;
         Tintroduc::FormKeyUp(key);
@@ -261,8 +260,7 @@ class IntroInput : public OnScreen {
 protected:
     void SetUp() override {
         OnScreen::SetUp();
-        PictureShown = false;
-        Intro = std::make_unique<TCountingIntro>();
+        Intro = std::make_unique<TCountingIntro>(W->Tunes, *W);
         Intro->launcher.SetEnabled(false); // the test runs the fade when it wants it
         Intro->CentreOnScreen();
         Intro->GrabScreenBeneath();
@@ -299,7 +297,7 @@ TEST_F(IntroInput, AClickBeforeTheFadeClosesItAtOnceAndTheFadeLaterRunsUnseen) {
     ASSERT_TRUE(WaitFor([&] { return !Intro->Visible(); }));
     EXPECT_TRUE(W->Visible());
     Intro->launcher.Fire();
-    EXPECT_TRUE(PictureShown);
+    EXPECT_TRUE(Intro->PictureShown);
     EXPECT_FALSE(Intro->Visible());
     EXPECT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").empty(); }));
 }
@@ -319,7 +317,7 @@ TEST_P(IntroInputDuringFade, WaitsForTheFadeToEndAndThenClosesIt) {
     };
     Intro->launcher.Fire();
     EXPECT_EQ(Intro->Keys + Intro->Clicks, 0) << "nothing is handled during the fade";
-    EXPECT_TRUE(PictureShown);
+    EXPECT_TRUE(Intro->PictureShown);
     ASSERT_TRUE(WaitFor([&] { return !Intro->Visible(); }));
     EXPECT_EQ(Intro->Keys + Intro->Clicks, 1);
     EXPECT_TRUE(W->Visible());
@@ -346,7 +344,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
     PlacePiece(7, 3, 5, 6, 7);
     for (int k = 1; k <= 8; ++k)
         W->Game.Tallies[k] = 9;
-    W->DrawGlass();
+    W->GlassView.DrawGlass();
     TForm::ModalHook = nullptr;
 
     const TPoint bonusAt{100 + 80, 50 + 180};

@@ -1,8 +1,6 @@
 // The resolution of matches: waves of half-faded stones, the fall, cascades, points, place,
 // tallies, the bonus and the level.
 #include "app/game_window.h"
-#include "game/bonus_unit.h"
-#include "game/rules.h"
 #include "platform/clock.h"
 
 namespace {
@@ -12,27 +10,23 @@ constexpr int kShowEmptiedMs = 100;
 } // namespace
 
 void TGameWindow::ResolveMatches() {
-    TBitmap stone;
     std::int32_t points = -2;
     for (;;) {
         // One wave: steps 1 to 8, repeated while the fall forms new lines.
         do {
-            for (int i = 1; i <= RemovalCount; ++i) {
-                const TRemovalEntry e = RemovalList[i];
-                const TRect r = CellRect(e.Col, e.Row);
-                glassImg.GetBitmap(Glass(e.Col, e.Row), stone);
-                BlendDraw(Canvas(), FieldBitmap.Canvas(), r.Left, r.Top, stone, kFadeAlpha);
-            }
+            for (int i = 1; i <= RemovalCount; ++i)
+                GlassView.DrawFaded(RemovalList[size_t(i)].Col, RemovalList[size_t(i)].Row,
+                                    kFadeAlpha);
             TallyRemovals(*this);
             EmptyListedCells(*this);
             points += WavePoints(RemovalCount);
             Clock().Sleep(kShowFadedMs);
-            DrawGlass();
+            GlassView.DrawGlass();
             Clock().Sleep(kShowEmptiedMs);
             RemovalCount = 0;
             Game.BonusActive = 0;
             LetStonesFall(*this);
-            DrawGlass();
+            GlassView.DrawGlass();
         } while (FindMatches(*this) > 0);
 
         points += DropBonus;
@@ -47,7 +41,8 @@ void TGameWindow::ResolveMatches() {
         // Every kind reached the threshold: the player picks a kind to clear.
         mover.SetEnabled(false);
         Game.BonusActive = 1;
-        Bonus->ShowModal();
+        if (const int kind = BonusWindow.ChooseKind(); kind != 0)
+            MarkKind(*this, kind);
         PayForBonus(*this);
         Repaint();
     }

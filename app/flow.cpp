@@ -1,20 +1,13 @@
 // Game flow: a new game, pause and continue, game over and the automatic pause.
 #include "app/game_window.h"
-#include "game/rules.h"
-
-namespace {
-constexpr int kStartInterval = 700;
-// The glass with its rim: what pausing clears.
-constexpr TRect kGlassArea{14, 21, 200, 500};
-} // namespace
 
 void TGameWindow::NewGame() {
     Game.OopsShown = 0;
-    PlayTune("intro.mp3", false);
+    Tunes.PlayTune("intro.mp3", false);
     ClearGlass();
     Game.Score = 0;
     Game.Level = 0;
-    mover.SetInterval(kStartInterval);
+    mover.SetInterval(kStartFallInterval);
     NextPiece(true);
     mover.SetEnabled(true);
     ClearTallies(*this);
@@ -30,12 +23,12 @@ void TGameWindow::SetPaused(bool on) {
     if (on) {
         Game.Paused = 1;
         mover.SetEnabled(false);
-        Canvas().CopyRect(kGlassArea, FieldBitmap.Canvas(), kGlassArea);
-        ShowPausedText();
+        GlassView.ClearGlassArea();
+        Panels.ShowPausedText();
     } else {
         Game.Paused = 0;
-        DrawGlass();
-        DrawPiece();
+        GlassView.DrawGlass();
+        GlassView.DrawPiece();
         mover.SetEnabled(true);
     }
 }
@@ -46,16 +39,16 @@ void TGameWindow::GameOver() {
     Game.OopsShown = 1;
     ClearGlass();
     // The preview goes with the stones: with no game running, a repaint shows none.
-    EraseNextPiece();
+    GlassView.EraseNextPiece();
     if (Game.Place < 11) {
         Game.OopsShown = 0;
         Game.EnteringName = 1;
         Game.SaveFailed = 0;
         ShowNameEntry();
     } else {
-        ShowOops();
-        ShowPressStart();
-        PlayTune("pause.mp3", true);
+        Panels.ShowOops();
+        Panels.ShowPressStart();
+        Tunes.PlayTune("pause.mp3", true);
     }
 }
 

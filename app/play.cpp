@@ -1,8 +1,28 @@
-// The falling piece: bringing it into play, its moves, landing, the fall timer and the keys.
+// The game's start, the falling piece: bringing it into play, its moves, landing, the fall timer
+// and the keys.
 #include "app/game_window.h"
-#include "game/rules.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+
+void TGameWindow::InitGame() {
+    // A top ten that can be neither read nor created is reported; the game goes on with the
+    // default table in memory.
+    try {
+        LoadTopTen();
+    } catch (const std::exception& e) {
+        Application->ShowException(e.what());
+    }
+    Canvas().PenColor = RGB(191, 223, 127);
+    SetGameDefaults(*this);
+    Controls.HotControl = kNoControl;
+    NextPiece(false);
+    DropBonus = 0;
+}
+
+void TGameWindow::ClearGlass() {
+    EmptyGlass(*this);
+    GlassView.DrawGlass();
+}
 
 void TGameWindow::NextPiece(bool draw) {
     if (!RoomForPiece(*this)) {
@@ -19,10 +39,10 @@ void TGameWindow::NextPiece(bool draw) {
             while (NextKinds[i] == 0);
     } while (Piece[0].Kind == 0);
     PlaceNewPiece(*this);
-    DrawNextPiece(Game.ShowNext);
+    GlassView.DrawNextPiece(Game.ShowNext);
     if (draw) {
         StorePiece(*this);
-        DrawPiece();
+        GlassView.DrawPiece();
     }
 }
 
@@ -30,7 +50,7 @@ void TGameWindow::RotatePiece() {
     if (!Game.Playing || Game.Paused)
         return;
     CycleKinds(*this);
-    DrawPiece();
+    GlassView.DrawPiece();
 }
 
 void TGameWindow::ShiftPiece(bool right) {
@@ -40,7 +60,7 @@ void TGameWindow::ShiftPiece(bool right) {
     if (!CanShift(*this, d))
         return;
     MovePiece(*this, Piece[0].Col + d, Piece[2].Row);
-    DrawPiece();
+    GlassView.DrawPiece();
 }
 
 void TGameWindow::DropPiece() {
@@ -50,7 +70,7 @@ void TGameWindow::DropPiece() {
     mover.SetEnabled(false);
     const int bottom = DropTarget(*this);
     MovePiece(*this, Piece[2].Col, bottom);
-    DrawPiece();
+    GlassView.DrawPiece();
     DropBonus = bottom - DropBonus;
     if (FindMatches(*this) > 0)
         ResolveMatches();
@@ -62,7 +82,7 @@ void TGameWindow::DropPiece() {
 void TGameWindow::StepPiece() {
     if (LowerPiece(*this))
         return; // the timer draws the piece at its new place
-    DrawPiece();
+    GlassView.DrawPiece();
     mover.SetEnabled(false);
     if (FindMatches(*this) > 0)
         ResolveMatches();
@@ -75,12 +95,12 @@ void TGameWindow::moverTimer() {
         return;
     StepPiece();
     if (Game.Playing)
-        DrawPiece();
+        GlassView.DrawPiece();
 }
 
 void TGameWindow::LevelUp() {
     ++Game.Level;
-    mover.SetInterval(mover.Interval() - 45);
+    mover.SetInterval(FasterFall(mover.Interval()));
 }
 
 void TGameWindow::FormKeyUp(int key) {

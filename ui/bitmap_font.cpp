@@ -1,26 +1,36 @@
 // Text in the game's bitmap font: glyphs copied from the strip onto a white work bitmap, which
 // is drawn with its background colour made transparent.
-#include "app/game_window.h"
+#include "ui/bitmap_font.h"
+#include <array>
+#include <utility>
 
 namespace {
 constexpr int kTextHeight = 15;
 } // namespace
 
-int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text,
-                          bool rightAligned) {
+TBitmapFont::TBitmapFont(const TGlyphMetrics& metrics, std::string stripResource)
+    : Metrics(metrics), Resource(std::move(stripResource)) {}
+
+void TBitmapFont::Load() {
+    Strip.LoadFromResourceName(Resource);
+    Strip.SetPixelFormat(TPixelFormat::pfDevice);
+}
+
+int TBitmapFont::DrawText(int x, int y, TCanvas& canvas, const std::string& text,
+                          bool rightAligned) const {
     return DrawText(x, y, canvas, text, rightAligned,
                     Bounds(0, 0, canvas.Width(), canvas.Height()));
 }
 
-int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text, bool rightAligned,
-                          const TRect& clip) {
+int TBitmapFont::DrawText(int x, int y, TCanvas& canvas, const std::string& text, bool rightAligned,
+                          const TRect& clip) const {
     // Glyph n starts where the widths of glyphs 1..n-1 end. A character the font lacks is
     // drawn as nothing, with no width.
     std::array<int, kCharsetLength + 2> start{};
     for (int n = 1; n <= kCharsetLength; ++n)
-        start[n + 1] = start[n] + GlyphMetrics[n].Width;
+        start[n + 1] = start[n] + Metrics[n].Width;
 
-    const int width = TextWidth(GlyphMetrics, text);
+    const int width = TextWidth(Metrics, text);
     if (width == 0)
         return 0;
 
@@ -28,11 +38,11 @@ int TGameWindow::DrawText(int x, int y, TCanvas& canvas, const std::string& text
     int p = 0;
     for (char c : text) {
         const int n = GlyphNumber(c);
-        const TGlyphRecord g = GlyphMetrics[n];
+        const TGlyphRecord g = Metrics[n];
         if (n == 0 || g.Width == 0)
             continue;
         // The copy is clipped to the strip and to the work bitmap, whatever the metrics say.
-        work.Canvas().CopyRect(Bounds(p, 0, g.Width, g.Height), CharsetBitmap.Canvas(),
+        work.Canvas().CopyRect(Bounds(p, 0, g.Width, g.Height), Strip.Canvas(),
                                Bounds(start[n], 0, g.Width, g.Height));
         p += g.Width;
     }

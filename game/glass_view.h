@@ -1,0 +1,36 @@
+// The glass and the next-piece preview as the main window shows them: stones from the image
+// list, empty cells from the background picture. It draws only; the rules move the stones.
+#pragma once
+#include "game/game_state.h"
+#include "platform/form.h"
+#include "platform/imagelist.h"
+
+class TGlassView {
+public:
+    // Draws the state's glass, piece and next kinds on the form.
+    TGlassView(const TGameState& state, TForm& form, const TBitmap& background,
+               const TImageList& stones);
+
+    // The rectangle of all the glass's cells: what DrawGlass covers.
+    TRect GlassRect() const;
+    // Every cell: its stone while a game runs unpaused, the background otherwise.
+    void DrawGlass();
+    // Erases what the piece's last move uncovered and draws its stones where they are now.
+    void DrawPiece();
+    // The next piece's three stones in the preview frame, when show is set.
+    void DrawNextPiece(bool show);
+    // Puts the background back where the preview shows the next piece.
+    void EraseNextPiece();
+    // The stone of a cell mixed alpha percent into the background: a stone about to vanish.
+    void DrawFaded(int col, int row, int alpha);
+    // The glass with its rim back to the background: what a pause shows under its text.
+    void ClearGlassArea();
+
+private:
+    void EraseCell(int col, int row);
+
+    const TGameState& State;
+    TForm& Form;
+    const TBitmap& Background;
+    const TImageList& Stones;
+};

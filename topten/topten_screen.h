@@ -1,0 +1,32 @@
+// The top ten on the main window: the name entry after a game that earned a place, and the list
+// over the emptied glass. It draws only; the table, the typed name and the modes are the
+// window's, handed in at each call.
+#pragma once
+#include "platform/form.h"
+#include "topten/topten_table.h"
+#include "ui/bitmap_font.h"
+#include <string>
+
+class TTopTenScreen {
+public:
+    TTopTenScreen(TForm& form, const TBitmap& background, const TBitmapFont& font);
+
+    // The texts of the name entry, the place taken, and the name typed so far underlined.
+    void ShowNameEntry(const std::string& name, int place);
+    // The name and its underline again, after a letter was added.
+    void DrawTypedName(const std::string& name);
+    // The name again, after its last letter was taken away: the letter's place is wiped.
+    void EraseLastLetter(const std::string& name);
+    // The list on the cells of listArea, and under it what the player can do: continue a
+    // paused game or begin a new one.
+    void ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused, bool playing);
+
+private:
+    // The typed name; returns its width modulo 256, as the underline uses.
+    int DrawName(const std::string& name);
+    void DrawUnderline(int width);
+
+    TForm& Form;
+    const TBitmap& Background;
+    const TBitmapFont& Font;
+};

@@ -1,0 +1,79 @@
+// Where everything sits in the game's windows, in pixels of their client areas. Each position and
+// size is named once, here; the views and the windows take them from this table.
+#pragma once
+#include "platform/types.h"
+
+// ---- the main window ----
+constexpr TPoint kMainWindowSize{359, 500};
+// The part of the window that moves it.
+constexpr TRect kDragStrip{0, 0, 200, 27};
+
+// The glass: cell (col, row), both counted from 1, lies at kGlassOrigin + kCellSize * (col, row).
+constexpr int kCellSize = 24;
+constexpr TPoint kGlassOrigin{-9, 6};
+constexpr TRect CellRect(int col, int row) {
+    return Bounds(kGlassOrigin.X + col * kCellSize, kGlassOrigin.Y + row * kCellSize, kCellSize,
+                  kCellSize);
+}
+// The glass with its rim: what pausing clears.
+constexpr TRect kGlassArea{14, 21, 200, 500};
+
+// The next piece: its three stones one under the other in the bevelled frame.
+constexpr TRect kNextMoveFrame{205, 41, 231, 115};
+constexpr TRect NextStoneRect(int i) {
+    return Bounds(182 + kCellSize, 18 + (i + 1) * kCellSize, kCellSize, kCellSize);
+}
+
+// The status panel: four lines, labels on the left, values ending at kStatusValueRight.
+constexpr TRect kStatusPanel{235, 40, 359, 115};
+constexpr int kStatusValueRight = 350;
+constexpr int StatusLineTop(int line) {
+    return 40 + 20 * line;
+}
+
+// The tallies: a blended stone per kind, and to its left up to kTallySlots marks from the right.
+constexpr int kTallySlots = 10;
+constexpr int kTallyRowStep = kCellSize + 3;
+constexpr TPoint TallyStonePos(int kind) {
+    return {320, kTallyRowStep * kind + 239};
+}
+constexpr TPoint TallyMarkPos(int kind, int slot) {
+    return {315 - 12 * slot, kTallyRowStep * kind + 243};
+}
+constexpr TPoint kTallyMarkSize{16, 16};
+// What holds a whole faded mark and only the transparent edge of its neighbour.
+constexpr TPoint kTallyMarkErase{15, 16};
+
+// The four command buttons, one under the other, and the six toolbar icons along the top.
+constexpr int kButtonCount = 4;
+constexpr TPoint kButtonSize{120, 25};
+constexpr TRect ButtonRect(int i) {
+    return Bounds(213, 130 + 33 * i, kButtonSize.X, kButtonSize.Y);
+}
+constexpr int kIconCount = 6;
+constexpr TPoint kIconSize{20, 20};
+constexpr TRect IconRect(int i) {
+    return Bounds(214 + 24 * i, 5, kIconSize.X, kIconSize.Y);
+}
+
+// The name entry: the typed name and the line under it, from kNamePos to the name's end.
+constexpr TPoint kNamePos{20, 112};
+constexpr int kNameUnderlineY = 127;
+// The top-ten list: places right-aligned at kListPlaceRight, names from there, scores ending at
+// kListScoreRight; entry n (1..10) on line ListLineTop(n).
+constexpr int kListPlaceRight = 35;
+constexpr int kListScoreRight = 180;
+constexpr int ListLineTop(int n) {
+    return 60 + 30 * n;
+}
+
+// ---- the bonus window: placed at kBonusOffset from the main window's corner ----
+constexpr TPoint kBonusWindowSize{200, 150};
+constexpr TPoint kBonusOffset{80, 180};
+// The icon of kind 1..8: kinds 1-4 on the upper row, 5-8 on the lower.
+constexpr TRect BonusIconRect(int kind) {
+    return Bounds(35 * ((kind - 1) % 4 + 1) + 5, kind <= 4 ? 90 : 120, kCellSize, kCellSize);
+}
+
+// ---- the intro and about window ----
+constexpr TPoint kIntroWindowSize{320, 289};

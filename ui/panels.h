@@ -1,0 +1,35 @@
+// The panels beside the glass and the message screens on it: the tally stones and marks, the
+// status panel in the light font, and the texts of a paused, ended or idle game.
+#pragma once
+#include "platform/form.h"
+#include "platform/imagelist.h"
+#include "ui/bitmap_font.h"
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TPanels {
+public:
+    // Draws on the form over its background picture, with the stones' and the marks' images.
+    TPanels(TForm& form, const TBitmap& background, TImageList& stones, TImageList& marks,
+            const TBitmapFont& font, const TBitmapFont& lightFont);
+
+    // The stone of each kind 1..kinds, blended into the background beside its tally.
+    void DrawTallyStones(int kinds);
+    // The marks of kinds 1..kinds: a full mark per removal up to kTallySlots, faded ones after.
+    void DrawTallies(const std::array<std::int32_t, 9>& tallies, int kinds);
+    // The status panel: top score and the best player's name, the place and the score.
+    void DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
+                    std::int32_t score);
+    void ShowPausedText();
+    void ShowOops();
+    void ShowPressStart();
+
+private:
+    TForm& Form;
+    const TBitmap& Background;
+    TImageList& Stones;
+    TImageList& Marks;
+    const TBitmapFont& Font;
+    const TBitmapFont& LightFont;
+};
