@@ -152,7 +152,9 @@ TEST_P(PointerLeaves, StraightFromAControlRestsIt) {
     const TPoint centre = ControlCentre(control);
     MoveTo(100 + centre.X, 50 + centre.Y);
     ASSERT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == control; }, 5));
-    ASSERT_FALSE(ScreenShows(xtest::Shot("leave-hover"))) << "no hover look to leave";
+    // The hover look reaches the screen a moment after the window has taken the move.
+    ASSERT_TRUE(xtest::WaitFor([&] { return !ScreenShows(xtest::Shot("leave-hover")); }, 3))
+        << "no hover look to leave";
     MoveTo(790, 690); // one jump, off the window
     EXPECT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == 255; }, 3));
     EXPECT_EQ(W->Cursor(), crCoolArrow);
