@@ -3,6 +3,7 @@
 // and the bonus window over the glass, clicked with real input.
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/xvfb/x_display.h"
 #include <QApplication>
 #include <QGuiApplication>
@@ -48,11 +49,9 @@ TBitmap Resource(const char* name) {
 class TProgram {
 public:
     TProgram() {
-        char tmpl[] = "/tmp/gemstack-xvfb-XXXXXX";
-        Dir = mkdtemp(tmpl);
         for (const auto& f : std::filesystem::directory_iterator(GEMSTACK_RESOURCES_DIR "/data"))
             std::filesystem::copy_file(f.path(), Dir / f.path().filename());
-        Process.setWorkingDirectory(QString::fromStdString(Dir.string()));
+        Process.setWorkingDirectory(QString::fromStdString(Dir.Path.string()));
         Process.setProcessChannelMode(QProcess::ForwardedChannels);
         Process.start(GEMSTACK_PROGRAM, {});
         Process.waitForStarted();
@@ -60,14 +59,12 @@ public:
     ~TProgram() {
         Process.kill();
         Process.waitForFinished();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
     }
     long Pid() const { return long(Process.processId()); }
     std::vector<TXWindow> Windows() const { return VisibleWindows(Pid()); }
 
 private:
-    std::filesystem::path Dir;
+    TTempFolder Dir{"xvfb"};
     QProcess Process;
 };
 
