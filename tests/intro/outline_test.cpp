@@ -16,9 +16,7 @@ using Points = std::vector<TPoint>;
 
 class OutlineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Path = (Dir / "intromask.gx").string();
-    }
+    void SetUp() override { Path = (Dir / "intromask.gx").string(); }
     void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
     // The text of the error that reading the file raises, or "" when none.
     template <class E> std::string ErrorOf(Points (*read)(const std::string&)) {

@@ -11,8 +11,8 @@
 #include "tests/support/temp_folder.h"
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -77,9 +77,7 @@ template <class F> std::string ErrorOf(F fn) {
 
 class TopTenFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Path = (Dir / "top10.gx").string();
-    }
+    void SetUp() override { Path = (Dir / "top10.gx").string(); }
     void TearDown() override {
         TopTenSaveFault = nullptr;
         TopTenLockWaitMs = 5000;

@@ -13,9 +13,7 @@ namespace {
 
 class MetricsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Path = (Dir / "charset.gx").string();
-    }
+    void SetUp() override { Path = (Dir / "charset.gx").string(); }
 
     // The width record n holds in the files Write makes: the 95 add up to 431, within the strip.
     static int WidthOf(int n) { return n % 8 + 1; }
