@@ -16,13 +16,15 @@ import subprocess
 import sys
 import time
 
+import numpy as np
+
 import harness
 import sound_server
 import startup_fade
-from harness import (ABOUT, CONTROLS, EXIT, MINIMISE, PAUSE, START, W, H, Game, click,
-                     click_control, data_folder, field, find_main_window, focus_window, key,
-                     looks, man, matches_background, screen_size, sh, shot, wait_for,
-                     window_at, xmessage_windows)
+from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START, W, H,
+                     Game, XServer, click, click_control, data_folder, field, find_main_window,
+                     focus_window, key, looks, man, matches_background, screen_size, sh, shot,
+                     shot_when, wait_for, window_at, xmessage_windows)
 
 
 def controls_answer_pointer(origin):
@@ -125,6 +127,95 @@ def flow_startup():
         click(ox + 19 + 160, oy + 211 + 144)
         wait_for(lambda: not [w for w in g.windows() if w[1] == "Intro"],
                  what="the about window to close")
+    finally:
+        g.close()
+
+
+# Points of the intro window inside and outside the outline that "intromask.gx" traces: a polygon
+# of seven points from (68, 2) round to (2, 66).
+INSIDE_OUTLINE = [(160, 144), (70, 5), (250, 5), (314, 70), (314, 150), (160, 282), (5, 150),
+                  (5, 70)]
+OUTSIDE_OUTLINE = [(0, 0), (319, 0), (0, 288), (319, 288), (160, 0), (160, 1), (1, 100),
+                   (318, 100), (30, 20), (290, 20), (100, 250), (220, 250)]
+WHITE = (255, 255, 255)
+
+
+def desktop_outside(img, rect, desktop):
+    """True when every pixel of the screenshot outside rect (x, y, width, height) is the
+    desktop's."""
+    x, y, w, h = rect
+    pixels = np.array(img)
+    outside = np.ones(pixels.shape[:2], dtype=bool)
+    outside[y:y + h, x:x + w] = False
+    return bool((pixels[outside] == desktop).all())
+
+
+def flow_windows():
+    """The windows the server lists, on a white desktop: only the shaped intro, centred, the
+    desktop showing round its outline; then only the main window, centred; over it the about
+    window, its bottom edge level with the main window's, shaped, closing on a key and on a
+    click, and the keys back in the main window."""
+    x = XServer()
+    x.paint_desktop(WHITE)
+    x.close()
+    sw, sh_ = screen_size()
+    pic, fld = man(), field()
+    g = Game()
+    try:
+        # Start-up: the intro window alone, centred, the desktop showing round its outline.
+        windows = wait_for(g.windows, 15, "a window")
+        assert len(windows) == 1, f"another window shows: {windows}"
+        intro = windows[0]
+        assert intro[1] == "Intro", intro
+        assert intro[4:] == INTRO_SIZE, intro
+        assert intro[2:4] == ((sw - 320) // 2, (sh_ - 289) // 2), intro
+        ix, iy = intro[2:4]
+        img = shot_when("startup-intro", lambda i: all(
+            i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
+            15, "the intro picture to show whole")
+        for px, py in OUTSIDE_OUTLINE:
+            assert img.getpixel((ix + px, iy + py)) == WHITE, f"outside the outline at {px, py}"
+        assert desktop_outside(img, (ix, iy, 320, 289), WHITE), "something beside the intro"
+        assert len(g.windows()) == 1
+
+        # A click closes it; the main window appears, centred, and nothing else.
+        click(ix + 160, iy + 144)
+
+        def only_main():
+            ws = g.windows()
+            return ws[0] if len(ws) == 1 and ws[0][1] == "Gemstack" else None
+
+        main = wait_for(only_main, 15, "the main window to replace the intro")
+        assert main[4:] == MAIN_SIZE, main
+        assert main[2:4] == ((sw - W) // 2, (sh_ - H) // 2), main
+        mx, my = main[2:4]
+        main_shot = shot_when("startup-main", lambda i: i.getpixel((mx + 100, my + 10)) ==
+                              fld.getpixel((100, 10)), 15, "the main window's picture")
+        assert desktop_outside(main_shot, (mx, my, W, H), WHITE), "something beside the window"
+
+        # The about window: bottom edges level, centred; the main window shows round its
+        # outline. It closes on a key, and shown again, on a click.
+        for closer in ("key", "click"):
+            click_control((mx, my), ABOUT)
+            about = wait_for(lambda: g.windows("Intro"), 15, f"the about window ({closer})")[0]
+            assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
+            ax, ay = about[2:4]
+            img = shot_when(f"about-{closer}", lambda i: i.getpixel((ax + 160, ay + 144)) ==
+                            pic.getpixel((160, 144)), 15, f"the about picture ({closer})")
+            for px, py in INSIDE_OUTLINE:
+                assert img.getpixel((ax + px, ay + py)) == pic.getpixel((px, py)), \
+                    f"{closer}: inside the outline at {px, py}"
+            for px, py in OUTSIDE_OUTLINE:
+                p = (ax + px, ay + py)
+                assert img.getpixel(p) == main_shot.getpixel(p), \
+                    f"{closer}: outside the outline at {px, py}"
+            if closer == "key":
+                key("F5")  # any key, also one the game has no use for
+            else:
+                click(ax + 160, ay + 144)
+            wait_for(only_main, 15, f"the about window to close ({closer})")
+            wait_for(lambda: focus_window() == main[0], 3,
+                     f"the keys back in the main window ({closer})")
     finally:
         g.close()
 
@@ -537,9 +628,10 @@ def flow_widths():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-FLOWS = {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes, "focus": flow_focus,
-         "minimise": flow_minimise, "missing": flow_missing, "copies": flow_copies,
-         "widths": flow_widths, "startup_fade": startup_fade.flow, "sound_server": sound_server.flow}
+FLOWS = {"startup": flow_startup, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
+         "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
+         "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
+         "sound_server": sound_server.flow}
 
 
 def main():

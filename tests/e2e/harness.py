@@ -122,18 +122,27 @@ def wait_for(pred, timeout=8.0, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
-def windows_of(pid, name=None):
-    """The mapped windows of a process, those with the name given if any: (id, name, x, y,
-    width, height) each. A window that goes while it is listed is left out."""
-    args = ["xdotool", "search", "--onlyvisible", "--pid", str(pid)]
-    if name:
-        args += ["--name", name]
+def shot_when(name, pred, timeout=8.0, what="condition"):
+    """Takes screenshots until pred holds for one, and returns that one."""
     found = []
-    for wid in sh(*args, check=False).split():
+
+    def holds():
+        found[:] = [shot(name)]
+        return pred(found[0])
+
+    wait_for(holds, timeout, what)
+    return found[0]
+
+
+def windows_of(pid, name=None):
+    """The mapped windows of a process, those of that very name if one is given: (id, name, x,
+    y, width, height) each. A window that goes while it is listed is left out."""
+    found = []
+    for wid in sh("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False).split():
         geometry = dict(line.split("=", 1) for line in
                         sh("xdotool", "getwindowgeometry", "--shell", wid, check=False).split())
         title = sh("xdotool", "getwindowname", wid, check=False).strip()
-        if "X" in geometry:
+        if "X" in geometry and name in (None, title):
             found.append((wid, title, int(geometry["X"]), int(geometry["Y"]),
                           int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
     return found
@@ -239,14 +248,8 @@ class Game:
         sw, sh_ = screen_size()
         ix, iy = (sw - INTRO_SIZE[0]) // 2, (sh_ - INTRO_SIZE[1]) // 2
         want = man().getpixel((160, 144))
-        found = []
-
-        def faded_in():
-            found[:] = [shot("intro")]
-            return found[0].getpixel((ix + 160, iy + 144)) == want
-
-        wait_for(faded_in, what="the intro picture")
-        return found[0]
+        return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
+                         what="the intro picture")
 
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""

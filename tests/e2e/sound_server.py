@@ -201,7 +201,7 @@ def flow():
         # A click closes the intro; the main window shows.
         sw, sh_ = x.size()
         click(sw // 2, sh_ // 2, settle=False)
-        main = wait_for(lambda: game.windows("^Gemstack$"), 15, "the main window")[0]
+        main = wait_for(lambda: game.windows("Gemstack"), 15, "the main window")[0]
         left, top = main[2], main[3]
 
         def press(point):

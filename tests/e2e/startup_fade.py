@@ -71,9 +71,8 @@ def watch_start_up(picture, mask, x):
             if misfits[worst] > TOLERANCE:
                 Image.fromarray(frame.astype(np.uint8)).save(out_path("wrong.png"))
                 return halfway, ("the intro showed something other than its picture over the "
-                                 "desktop: a row %.0f%% faded in lies %d levels off (see "
-                                 "%s)" % (100 * shares[worst],
-                                                              misfits[worst], out_path("wrong.png")))
+                                 "desktop: a row %.0f%% faded in lies %d levels off (see %s)"
+                                 % (100 * shares[worst], misfits[worst], out_path("wrong.png")))
             share = float(np.median(shares))
             if 0.05 < share < 0.95:
                 if not halfway:
