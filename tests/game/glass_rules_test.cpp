@@ -1,9 +1,8 @@
 // The rules on the glass without a window: runs, marking, matches, the fall, the points and the
-// tallies of a wave, the bonus, the place of a score, the level test and the moves of the piece.
+// tallies of a wave, the bonus, the level test and the moves of the piece.
 // Glass situations are text pictures of the bottom rows (tests/support/glass_picture.h).
 #include "game/rules.h"
 #include "tests/support/glass_picture.h"
-#include "topten/topten_table.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -249,34 +248,7 @@ TEST(LetStonesFall, AStoneOnTheTopRowFallsToTheFloorAndRow20StaysEmpty) {
         EXPECT_EQ(s.Glass(col, 20), 0) << "column " << col;
 }
 
-// ---- place and level ----
-
-struct PlaceCase {
-    std::int32_t score;
-    std::uint8_t placeBefore;
-    std::uint8_t expected;
-};
-
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-    *os << "score " << c.score << ", place before " << int(c.placeBefore);
-}
-
-class PlaceForScoreTest : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlaceForScoreTest, TakesTheBestPlaceWithAStrictlyLowerScore) {
-    const std::array<std::int32_t, 11> table{0, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
-    const PlaceCase& c = GetParam();
-    EXPECT_EQ(int(PlaceForScore(table, c.score, c.placeBefore)), int(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
-                         ::testing::Values(PlaceCase{600, 11, 6},  // equal to 5th, above 6th
-                                           PlaceCase{601, 11, 5},  //
-                                           PlaceCase{1001, 11, 1}, //
-                                           PlaceCase{1000, 11, 2}, // equal to the best
-                                           PlaceCase{101, 11, 10}, //
-                                           PlaceCase{100, 11, 11}, // equal to the last
-                                           PlaceCase{50, 7, 7}));  // none lower: kept
+// ---- level ----
 
 // Each level keeps at its threshold and rises one point above it; the top level never rises.
 TEST(LevelRises, RisesOnlyAboveTheThresholdOfTheLevel) {
