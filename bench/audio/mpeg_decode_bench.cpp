@@ -48,7 +48,7 @@ TLib& Lib() {
 
 void OurLibrary(benchmark::State& state) {
     TLib& l = Lib();
-    const mpegtest::TTempDir tmp;
+    const TTempFolder tmp("bench");
     const std::string tune = Tune().string(), wav = (tmp / "ours.wav").string();
     for (auto _ : state) {
         unsigned char end = 0;
@@ -65,7 +65,7 @@ void OurLibrary(benchmark::State& state) {
 }
 
 void Mpg123Command(benchmark::State& state) {
-    const mpegtest::TTempDir tmp;
+    const TTempFolder tmp("bench");
     for (auto _ : state) {
         if (!mpegtest::PeerDecode(Tune(), tmp / "theirs.wav")) {
             state.SkipWithError("mpg123 failed");

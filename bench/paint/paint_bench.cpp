@@ -3,6 +3,7 @@
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "platform/application.h"
+#include "tests/support/temp_folder.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -78,12 +79,11 @@ int main(int argc, char** argv) {
     app.ErrorReportHook = [](const std::string& m) { std::cerr << "reported: " << m << "\n"; };
 
     // The window reads its data files from the current folder.
-    char tmpl[] = "/tmp/gemstack-bench-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
+    const TTempFolder dir("bench");
     std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/charset.gx",
                                dir / "charset.gx");
     const auto oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    std::filesystem::current_path(dir.Path);
 
     int rc = 0;
     {
@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
         Window = nullptr;
     }
     std::filesystem::current_path(oldDir);
-    std::filesystem::remove_all(dir);
     benchmark::Shutdown();
     return rc;
 }

@@ -1,5 +1,6 @@
 // What a player waits for after Enter: storing one result (lock, read, write to a temporary
 // file, flush it to disk, rename, flush the folder), against a load and a plain rewrite.
+#include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -10,15 +11,11 @@ namespace {
 
 struct TFolder {
     TFolder() {
-        char tmpl[] = "/tmp/gemstack-bench-XXXXXX";
-        Dir = ::mkdtemp(tmpl);
-        Path = (Dir / "top10.gx").string();
         TTopTenTable t = DefaultTopTen();
         LoadTopTenFile(t, Path);
     }
-    ~TFolder() { std::filesystem::remove_all(Dir); }
-    std::filesystem::path Dir;
-    std::string Path;
+    TTempFolder Dir{"bench"};
+    std::string Path = (Dir / "top10.gx").string();
 };
 
 void BM_StoreResult(benchmark::State& state) {

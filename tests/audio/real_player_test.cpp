@@ -21,7 +21,7 @@ protected:
         P.OutFilename = (Tmp / "out.wav").string();
         P.SetOutputDevice(TOutputDevice::pcmfile);
     }
-    TTempDir Tmp;
+    TTempFolder Tmp;
     TProbe P{nullptr};
 };
 

@@ -1,11 +1,12 @@
-#!/usr/bin/env python3
-"""End-to-end flows of the real program on a real X server (run under xvfb-run).
+"""Flows of the real program on a real X server (run under xvfb-run): the one runner of them all.
 
-Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR SHOT_DIR
+Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR OUT_DIR
 Each flow starts the program in a fresh temporary folder holding its data files, drives it with
-xdotool and checks screenshots taken with ImageMagick's import. With GEMSTACK_WM set (see
-tests/xvfb/with_openbox.sh) a window manager runs on the server: the flows are the same, and a
-few checks of what only a window manager does are added.
+xdotool and checks screenshots taken with ImageMagick's import, or grabs taken through Xlib
+(startup_fade.py), or what a sound server of its own hears (sound_server.py). With GEMSTACK_WM
+set (see tests/xvfb/with_openbox.sh) a window manager runs on the server: the flows are the same,
+and a few checks of what only a window manager does are added. What the flows share is in
+harness.py.
 """
 import ctypes
 import os
@@ -13,174 +14,17 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-from PIL import Image
+import numpy as np
 
-FLOW, GAME_DIR, RES_DIR, SHOT_DIR = sys.argv[1:5]
-W, H = 359, 500
-WM = os.environ.get("GEMSTACK_WM", "")
-NAME = f"{FLOW}-{WM}" if WM else FLOW  # of the screenshots and the program's log
-# The hit rectangles of the four buttons and the six toolbar icons, in window pixels.
-CONTROLS = [(213, 130 + 33 * i, 333, 155 + 33 * i) for i in range(4)] + \
-    [(214 + 24 * j, 5, 234 + 24 * j, 25) for j in range(6)]
-START, PAUSE, EXIT, ABOUT, MINIMISE = CONTROLS[0], CONTROLS[1], CONTROLS[2], CONTROLS[8], CONTROLS[9]
-
-
-def sh(*args, check=True):
-    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
-
-
-def shot(name):
-    path = os.path.join(SHOT_DIR, f"{NAME}-{name}.png")
-    sh("import", "-window", "root", path)
-    return Image.open(path).convert("RGB")
-
-
-def screen_size():
-    out = sh("xdpyinfo")
-    for line in out.splitlines():
-        if "dimensions:" in line:
-            w, h = line.split()[1].split("x")
-            return int(w), int(h)
-    raise RuntimeError("no screen size")
-
-
-def click(x, y, button=1):
-    sh("xdotool", "mousemove", str(x), str(y))
-    time.sleep(0.15)
-    sh("xdotool", "click", str(button))
-    time.sleep(0.3)
-
-
-def key(*names):
-    for n in names:
-        sh("xdotool", "key", n)
-        time.sleep(0.08)
-
-
-def wait_for(pred, timeout=8.0, what="condition"):
-    end = time.time() + timeout
-    while time.time() < end:
-        if pred():
-            return
-        time.sleep(0.2)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def click_control(origin, rect):
-    click(origin[0] + (rect[0] + rect[2]) // 2, origin[1] + (rect[1] + rect[3]) // 2)
-
-
-def windows_of(pid):
-    """The mapped windows of a process: (id, name, x, y, width, height) each."""
-    found = []
-    for wid in sh("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False).split():
-        geo = dict(line.split("=", 1)
-                   for line in sh("xdotool", "getwindowgeometry", "--shell", wid).split())
-        name = sh("xdotool", "getwindowname", wid, check=False).strip()
-        found.append((wid, name, int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]),
-                      int(geo["HEIGHT"])))
-    return found
-
-
-def xmessage_windows():
-    """The mapped windows of xmessage, the other program of the flows (it names no process)."""
-    return sh("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
-
-
-def focus_window():
-    return sh("xdotool", "getwindowfocus", check=False).strip()
-
-
-def looks(img, origin, rects):
-    """The pixels of the rectangles (window coordinates), to compare one look with another."""
-    ox, oy = origin
-    return [img.crop((ox + r[0], oy + r[1], ox + r[2], oy + r[3])).tobytes() for r in rects]
-
-
-def man():
-    return Image.open(os.path.join(RES_DIR, "skin", "man.bmp")).convert("RGB")
-
-
-def field():
-    return Image.open(os.path.join(RES_DIR, "skin", "field.bmp")).convert("RGB")
-
-
-def find_main_window(img, fld):
-    """Top-left corner of the main window on the screenshot, or None: found by matching a row of
-    the background picture's title strip."""
-    probe = [fld.getpixel((x, 3)) for x in range(20, 180)]
-    sw, sh_ = img.size
-    px = img.load()
-    for y in range(0, sh_ - H + 1):
-        for x in range(0, sw - W + 1):
-            if px[x + 20, y + 3] != probe[0]:
-                continue
-            if all(px[x + 20 + i, y + 3] == probe[i] for i in range(len(probe))):
-                return x, y
-    return None
-
-
-def matches_background(img, origin, fld, points):
-    ox, oy = origin
-    return all(img.getpixel((ox + x, oy + y)) == fld.getpixel((x, y)) for x, y in points)
-
-
-class Game:
-    def __init__(self, leave_out=(), folder=None, name="program"):
-        """Starts the program in a fresh folder with its data files, or in the folder given
-        (which the caller fills and removes)."""
-        self.own_dir = folder is None
-        self.dir = tempfile.mkdtemp(prefix="gemstack-e2e-") if self.own_dir else folder
-        data = os.path.join(RES_DIR, "data")
-        for f in os.listdir(data):
-            if f not in leave_out and self.own_dir:
-                shutil.copy(os.path.join(data, f), self.dir)
-        # Output goes to a file: a pipe nobody reads would stall a talkative program.
-        self.log = open(os.path.join(SHOT_DIR, f"{NAME}-{name}.log"), "wb")
-        self.proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=self.dir,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.log.close()
-        if self.own_dir:
-            shutil.rmtree(self.dir, ignore_errors=True)
-
-    def wait_intro(self):
-        """Waits until the intro window shows its whole picture, centred; returns the screenshot."""
-        sw, sh_ = screen_size()
-        ix, iy = (sw - 320) // 2, (sh_ - 289) // 2
-        want = man().getpixel((160, 144))
-        found = []
-
-        def faded_in():
-            found[:] = [shot("intro")]
-            return found[0].getpixel((ix + 160, iy + 144)) == want
-
-        wait_for(faded_in, what="the intro picture")
-        return found[0]
-
-    def open_main(self, fld):
-        """Waits for the intro, clicks it away and returns the main window's corner."""
-        sw, sh_ = screen_size()
-        img = self.wait_intro()
-        assert find_main_window(img, fld) is None, "the main window shows before the intro closes"
-        click(sw // 2, sh_ // 2)
-        found = []
-
-        def main_shown():
-            origin = find_main_window(shot("main"), fld)
-            if origin:
-                found.append(origin)
-            return bool(origin)
-
-        wait_for(main_shown, what="the main window")
-        return found[0]
+import harness
+import sound_server
+import startup_fade
+from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START, W, H,
+                     Game, XServer, click, click_control, data_folder, field, find_main_window,
+                     focus_window, key, looks, man, matches_background, screen_size, sh, shot,
+                     shot_when, wait_for, window_at, xmessage_windows)
 
 
 def controls_answer_pointer(origin):
@@ -208,7 +52,7 @@ def flow_startup():
         img = g.wait_intro()
         ix, iy = (sw - 320) // 2, (sh_ - 289) // 2
         assert img.getpixel((ix + 1, iy + 1)) == (0, 0, 0), "the intro's corner is not cut away"
-        if WM:
+        if harness.cfg.wm:
             # It stays on top: a window another program opens over it goes beneath it.
             other = subprocess.Popen(["xmessage", "-geometry", f"300x200+{ix + 10}+{iy + 40}",
                                       "another program"], stderr=subprocess.DEVNULL)
@@ -250,7 +94,7 @@ def flow_startup():
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
 
-        if WM:
+        if harness.cfg.wm:
             # The window manager's own move: it holds the keyboard while it moves the window,
             # and Escape puts the window back where the move began.
             sh("xdotool", "mousemove", str(ox + 100), str(oy + 10))
@@ -275,14 +119,103 @@ def flow_startup():
         about = []
 
         def about_shown():
-            about[:] = [w for w in windows_of(g.proc.pid) if w[1] == "Intro"]
+            about[:] = [w for w in g.windows() if w[1] == "Intro"]
             return bool(about)
 
         wait_for(about_shown, what="the about window")
         assert about[0][2:4] == (ox + 19, oy + 211), f"the about window is at {about[0][2:4]}"
         click(ox + 19 + 160, oy + 211 + 144)
-        wait_for(lambda: not [w for w in windows_of(g.proc.pid) if w[1] == "Intro"],
+        wait_for(lambda: not [w for w in g.windows() if w[1] == "Intro"],
                  what="the about window to close")
+    finally:
+        g.close()
+
+
+# Points of the intro window inside and outside the outline that "intromask.gx" traces: a polygon
+# of seven points from (68, 2) round to (2, 66).
+INSIDE_OUTLINE = [(160, 144), (70, 5), (250, 5), (314, 70), (314, 150), (160, 282), (5, 150),
+                  (5, 70)]
+OUTSIDE_OUTLINE = [(0, 0), (319, 0), (0, 288), (319, 288), (160, 0), (160, 1), (1, 100),
+                   (318, 100), (30, 20), (290, 20), (100, 250), (220, 250)]
+WHITE = (255, 255, 255)
+
+
+def desktop_outside(img, rect, desktop):
+    """True when every pixel of the screenshot outside rect (x, y, width, height) is the
+    desktop's."""
+    x, y, w, h = rect
+    pixels = np.array(img)
+    outside = np.ones(pixels.shape[:2], dtype=bool)
+    outside[y:y + h, x:x + w] = False
+    return bool((pixels[outside] == desktop).all())
+
+
+def flow_windows():
+    """The windows the server lists, on a white desktop: only the shaped intro, centred, the
+    desktop showing round its outline; then only the main window, centred; over it the about
+    window, its bottom edge level with the main window's, shaped, closing on a key and on a
+    click, and the keys back in the main window."""
+    x = XServer()
+    x.paint_desktop(WHITE)
+    x.close()
+    sw, sh_ = screen_size()
+    pic, fld = man(), field()
+    g = Game()
+    try:
+        # Start-up: the intro window alone, centred, the desktop showing round its outline.
+        windows = wait_for(g.windows, 15, "a window")
+        assert len(windows) == 1, f"another window shows: {windows}"
+        intro = windows[0]
+        assert intro[1] == "Intro", intro
+        assert intro[4:] == INTRO_SIZE, intro
+        assert intro[2:4] == ((sw - 320) // 2, (sh_ - 289) // 2), intro
+        ix, iy = intro[2:4]
+        img = shot_when("startup-intro", lambda i: all(
+            i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
+            15, "the intro picture to show whole")
+        for px, py in OUTSIDE_OUTLINE:
+            assert img.getpixel((ix + px, iy + py)) == WHITE, f"outside the outline at {px, py}"
+        assert desktop_outside(img, (ix, iy, 320, 289), WHITE), "something beside the intro"
+        assert len(g.windows()) == 1
+
+        # A click closes it; the main window appears, centred, and nothing else.
+        click(ix + 160, iy + 144)
+
+        def only_main():
+            ws = g.windows()
+            return ws[0] if len(ws) == 1 and ws[0][1] == "Gemstack" else None
+
+        main = wait_for(only_main, 15, "the main window to replace the intro")
+        assert main[4:] == MAIN_SIZE, main
+        assert main[2:4] == ((sw - W) // 2, (sh_ - H) // 2), main
+        mx, my = main[2:4]
+        main_shot = shot_when("startup-main", lambda i: i.getpixel((mx + 100, my + 10)) ==
+                              fld.getpixel((100, 10)), 15, "the main window's picture")
+        assert desktop_outside(main_shot, (mx, my, W, H), WHITE), "something beside the window"
+
+        # The about window: bottom edges level, centred; the main window shows round its
+        # outline. It closes on a key, and shown again, on a click.
+        for closer in ("key", "click"):
+            click_control((mx, my), ABOUT)
+            about = wait_for(lambda: g.windows("Intro"), 15, f"the about window ({closer})")[0]
+            assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
+            ax, ay = about[2:4]
+            img = shot_when(f"about-{closer}", lambda i: i.getpixel((ax + 160, ay + 144)) ==
+                            pic.getpixel((160, 144)), 15, f"the about picture ({closer})")
+            for px, py in INSIDE_OUTLINE:
+                assert img.getpixel((ax + px, ay + py)) == pic.getpixel((px, py)), \
+                    f"{closer}: inside the outline at {px, py}"
+            for px, py in OUTSIDE_OUTLINE:
+                p = (ax + px, ay + py)
+                assert img.getpixel(p) == main_shot.getpixel(p), \
+                    f"{closer}: outside the outline at {px, py}"
+            if closer == "key":
+                key("F5")  # any key, also one the game has no use for
+            else:
+                click(ax + 160, ay + 144)
+            wait_for(only_main, 15, f"the about window to close ({closer})")
+            wait_for(lambda: focus_window() == main[0], 3,
+                     f"the keys back in the main window ({closer})")
     finally:
         g.close()
 
@@ -367,7 +300,7 @@ def question_box(g, main_id):
     found = []
 
     def shown():
-        found[:] = [w for w in windows_of(g.proc.pid) if w[0] != main_id]
+        found[:] = [w for w in g.windows() if w[0] != main_id]
         return bool(found)
 
     wait_for(shown, what="the question box")
@@ -381,7 +314,7 @@ def flow_boxes():
     try:
         origin = g.open_main(fld)
         ox, oy = origin
-        main_id = [w for w in windows_of(g.proc.pid) if w[1] == "Gemstack"][0][0]
+        main_id = [w for w in g.windows() if w[1] == "Gemstack"][0][0]
         click_control(origin, START)
         for _ in range(3):  # a few stones at the bottom, to see a new game clear them
             key("Left", "space")
@@ -406,7 +339,7 @@ def flow_boxes():
             assert find_main_window(img, fld) == origin
             assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
             key(keyname)
-            wait_for(lambda: len(windows_of(g.proc.pid)) == 1, what="the box to close")
+            wait_for(lambda: len(g.windows()) == 1, what="the box to close")
             wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
             img = shot(f"after-break-{answer}")
             assert not glass_text_at(img, origin, fld, PAUSE_TEXT), "the game stays paused"
@@ -417,7 +350,7 @@ def flow_boxes():
         question_box(g, main_id)
         shot("exit-box")
         key("Escape")  # No
-        wait_for(lambda: len(windows_of(g.proc.pid)) == 1, what="the box to close")
+        wait_for(lambda: len(g.windows()) == 1, what="the box to close")
         assert g.proc.poll() is None, "No closed the program"
         click_control(origin, EXIT)
         question_box(g, main_id)
@@ -442,7 +375,7 @@ def flow_focus():
         try:
             wait_for(xmessage_windows, what="the other program's window")
             other_id = xmessage_windows()[0]
-            if not WM:
+            if not harness.cfg.wm:
                 # Nothing hands the focus over on a bare server: the other program takes it.
                 sh("xdotool", "windowfocus", other_id)
             wait_for(lambda: focus_window() == other_id, what="the other window's focus")
@@ -462,7 +395,7 @@ def flow_focus():
 def flow_minimise():
     """Minimise and restore under a window manager: the window comes back whole, each control
     in its resting look, the game paused."""
-    if not WM:
+    if not harness.cfg.wm:
         print("no window manager to minimise the window: skipped")
         sys.exit(77)
     fld = field()
@@ -471,14 +404,14 @@ def flow_minimise():
         origin = g.open_main(fld)
         ox, oy = origin
         resting = looks(shot("resting"), origin, CONTROLS)
-        main_id = [w for w in windows_of(g.proc.pid) if w[1] == "Gemstack"][0][0]
+        main_id = [w for w in g.windows() if w[1] == "Gemstack"][0][0]
         click_control(origin, START)
         time.sleep(0.3)
         click_control(origin, MINIMISE)  # the pointer stays on the icon
-        wait_for(lambda: not windows_of(g.proc.pid), what="the window to go")
+        wait_for(lambda: not g.windows(), what="the window to go")
         assert find_main_window(shot("minimised"), fld) is None
         sh("xdotool", "windowactivate", main_id)
-        wait_for(lambda: windows_of(g.proc.pid), what="the window to come back")
+        wait_for(lambda: g.windows(), what="the window to come back")
         img = []
         wait_for(lambda: img.append(shot("restored")) or find_main_window(img[-1], fld) == origin,
                  what="the window whole at its place")
@@ -510,12 +443,6 @@ def flow_missing():
         assert g.proc.returncode == 1, g.proc.returncode
     finally:
         g.close()
-
-
-def window_at(img, origin, fld):
-    """True when a main window's title strip shows with its corner at origin."""
-    ox, oy = origin
-    return all(img.getpixel((ox + x, oy + 3)) == fld.getpixel((x, 3)) for x in range(20, 180))
 
 
 def drag_strip(origin, dx, dy):
@@ -565,15 +492,6 @@ def enter_at_once(points):
         xtst.XTestFakeKeyEvent(d, enter, 0, ctypes.c_ulong(0))
     x11.XSync(d, 0)
     x11.XCloseDisplay(d)
-
-
-def data_folder():
-    """A fresh folder holding the program's data files, for a flow that prepares it itself."""
-    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
-    data = os.path.join(RES_DIR, "data")
-    for f in os.listdir(data):
-        shutil.copy(os.path.join(data, f), folder)
-    return folder
 
 
 def flow_copies():
@@ -692,9 +610,7 @@ def flow_widths():
     folder = data_folder()
     with open(os.path.join(folder, "charset.gx"), "r+b") as f:
         f.write(bytes([255]))  # the first glyph's width
-    log = open(os.path.join(SHOT_DIR, f"{NAME}-program.log"), "wb")
-    proc = subprocess.Popen([os.path.join(GAME_DIR, "gemstack")], cwd=folder, stdout=log,
-                            stderr=subprocess.STDOUT)
+    g = Game(folder=folder)
     try:
         def box_shown():
             return sh("xdotool", "search", "--onlyvisible", "--name", "^Gemstack$",
@@ -705,18 +621,29 @@ def flow_widths():
         img = shot("error-box")
         assert find_main_window(img, fld) is None, "the main window shows with a broken font"
         key("Return")
-        proc.wait(timeout=10)
-        assert proc.returncode == 1, proc.returncode
+        g.proc.wait(timeout=10)
+        assert g.proc.returncode == 1, g.proc.returncode
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        log.close()
+        g.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
+FLOWS = {"startup": flow_startup, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
+         "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
+         "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
+         "sound_server": sound_server.flow}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in FLOWS:
+        raise SystemExit(__doc__ + "\nFLOW is one of: " + ", ".join(FLOWS))
+    cfg = harness.configure(*sys.argv[1:5])
+    status = FLOWS[cfg.flow]()
+    if status:
+        return status
+    print(f"e2e {cfg.flow}: ok")
+    return 0
+
+
 if __name__ == "__main__":
-    {"startup": flow_startup, "play": flow_play, "boxes": flow_boxes, "focus": flow_focus,
-     "minimise": flow_minimise, "missing": flow_missing, "copies": flow_copies,
-     "widths": flow_widths}[FLOW]()
-    print(f"e2e {FLOW}: ok")
+    sys.exit(main())

@@ -8,39 +8,12 @@ constexpr TColor kMarker = RGB(255, 0, 255);
 
 void PlayFixture::Setup(const TPicture& rows, std::array<int, 3> kinds) {
     StartGame();
-    TPicture stones = rows;
-    int pieceCol = 0, pieceBottom = 0;
-    const int first = W->Game.Rows - int(rows.size()) + 1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t c = 0; c < rows[i].size(); ++c)
-            if (rows[i][c] >= 'a' && rows[i][c] <= 'c') {
-                pieceCol = int(c) + 1;
-                if (rows[i][c] == 'c')
-                    pieceBottom = first + int(i);
-                stones[i][c] = '.';
-            }
-    SetGlass(stones);
-    if (pieceCol != 0)
-        PlacePiece(pieceCol, pieceBottom, kinds[0], kinds[1], kinds[2]);
+    SetGlassAndPiece(State(), rows, kinds);
     W->GlassView.DrawGlass();
 }
 
 TPicture PlayFixture::Picture(int lines, bool pieceAsLetters) const {
-    TPicture out;
-    for (int row = W->Game.Rows - lines + 1; row <= W->Game.Rows; ++row) {
-        std::string line;
-        for (int col = 1; col <= W->Game.Columns; ++col) {
-            const int k = W->Glass(col, row);
-            char c = k ? char('0' + k) : '.';
-            for (int i = 0; i < 3; ++i)
-                if (pieceAsLetters && k != 0 && W->Piece[i].Col == col && W->Piece[i].Row == row &&
-                    W->Piece[i].Kind == k)
-                    c = char('a' + i);
-            line += c;
-        }
-        out.push_back(line);
-    }
-    return out;
+    return BottomRows(State(), lines, pieceAsLetters);
 }
 
 char PlayFixture::CellOnScreen(int col, int row) {

@@ -1,8 +1,6 @@
-// A running game whose glass and piece come from text pictures, and the window's picture read
-// back as such a picture.
+// A running game whose glass and piece come from text pictures (tests/support/glass_picture.h),
+// and the window's picture read back as such a picture.
 //
-// Glass pictures: a line per row, the last line is row 19; a digit is a stone of that kind, '.'
-// an empty cell, and 'a', 'b', 'c' the top, middle and bottom cells of the falling piece.
 // Screen pictures classify each cell of the window's picture: '.' background, a digit the stone
 // of that kind, 'A'..'H' the stone of kind 1..8 half faded into the background, '#' the marker
 // painted by MarkGlassArea, '?' anything else.
@@ -11,8 +9,6 @@
 #include <array>
 #include <string>
 #include <vector>
-
-using TPicture = std::vector<std::string>;
 
 class PlayFixture : public GameFixture {
 protected:

@@ -1,6 +1,7 @@
 // The outline file of the intro window: how its lines become points, and what it refuses.
 #include "intro/outline.h"
 #include "platform/exceptions.h"
+#include "tests/support/temp_folder.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ using Points = std::vector<TPoint>;
 
 class OutlineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gemstack-outline-XXXXXX";
-        Dir = mkdtemp(tmpl);
-        Path = (Dir / "intromask.gx").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
+    void SetUp() override { Path = (Dir / "intromask.gx").string(); }
     void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
     // The text of the error that reading the file raises, or "" when none.
     template <class E> std::string ErrorOf(Points (*read)(const std::string&)) {
@@ -34,7 +27,8 @@ protected:
         }
         return "";
     }
-    std::filesystem::path Dir;
+    TTempFolder Temp{"outline"};
+    const std::filesystem::path Dir = Temp.Path;
     std::string Path;
 };
 

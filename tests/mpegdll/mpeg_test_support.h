@@ -1,5 +1,6 @@
 // Helpers of the decoder tests: WAV files, byte files, the mpg123 command and bounded waits.
 #pragma once
+#include "tests/support/temp_folder.h"
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -90,24 +91,6 @@ inline bool WaitUntil(const std::function<bool()>& done,
     }
     return true;
 }
-
-// A fresh folder for one test's files, removed with it.
-struct TTempDir {
-    std::filesystem::path Path;
-    TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gemstack-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return Path / name; }
-};
 
 // Points the desktop's sound servers nowhere, as on a machine without sound: no PulseAudio
 // server, and ALSA, with its whole configuration read as on any desktop, at a card that is not

@@ -190,7 +190,7 @@ protected:
     TMpegLib L;
     std::deque<TMemoryStream> Streams;
     unsigned char EndByte = 0;
-    TTempDir Tmp;
+    TTempFolder Tmp;
 };
 
 struct TPeerCase {

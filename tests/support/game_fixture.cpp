@@ -2,7 +2,6 @@
 #include "game/rules.h"
 #include "platform/application.h"
 #include <fstream>
-#include <unistd.h>
 
 #ifndef GEMSTACK_RESOURCES_DIR
 #error "GEMSTACK_RESOURCES_DIR must name the resources folder"
@@ -10,8 +9,7 @@
 
 void GameFixture::SetUp() {
     OldDir = std::filesystem::current_path();
-    char tmpl[] = "/tmp/gemstack-test-XXXXXX";
-    Dir = mkdtemp(tmpl);
+    Dir = Temp.emplace().Path;
     std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/charset.gx",
                                Dir / "charset.gx");
     std::filesystem::copy_file(std::filesystem::path(GEMSTACK_RESOURCES_DIR) / "data/intromask.gx",
@@ -62,44 +60,19 @@ void GameFixture::TearDown() {
     Application->OpenUrlHook = nullptr;
     SetClock(nullptr);
     std::filesystem::current_path(OldDir);
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
+    Temp.reset();
 }
 
-void GameFixture::SetGlass(const std::vector<std::string>& rows) {
-    EmptyGlass(*W);
-    const int first = W->Game.Rows - int(rows.size()) + 1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (int col = 1; col <= W->Game.Columns && col <= int(rows[i].size()); ++col) {
-            const char c = rows[i][size_t(col - 1)];
-            W->Glass(col, first + int(i)) = c == '.' ? 0 : std::uint8_t(c - '0');
-        }
+void GameFixture::SetGlass(const TPicture& rows) {
+    ::SetGlass(State(), rows);
 }
 
 std::string GameFixture::GlassPicture() const {
-    int first = W->Game.Rows;
-    for (int row = 1; row <= W->Game.Rows; ++row)
-        for (int col = 1; col <= W->Game.Columns; ++col)
-            if (W->Glass(col, row) != 0 && row < first)
-                first = row;
-    std::string out;
-    for (int row = first; row <= W->Game.Rows; ++row) {
-        for (int col = 1; col <= W->Game.Columns; ++col) {
-            const int k = W->Glass(col, row);
-            out += k ? char('0' + k) : '.';
-        }
-        out += '\n';
-    }
-    return out;
+    return GlassText(State());
 }
 
 void GameFixture::PlacePiece(int col, int bottom, int k0, int k1, int k2) {
-    const int kinds[3] = {k0, k1, k2};
-    for (int i = 0; i < 3; ++i) {
-        W->Piece[i] = {std::uint8_t(col), std::uint8_t(bottom - 2 + i), std::uint8_t(kinds[i])};
-        W->PrevPiece[i] = {W->Piece[i].Col, W->Piece[i].Row};
-    }
-    StorePiece(*W);
+    ::PlacePiece(State(), col, bottom, {k0, k1, k2});
 }
 
 void GameFixture::StartGame() {

@@ -7,11 +7,14 @@
 #include "intro/intro.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
+#include "tests/support/glass_picture.h"
+#include "tests/support/temp_folder.h"
 #include "ui/blend.h"
 #include "ui/cursors.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +68,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Fills the glass from a text picture of the bottom rows: one line per row, top line first,
-    // a digit per kind, '.' for empty. The last line is row 19.
-    void SetGlass(const std::vector<std::string>& rows);
+    // The game state the window plays on, for the rules and the glass pictures.
+    TGameState& State() { return *W; }
+    const TGameState& State() const { return *W; }
+    // Fills the glass from a text picture of its bottom rows (tests/support/glass_picture.h).
+    void SetGlass(const TPicture& rows);
     // The glass as such a picture, rows from the first that holds a stone down to row 19.
     std::string GlassPicture() const;
     // Puts the falling piece at column col with its bottom on row bottom, kinds top to bottom.
@@ -81,6 +86,7 @@ protected:
     bool ShowsBackground(const TRect& r);
 
     std::filesystem::path Dir, OldDir;
+    std::optional<TTempFolder> Temp; // Dir: made by SetUp, removed by TearDown
     TFakeClock FakeClock;
     TFakeTunePlayer* Player = nullptr; // owned by the window
     std::unique_ptr<TGameWindow> W;

@@ -3,6 +3,7 @@
 // write the folder, shared folders and a full disk.
 #include "platform/exceptions.h"
 #include "tests/support/as_user.h"
+#include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <algorithm>
 #include <csignal>
@@ -76,15 +77,10 @@ template <class F> std::string ErrorOf(F fn) {
 
 class TopTenFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gemstack-topten-XXXXXX";
-        Dir = mkdtemp(tmpl);
-        Path = (Dir / "top10.gx").string();
-    }
+    void SetUp() override { Path = (Dir / "top10.gx").string(); }
     void TearDown() override {
         TopTenSaveFault = nullptr;
         TopTenLockWaitMs = 5000;
-        fs::remove_all(Dir);
     }
 
     void WriteFile(const Bytes& b) {
@@ -111,7 +107,8 @@ protected:
         }
     }
 
-    fs::path Dir;
+    TTempFolder Temp{"topten"};
+    const fs::path Dir = Temp.Path;
     std::string Path;
     TTopTenTable Table{};
 };

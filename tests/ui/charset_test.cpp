@@ -1,4 +1,5 @@
 #include "platform/exceptions.h"
+#include "tests/support/temp_folder.h"
 #include "ui/charset.h"
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,7 @@ namespace {
 
 class MetricsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gemstack-charset-XXXXXX";
-        Dir = mkdtemp(tmpl);
-        Path = (Dir / "charset.gx").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    void SetUp() override { Path = (Dir / "charset.gx").string(); }
 
     // The width record n holds in the files Write makes: the 95 add up to 431, within the strip.
     static int WidthOf(int n) { return n % 8 + 1; }
@@ -49,7 +45,8 @@ protected:
         return "";
     }
 
-    std::filesystem::path Dir;
+    TTempFolder Temp{"charset"};
+    const std::filesystem::path Dir = Temp.Path;
     std::string Path;
     TGlyphMetrics Metrics{};
 };

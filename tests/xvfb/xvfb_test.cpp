@@ -1,13 +1,12 @@
-// The windows on a real X server (Xvfb with a white desktop): the real program's start-up with
-// the shaped intro window and the about window, the intro fading in over what lies beneath it,
-// and the bonus window over the glass, clicked with real input.
+// This process's windows on a real X server (Xvfb with a white desktop): the intro fading in over
+// what lies beneath it, its outline, real input while it waits, and the bonus window over the
+// glass, clicked with real input. The real program's start-up is a flow of tests/e2e.
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/xvfb/x_display.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QObject>
-#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
@@ -41,124 +40,6 @@ TBitmap Resource(const char* name) {
             if (!r.Contains(x, y) && At(shot, x, y) != kDesktop)
                 return ::testing::AssertionFailure() << "something at (" << x << ", " << y << ")";
     return ::testing::AssertionSuccess();
-}
-
-// ---- the real program ----
-
-class TProgram {
-public:
-    TProgram() {
-        char tmpl[] = "/tmp/gemstack-xvfb-XXXXXX";
-        Dir = mkdtemp(tmpl);
-        for (const auto& f : std::filesystem::directory_iterator(GEMSTACK_RESOURCES_DIR "/data"))
-            std::filesystem::copy_file(f.path(), Dir / f.path().filename());
-        Process.setWorkingDirectory(QString::fromStdString(Dir.string()));
-        Process.setProcessChannelMode(QProcess::ForwardedChannels);
-        Process.start(GEMSTACK_PROGRAM, {});
-        Process.waitForStarted();
-    }
-    ~TProgram() {
-        Process.kill();
-        Process.waitForFinished();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
-    long Pid() const { return long(Process.processId()); }
-    std::vector<TXWindow> Windows() const { return VisibleWindows(Pid()); }
-
-private:
-    std::filesystem::path Dir;
-    QProcess Process;
-};
-
-TEST(RealProgram, ShowsOnlyTheShapedIntroThenTheMainWindowAndTheAboutWindowOverItsBottomEdge) {
-    const int screenW = 800, screenH = 700;
-    const TBitmap man = Resource("MAN");
-    TProgram game;
-
-    // Start-up: the intro window alone, centred, the desktop showing round its outline.
-    std::vector<TXWindow> windows;
-    ASSERT_TRUE(WaitFor([&] { return !(windows = game.Windows()).empty(); }));
-    ASSERT_EQ(windows.size(), 1u) << "another window shows: " << windows[1].Name;
-    const TXWindow intro = windows[0];
-    EXPECT_EQ(intro.Name, "Intro");
-    EXPECT_EQ(intro.Width, 320);
-    EXPECT_EQ(intro.Height, 289);
-    EXPECT_EQ(intro.X, (screenW - 320) / 2);
-    EXPECT_EQ(intro.Y, (screenH - 289) / 2);
-    QImage shot;
-    const bool faded = WaitFor([&] {
-        shot = Shot("startup-intro");
-        for (TPoint p : kInsideOutline)
-            if (At(shot, intro.X + p.X, intro.Y + p.Y) != man.Canvas().Pixel(p.X, p.Y))
-                return false;
-        return true;
-    });
-    ASSERT_TRUE(faded) << "the intro picture never showed whole";
-    for (TPoint p : kOutsideOutline)
-        EXPECT_EQ(At(shot, intro.X + p.X, intro.Y + p.Y), kDesktop)
-            << "outside the outline at (" << p.X << ", " << p.Y << ")";
-    EXPECT_TRUE(DesktopOutside(shot, Bounds(intro.X, intro.Y, 320, 289)));
-    EXPECT_EQ(game.Windows().size(), 1u);
-
-    // A click closes it; the main window appears, centred, and nothing else.
-    Click(intro.X + 160, intro.Y + 144);
-    TXWindow main;
-    ASSERT_TRUE(WaitFor([&] {
-        windows = game.Windows();
-        if (windows.size() != 1 || windows[0].Name != "Gemstack")
-            return false;
-        main = windows[0];
-        return true;
-    })) << "the main window did not replace the intro";
-    EXPECT_EQ(main.Width, 359);
-    EXPECT_EQ(main.Height, 500);
-    EXPECT_EQ(main.X, (screenW - 359) / 2);
-    EXPECT_EQ(main.Y, (screenH - 500) / 2);
-    const TBitmap field = Resource("field");
-    QImage mainShot;
-    ASSERT_TRUE(WaitFor([&] {
-        mainShot = Shot("startup-main");
-        return At(mainShot, main.X + 100, main.Y + 10) == field.Canvas().Pixel(100, 10);
-    }));
-    EXPECT_TRUE(DesktopOutside(mainShot, Bounds(main.X, main.Y, 359, 500)));
-
-    // The about window: bottom edges level, centred; the main window shows round its outline.
-    // It closes on a key, and shown again, on a click.
-    for (const char* closer : {"key", "click"}) {
-        SCOPED_TRACE(closer);
-        Click(main.X + 320, main.Y + 15);
-        TXWindow about;
-        ASSERT_TRUE(WaitFor([&] {
-            for (const TXWindow& w : game.Windows())
-                if (w.Name == "Intro")
-                    about = w;
-            return about.Width != 0;
-        })) << "no about window";
-        EXPECT_EQ(about.X, main.X + 19);
-        EXPECT_EQ(about.Y, main.Y + 211);
-        ASSERT_TRUE(WaitFor([&] {
-            shot = Shot(std::string("about-") + closer);
-            return At(shot, about.X + 160, about.Y + 144) == man.Canvas().Pixel(160, 144);
-        }));
-        for (TPoint p : kInsideOutline)
-            EXPECT_EQ(At(shot, about.X + p.X, about.Y + p.Y), man.Canvas().Pixel(p.X, p.Y))
-                << "inside the outline at (" << p.X << ", " << p.Y << ")";
-        for (TPoint p : kOutsideOutline)
-            EXPECT_EQ(At(shot, about.X + p.X, about.Y + p.Y),
-                      At(mainShot, about.X + p.X, about.Y + p.Y))
-                << "outside the outline at (" << p.X << ", " << p.Y << ")";
-        if (std::string(closer) == "key")
-            Key("F5"); // any key, also one the game has no use for
-        else
-            Click(about.X + 160, about.Y + 144);
-        ASSERT_TRUE(WaitFor([&] {
-            windows = game.Windows();
-            return windows.size() == 1 && windows[0].Name == "Gemstack";
-        })) << "the about window stays open";
-        EXPECT_TRUE(WaitFor([&] { return FocusWindow() == main.Id; }, 3))
-            << "the main window does not have the keys back";
-    }
 }
 
 // ---- windows of this process ----

@@ -1,6 +1,7 @@
 // The pictures of every mode, driven from a fixed clock (so fixed kinds) and compared byte for
-// byte with the pictures kept beside this file. A missing picture, or GEMSTACK_RECORD_SCREENS=1,
-// writes the picture of today's code there instead, so that the pictures are renewed on purpose.
+// byte with the pictures kept in screens/ beside this file. A missing picture, or
+// GEMSTACK_RECORD_SCREENS=1, writes the picture of today's code there instead, so that the
+// pictures are renewed on purpose.
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include <QImage>

@@ -1,7 +1,6 @@
-"""The real program's start-up on a coloured desktop: the intro window fades its picture in
-over the desktop that lay beneath it, from its first showing to the whole picture.
-
-    startup_fade.py GAME_DIR RESOURCES_DIR OUT_DIR      (under xvfb-run, 24-bit screen)
+"""The flow "startup_fade": the real program's start-up on a coloured desktop: the intro window
+fades its picture in over the desktop that lay beneath it, from its first showing to the whole
+picture. Run by e2e.py, on a 24-bit screen.
 
 The screen under the intro window is grabbed as fast as Xlib allows while the program starts.
 Every grab must show, row by row, the picture blended over the desktop's colour by one share
@@ -10,13 +9,13 @@ black, when the start-up took no picture of the screen) fails. At least one grab
 the fade half-way, or the start-up is tried again.
 """
 import os
-import sys
 import time
 
 import numpy as np
 from PIL import Image, ImageDraw
 
-from desktop import INTRO_SIZE, Game, XServer
+import harness
+from harness import INTRO_SIZE, Game, XServer, man, out_path
 
 DESKTOP = (200, 120, 40)
 TOLERANCE = 4           # levels a channel: the blend rounds to whole levels
@@ -55,14 +54,13 @@ def fit_rows(frame, picture, desktop, mask):
     return np.array(shares), np.array(misfits)
 
 
-def watch_start_up(game_dir, out_dir, picture, mask, x):
+def watch_start_up(picture, mask, x):
     """Starts the program and grabs the intro's rectangle until the picture is whole.
     Returns (frames seen half-way, failure message or None)."""
     sw, sh_ = x.size()
     left, top = (sw - INTRO_SIZE[0]) // 2, (sh_ - INTRO_SIZE[1]) // 2
     desktop = np.array(DESKTOP)
-    game = Game(game_dir, out_dir, "startup-fade",
-                {"PULSE_SERVER": "unix:/nonexistent/pulse/native"})
+    game = Game(env={"PULSE_SERVER": "unix:/nonexistent/pulse/native"})
     halfway = 0
     try:
         end = time.time() + 30
@@ -71,17 +69,14 @@ def watch_start_up(game_dir, out_dir, picture, mask, x):
             shares, misfits = fit_rows(frame, picture, desktop, mask)
             worst = int(np.argmax(misfits))
             if misfits[worst] > TOLERANCE:
-                Image.fromarray(frame.astype(np.uint8)).save(
-                    os.path.join(out_dir, "startup-fade-wrong.png"))
+                Image.fromarray(frame.astype(np.uint8)).save(out_path("wrong.png"))
                 return halfway, ("the intro showed something other than its picture over the "
-                                 "desktop: a row %.0f%% faded in lies %d levels off (see "
-                                 "startup-fade-wrong.png)" % (100 * shares[worst],
-                                                              misfits[worst]))
+                                 "desktop: a row %.0f%% faded in lies %d levels off (see %s)"
+                                 % (100 * shares[worst], misfits[worst], out_path("wrong.png")))
             share = float(np.median(shares))
             if 0.05 < share < 0.95:
                 if not halfway:
-                    Image.fromarray(frame.astype(np.uint8)).save(
-                        os.path.join(out_dir, "startup-fade-halfway.png"))
+                    Image.fromarray(frame.astype(np.uint8)).save(out_path("halfway.png"))
                 halfway += 1
             if shares.min() > 0.99:
                 return halfway, None
@@ -90,15 +85,14 @@ def watch_start_up(game_dir, out_dir, picture, mask, x):
         game.close()
 
 
-def main(game_dir, resources, out_dir):
+def flow():
     x = XServer()
     try:
         x.paint_desktop(DESKTOP)
-        picture = np.array(Image.open(os.path.join(resources, "skin", "man.bmp"))
-                           .convert("RGB"), dtype=np.int32)
-        mask = inside_outline(resources)
+        picture = np.array(man(), dtype=np.int32)
+        mask = inside_outline(harness.cfg.res_dir)
         for attempt in range(1, TRIES + 1):
-            halfway, failure = watch_start_up(game_dir, out_dir, picture, mask, x)
+            halfway, failure = watch_start_up(picture, mask, x)
             print("start-up %d: %d grabs caught the fade half-way" % (attempt, halfway))
             if failure:
                 print("FAIL: " + failure)
@@ -111,8 +105,3 @@ def main(game_dir, resources, out_dir):
     finally:
         x.close()
 
-
-if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        raise SystemExit(__doc__)
-    sys.exit(main(*sys.argv[1:4]))

@@ -1,50 +1,17 @@
 // The rules on the glass without a window: runs, marking, matches, the fall, the points and the
-// tallies of a wave, the bonus, the place of a score, the level test and the moves of the piece.
-// Glass situations are text pictures of the bottom rows: a line per row, a digit per kind, '.' for
-// empty; the last line is row 19.
+// tallies of a wave, the bonus, the level test and the moves of the piece.
+// Glass situations are text pictures of the bottom rows (tests/support/glass_picture.h).
 #include "game/rules.h"
-#include "topten/topten_table.h"
+#include "tests/support/glass_picture.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-using TPicture = std::vector<std::string>;
-
-TGameState GlassOf(const TPicture& rows) {
-    TGameState s;
-    SetGameDefaults(s);
-    const int first = s.Game.Rows - int(rows.size()) + 1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (int col = 1; col <= s.Game.Columns; ++col) {
-            const char c = rows[i][size_t(col - 1)];
-            s.Glass(col, first + int(i)) = c == '.' ? 0 : std::uint8_t(c - '0');
-        }
-    return s;
-}
-
-// The bottom count rows; keep(col, row) chooses which stones show.
-template <class F> TPicture BottomRows(const TGameState& s, int count, F keep) {
-    TPicture out;
-    for (int row = s.Game.Rows - count + 1; row <= s.Game.Rows; ++row) {
-        std::string line;
-        for (int col = 1; col <= s.Game.Columns; ++col) {
-            const int k = s.Glass(col, row);
-            line += k != 0 && keep(col, row) ? char('0' + k) : '.';
-        }
-        out.push_back(line);
-    }
-    return out;
-}
-
-TPicture BottomRows(const TGameState& s, int count) {
-    return BottomRows(s, count, [](int, int) { return true; });
-}
-
 // The stones in the removal list, everything else empty.
 TPicture Marked(const TGameState& s, int count) {
-    return BottomRows(s, count, [&](int col, int row) {
+    return StonesWhere(s, count, [&](int col, int row) {
         for (int i = 1; i <= s.RemovalCount; ++i)
             if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
                 return true;
@@ -281,34 +248,7 @@ TEST(LetStonesFall, AStoneOnTheTopRowFallsToTheFloorAndRow20StaysEmpty) {
         EXPECT_EQ(s.Glass(col, 20), 0) << "column " << col;
 }
 
-// ---- place and level ----
-
-struct PlaceCase {
-    std::int32_t score;
-    std::uint8_t placeBefore;
-    std::uint8_t expected;
-};
-
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-    *os << "score " << c.score << ", place before " << int(c.placeBefore);
-}
-
-class PlaceForScoreTest : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlaceForScoreTest, TakesTheBestPlaceWithAStrictlyLowerScore) {
-    const std::array<std::int32_t, 11> table{0, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
-    const PlaceCase& c = GetParam();
-    EXPECT_EQ(int(PlaceForScore(table, c.score, c.placeBefore)), int(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
-                         ::testing::Values(PlaceCase{600, 11, 6},  // equal to 5th, above 6th
-                                           PlaceCase{601, 11, 5},  //
-                                           PlaceCase{1001, 11, 1}, //
-                                           PlaceCase{1000, 11, 2}, // equal to the best
-                                           PlaceCase{101, 11, 10}, //
-                                           PlaceCase{100, 11, 11}, // equal to the last
-                                           PlaceCase{50, 7, 7}));  // none lower: kept
+// ---- level ----
 
 // Each level keeps at its threshold and rises one point above it; the top level never rises.
 TEST(LevelRises, RisesOnlyAboveTheThresholdOfTheLevel) {
@@ -358,7 +298,7 @@ TEST_P(WaveTest, TalliesTheListedKindsAndEmptiesTheirCells) {
     TGameState s = GlassOf(c.glass);
     s.Game.BonusActive = c.bonusActive;
     FindMatches(s);
-    const TPicture unmarked = BottomRows(s, int(c.glass.size()), [&](int col, int row) {
+    const TPicture unmarked = StonesWhere(s, int(c.glass.size()), [&](int col, int row) {
         for (int i = 1; i <= s.RemovalCount; ++i)
             if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
                 return false;
@@ -477,24 +417,8 @@ TEST(NewPiece, EntersTheMiddleColumnDownToRow3UnlessAStoneIsThere) {
 // A glass picture whose letters a, b, c are the piece's top, middle and bottom, of kinds 7, 8
 // and 6, written into the glass and remembered as its last place.
 TGameState WithPiece(const TPicture& rows) {
-    TPicture stones = rows;
-    int col = 0, bottom = 0;
-    const int first = 19 - int(rows.size()) + 1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t c = 0; c < rows[i].size(); ++c)
-            if (rows[i][c] >= 'a' && rows[i][c] <= 'c') {
-                col = int(c) + 1;
-                if (rows[i][c] == 'c')
-                    bottom = first + int(i);
-                stones[i][c] = '.';
-            }
-    TGameState s = GlassOf(stones);
-    const std::uint8_t kinds[3] = {7, 8, 6};
-    for (int i = 0; i < 3; ++i) {
-        s.Piece[i] = {std::uint8_t(col), std::uint8_t(bottom - 2 + i), kinds[i]};
-        s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
-    }
-    StorePiece(s);
+    TGameState s = GlassOf({});
+    SetGlassAndPiece(s, rows, {7, 8, 6});
     return s;
 }
 

@@ -1,4 +1,5 @@
-// Entering a result into the top ten: the place it takes, what moves down and what is lost.
+// The top ten's rules: the place a score earns; entering a result, the place it takes, what moves
+// down and what is lost.
 #include "topten/topten_table.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -25,6 +26,33 @@ std::vector<std::string> Lines(const TTopTenTable& t) {
                       std::to_string(t[n].Reserved));
     return out;
 }
+
+struct PlaceCase {
+    std::int32_t score;
+    std::uint8_t placeBefore;
+    std::uint8_t expected;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << "score " << c.score << ", place before " << int(c.placeBefore);
+}
+
+class PlaceForScoreTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceForScoreTest, TakesTheBestPlaceWithAStrictlyLowerScore) {
+    const std::array<std::int32_t, 11> table{0, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(int(PlaceForScore(table, c.score, c.placeBefore)), int(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
+                         ::testing::Values(PlaceCase{600, 11, 6},  // equal to 5th, above 6th
+                                           PlaceCase{601, 11, 5},  //
+                                           PlaceCase{1001, 11, 1}, //
+                                           PlaceCase{1000, 11, 2}, // equal to the best
+                                           PlaceCase{101, 11, 10}, //
+                                           PlaceCase{100, 11, 11}, // equal to the last
+                                           PlaceCase{50, 7, 7}));  // none lower: kept
 
 struct EnterCase {
     const char* name;

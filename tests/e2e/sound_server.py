@@ -1,7 +1,6 @@
-"""The tunes through a real sound server: a PulseAudio daemon of the test's own with a null
-sink, whose monitor parec records while the real program runs on Xvfb.
-
-    sound_server.py GAME_DIR OUT_DIR      (under xvfb-run; exit 77 when no daemon can start)
+"""The flow "sound_server": the tunes through a real sound server, a PulseAudio daemon of the
+test's own with a null sink, whose monitor parec records while the real program runs. Run by
+e2e.py; it skips (77) only where no daemon can start.
 
 What the server hears is compared with the mpg123 command's decode of the same file: the
 intro at start-up; silence after the toolbar's sound switch goes off and the intro from its
@@ -13,14 +12,15 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import wave
 
 import numpy as np
 
-from desktop import MAIN_SIZE, Game, XServer, click, park_pointer, sh, wait_for
+import harness
+from harness import (MAIN_SIZE, PAUSE, SOUND, START, Game, XServer, centre, click, out_path,
+                     park_pointer, wait_for)
 
 RATE = 44100
 SKIP = 77
@@ -28,18 +28,17 @@ MATCH = 0.95           # the least correlation with the decoded tune that counts
 SILENT_RMS = 1e-4      # of full scale
 
 # Client points of the main window's controls.
-SOUND_SWITCH = (296, 15)
-NEW_GAME = (273, 142)
-PAUSE = (273, 175)
+SOUND_SWITCH = centre(SOUND)
+NEW_GAME = centre(START)
+PAUSE_BUTTON = centre(PAUSE)
 
 
 class SoundServer:
     """A private PulseAudio daemon: its own runtime folder, home and socket, one null sink."""
 
-    def __init__(self, root, out_dir):
+    def __init__(self, root):
         self.root = root
         self.socket = os.path.join(root, "native")
-        self.out_dir = out_dir
         self.env = dict(os.environ)
         self.env.update(self.client_env())
         self.env.pop("DISPLAY", None)  # no X11 modules, no D-Bus launched on the display
@@ -63,7 +62,7 @@ class SoundServer:
 
     def start(self):
         self.starts += 1
-        log = open(os.path.join(self.out_dir, "pulseaudio-%d.log" % self.starts), "wb")
+        log = open(out_path("pulseaudio-%d.log" % self.starts), "wb")
         # As root the daemon runs only with --system=no said aloud.
         self.proc = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
@@ -173,9 +172,10 @@ class Check:
             self.failures.append(message)
 
 
-def main(game_dir, out_dir):
+def flow():
+    game_dir = harness.cfg.game_dir
     tmp = tempfile.mkdtemp(prefix="gemstack-sound-")
-    server = SoundServer(tmp, out_dir)
+    server = SoundServer(tmp)
     game = None
     x = XServer()
     check = Check()
@@ -186,7 +186,8 @@ def main(game_dir, out_dir):
                   % ", ".join(missing))
             return SKIP
         if not server.start():
-            print("SKIP: no PulseAudio daemon could start here (see pulseaudio-1.log)")
+            print("SKIP: no PulseAudio daemon could start here (see %s)"
+                  % out_path("pulseaudio-1.log"))
             return SKIP
         intro = decode(os.path.join(game_dir, "intro.mp3"), tmp)
         pause = decode(os.path.join(game_dir, "pause.mp3"), tmp)
@@ -194,21 +195,22 @@ def main(game_dir, out_dir):
         # Start-up: the intro fades in with its tune.
         rec = Recording(server, os.path.join(tmp, "first.raw"))
         marks = {"start": rec.mark()}
-        game = Game(game_dir, out_dir, "sound", server.client_env())
+        game = Game(env=server.client_env())
         time.sleep(6)
 
         # A click closes the intro; the main window shows.
         sw, sh_ = x.size()
-        click(sw // 2, sh_ // 2)
-        main = wait_for(lambda: game.windows("^Gemstack$"), 15, "the main window")[0]
+        click(sw // 2, sh_ // 2, settle=False)
+        main = wait_for(lambda: game.windows("Gemstack"), 15, "the main window")[0]
         left, top = main[2], main[3]
 
         def press(point):
-            click(left + point[0], top + point[1])
+            click(left + point[0], top + point[1], settle=False)
             park_pointer()
 
         def sound_icon():
-            return x.grab(left + 286, top + 5, 20, 20)
+            return x.grab(left + SOUND[0], top + SOUND[1], SOUND[2] - SOUND[0],
+                          SOUND[3] - SOUND[1])
 
         # The sound switch: off is silence, on plays the intro again from its beginning. The
         # icon under the pointer shows the new state in its own colours.
@@ -228,7 +230,7 @@ def main(game_dir, out_dir):
         press(NEW_GAME)
         time.sleep(0.5)
         marks["pause"] = rec.mark()
-        press(PAUSE)
+        press(PAUSE_BUTTON)
         time.sleep(4)
         marks["pause heard"] = rec.mark()
 
@@ -262,9 +264,9 @@ def main(game_dir, out_dir):
         check.that(server.start(), "the daemon did not start again")
         rec = Recording(server, os.path.join(tmp, "again.raw"))
         start = rec.mark()
-        press(PAUSE)  # continue
+        press(PAUSE_BUTTON)  # continue
         time.sleep(0.3)
-        press(PAUSE)  # pause again: "pause.mp3"
+        press(PAUSE_BUTTON)  # pause again: "pause.mp3"
         time.sleep(4)
         check.heard("pause.mp3 once the server is back", rec.stop()[start:], pause)
         check.that(game.alive(), "the program ended")
@@ -274,14 +276,9 @@ def main(game_dir, out_dir):
         server.kill()
         x.close()
         shutil.rmtree(tmp, ignore_errors=True)
-    with open(os.path.join(out_dir, "sound-server.txt"), "w") as f:
+    with open(out_path("measured.txt"), "w") as f:
         f.write("\n".join(check.measured + ["FAIL: " + m for m in check.failures]) + "\n")
     for m in check.failures:
         print("FAIL: " + m)
     return 1 if check.failures else 0
 
-
-if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        raise SystemExit(__doc__)
-    sys.exit(main(sys.argv[1], sys.argv[2]))

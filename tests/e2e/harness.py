@@ -1,0 +1,329 @@
+"""What the tests of the real program on a real X server share: where the run's program, resources
+and output are; the program started in a folder of its own with its data files; its windows as
+xdotool lists them and the main window found on a screenshot; real input with xdotool;
+screenshots of the whole screen with ImageMagick's import, and fast grabs of a rectangle through
+Xlib.
+
+A flow calls configure() once, before anything else here.
+"""
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import numpy as np
+from PIL import Image
+
+INTRO_SIZE = (320, 289)
+MAIN_SIZE = (359, 500)
+W, H = MAIN_SIZE
+# The hit rectangles of the four buttons and the six toolbar icons, in window pixels.
+CONTROLS = [(213, 130 + 33 * i, 333, 155 + 33 * i) for i in range(4)] + \
+    [(214 + 24 * j, 5, 234 + 24 * j, 25) for j in range(6)]
+START, PAUSE, EXIT, TOP_TEN = CONTROLS[0:4]
+SOUND, ABOUT, MINIMISE = CONTROLS[7], CONTROLS[8], CONTROLS[9]
+# The data files the program looks for beside it, as the build places them in its folder.
+DATA_FILES = (".gx", ".mp3", ".html")
+
+
+class Config:
+    """The run: the program's folder, the resources, the output folder, the window manager
+    (GEMSTACK_WM, set by tests/xvfb/with_openbox.sh) and the name of its screenshots and logs."""
+
+    def __init__(self, flow, game_dir, res_dir, out_dir):
+        self.flow, self.game_dir, self.res_dir, self.out_dir = flow, game_dir, res_dir, out_dir
+        self.wm = os.environ.get("GEMSTACK_WM", "")
+        self.name = f"{flow}-{self.wm}" if self.wm else flow
+
+
+cfg = None
+
+
+def configure(flow, game_dir, res_dir, out_dir):
+    global cfg
+    cfg = Config(flow, game_dir, res_dir, out_dir)
+    return cfg
+
+
+def out_path(name):
+    """A file of the run's output, named after the flow."""
+    return os.path.join(cfg.out_dir, f"{cfg.name}-{name}")
+
+
+# ---- xdotool and the screen ----
+
+def sh(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+def click(x, y, button=1, settle=True):
+    """A click at (x, y) of the screen; settled, with a pause before and after as a player's
+    hand makes them, else in one xdotool call."""
+    if not settle:
+        sh("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        return
+    sh("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.15)
+    sh("xdotool", "click", str(button))
+    time.sleep(0.3)
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def click_control(origin, rect):
+    x, y = centre(rect)
+    click(origin[0] + x, origin[1] + y)
+
+
+def key(*names):
+    for n in names:
+        sh("xdotool", "key", n)
+        time.sleep(0.08)
+
+
+def park_pointer():
+    """Moves the pointer off every window, so that no hint shows."""
+    sh("xdotool", "mousemove", "0", "0")
+
+
+def focus_window():
+    return sh("xdotool", "getwindowfocus", check=False).strip()
+
+
+def screen_size():
+    out = sh("xdpyinfo")
+    for line in out.splitlines():
+        if "dimensions:" in line:
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    raise RuntimeError("no screen size")
+
+
+def shot(name):
+    """A screenshot of the whole screen, kept in the output folder."""
+    path = out_path(f"{name}.png")
+    sh("import", "-window", "root", path)
+    return Image.open(path).convert("RGB")
+
+
+def wait_for(pred, timeout=8.0, what="condition"):
+    """Waits until pred gives something true and returns it; fails when the time is up."""
+    end = time.time() + timeout
+    while time.time() < end:
+        value = pred()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def shot_when(name, pred, timeout=8.0, what="condition"):
+    """Takes screenshots until pred holds for one, and returns that one."""
+    found = []
+
+    def holds():
+        found[:] = [shot(name)]
+        return pred(found[0])
+
+    wait_for(holds, timeout, what)
+    return found[0]
+
+
+def windows_of(pid, name=None):
+    """The mapped windows of a process, those of that very name if one is given: (id, name, x,
+    y, width, height) each. A window that goes while it is listed is left out."""
+    found = []
+    for wid in sh("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False).split():
+        geometry = dict(line.split("=", 1) for line in
+                        sh("xdotool", "getwindowgeometry", "--shell", wid, check=False).split())
+        title = sh("xdotool", "getwindowname", wid, check=False).strip()
+        if "X" in geometry and name in (None, title):
+            found.append((wid, title, int(geometry["X"]), int(geometry["Y"]),
+                          int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
+    return found
+
+
+def xmessage_windows():
+    """The mapped windows of xmessage, the other program of the flows (it names no process)."""
+    return sh("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
+
+
+# ---- the program's pictures, and its main window on a screenshot ----
+
+def man():
+    return Image.open(os.path.join(cfg.res_dir, "skin", "man.bmp")).convert("RGB")
+
+
+def field():
+    return Image.open(os.path.join(cfg.res_dir, "skin", "field.bmp")).convert("RGB")
+
+
+def find_main_window(img, fld):
+    """Top-left corner of the main window on the screenshot, or None: found by matching a row of
+    the background picture's title strip."""
+    probe = [fld.getpixel((x, 3)) for x in range(20, 180)]
+    sw, sh_ = img.size
+    px = img.load()
+    for y in range(0, sh_ - H + 1):
+        for x in range(0, sw - W + 1):
+            if px[x + 20, y + 3] != probe[0]:
+                continue
+            if all(px[x + 20 + i, y + 3] == probe[i] for i in range(len(probe))):
+                return x, y
+    return None
+
+
+def window_at(img, origin, fld):
+    """True when a main window's title strip shows with its corner at origin."""
+    ox, oy = origin
+    return all(img.getpixel((ox + x, oy + 3)) == fld.getpixel((x, 3)) for x in range(20, 180))
+
+
+def matches_background(img, origin, fld, points):
+    ox, oy = origin
+    return all(img.getpixel((ox + x, oy + y)) == fld.getpixel((x, y)) for x, y in points)
+
+
+def looks(img, origin, rects):
+    """The pixels of the rectangles (window coordinates), to compare one look with another."""
+    ox, oy = origin
+    return [img.crop((ox + r[0], oy + r[1], ox + r[2], oy + r[3])).tobytes() for r in rects]
+
+
+# ---- the program ----
+
+def data_folder(leave_out=()):
+    """A fresh folder holding the program's data files but those left out; the caller removes
+    it."""
+    folder = tempfile.mkdtemp(prefix="gemstack-e2e-")
+    for f in os.listdir(cfg.game_dir):
+        if f.endswith(DATA_FILES) and f not in leave_out:
+            shutil.copy(os.path.join(cfg.game_dir, f), folder)
+    return folder
+
+
+def start_program(folder, log_name, env=None):
+    """The real program started in the folder, on the X server, its output in a log file of the
+    run: a pipe nobody reads would stall a talkative program. Returns (process, log file)."""
+    full_env = dict(os.environ)
+    full_env.update(env or {})
+    full_env.update({"QT_QPA_PLATFORM": "xcb", "ASAN_OPTIONS": "detect_leaks=0"})
+    log = open(out_path(f"{log_name}.log"), "wb")
+    proc = subprocess.Popen([os.path.join(cfg.game_dir, "gemstack")], cwd=folder, env=full_env,
+                            stdout=log, stderr=subprocess.STDOUT)
+    return proc, log
+
+
+class Game:
+    """The real program in a fresh folder with its data files beside it (but those left out), or
+    in the folder given, which the caller fills and removes."""
+
+    def __init__(self, leave_out=(), folder=None, name="program", env=None):
+        self.own_dir = folder is None
+        self.dir = data_folder(leave_out) if self.own_dir else folder
+        self.proc, self.log = start_program(self.dir, name, env)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def windows(self, name=None):
+        """The visible windows of the program: (id, name, x, y, width, height)."""
+        return windows_of(self.proc.pid, name)
+
+    def close(self):
+        if self.alive():
+            self.proc.kill()
+        self.proc.wait()
+        self.log.close()
+        if self.own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def wait_intro(self):
+        """Waits until the intro window shows its whole picture, centred; returns the screenshot."""
+        sw, sh_ = screen_size()
+        ix, iy = (sw - INTRO_SIZE[0]) // 2, (sh_ - INTRO_SIZE[1]) // 2
+        want = man().getpixel((160, 144))
+        return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
+                         what="the intro picture")
+
+    def open_main(self, fld):
+        """Waits for the intro, clicks it away and returns the main window's corner."""
+        sw, sh_ = screen_size()
+        img = self.wait_intro()
+        assert find_main_window(img, fld) is None, "the main window shows before the intro closes"
+        click(sw // 2, sh_ // 2)
+        return wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
+
+
+# ---- fast grabs through Xlib ----
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class XServer:
+    """The test's own connection to the X server of $DISPLAY."""
+
+    Z_PIXMAP = 2
+
+    def __init__(self):
+        x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        x.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display %s" % os.environ.get("DISPLAY"))
+        self.root = x.XDefaultRootWindow(self.display)
+
+    def close(self):
+        self.x.XCloseDisplay(self.display)
+
+    def size(self):
+        return self.x.XDisplayWidth(self.display, 0), self.x.XDisplayHeight(self.display, 0)
+
+    def paint_desktop(self, rgb):
+        """Gives the root window one colour, (r, g, b); needs a 24-bit screen."""
+        r, g, b = rgb
+        self.x.XSetWindowBackground(self.display, self.root, (r << 16) | (g << 8) | b)
+        self.x.XClearWindow(self.display, self.root)
+        self.x.XSync(self.display, 0)
+
+    def grab(self, left, top, width, height):
+        """What the screen shows in the rectangle: an array of rows of (r, g, b)."""
+        image = self.x.XGetImage(self.display, self.root, left, top, width, height,
+                                 0xFFFFFFFF, self.Z_PIXMAP)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        c = image.contents
+        try:
+            if c.bits_per_pixel != 32:
+                raise RuntimeError("a 24-bit screen in 32-bit pixels is needed")
+            raw = np.ctypeslib.as_array(c.data, shape=(c.height * c.bytes_per_line,)).copy()
+        finally:
+            self.x.XFree(c.data)
+            self.x.XFree(image)
+        pixels = raw.reshape(height, c.bytes_per_line // 4, 4)[:, :width, :3]
+        return pixels[..., ::-1].astype(np.int32)  # stored blue, green, red
