@@ -1,7 +1,7 @@
 // The top ten in the running game: the table's file, the name typed after a game that earned a
 // place, and the list.
 #include "app/game_window.h"
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 
 namespace {
 constexpr int kMaxNameLength = 12;

@@ -4,9 +4,9 @@
 // library from six stream events instead of a file. Everything runs on the UI thread but the
 // stream events, which the library may call from its playback thread.
 #pragma once
+#include "base/exceptions.h"
 #include "mpegdll/mpegdll.h"
 #include "platform/component.h"
-#include "platform/exceptions.h"
 #include "platform/library.h"
 #include "platform/timer.h"
 #include <cstdint>

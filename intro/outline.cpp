@@ -1,6 +1,6 @@
 #include "intro/outline.h"
-#include "platform/data_file.h"
-#include "platform/exceptions.h"
+#include "base/data_file.h"
+#include "base/exceptions.h"
 #include <cerrno>
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
 // The outline of the intro window: a text file of alternating X and Y lines, one integer each.
 #pragma once
-#include "platform/types.h"
+#include "base/types.h"
 #include <string>
 #include <vector>
 

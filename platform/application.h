@@ -1,7 +1,7 @@
 // The application object: title, help, hints, deactivation, message boxes, the default error
 // report, minimising, the pointer's visibility, the table of custom cursors and the event loop.
 #pragma once
-#include "platform/types.h"
+#include "base/types.h"
 #include <functional>
 #include <memory>
 #include <string>

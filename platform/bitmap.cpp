@@ -1,5 +1,5 @@
 #include "platform/bitmap.h"
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include <QFile>
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Bitmaps and canvases over QImage: load from the compiled-in resources by name, convert between
 // pixel formats, direct row access, copies between canvases, pen lines.
 #pragma once
-#include "platform/types.h"
+#include "base/types.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -3,9 +3,9 @@
 // screen when the handler returns, or earlier through Present (the clock does so before it
 // blocks). A paint request of the system runs FormPaint into the picture, then presents it.
 #pragma once
+#include "base/types.h"
 #include "platform/bitmap.h"
 #include "platform/component.h"
-#include "platform/types.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "platform/imagelist.h"
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include <QImage>
 #include <QPainter>
 

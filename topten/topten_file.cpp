@@ -1,6 +1,6 @@
 #include "topten/topten_file.h"
-#include "platform/data_file.h"
-#include "platform/exceptions.h"
+#include "base/data_file.h"
+#include "base/exceptions.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

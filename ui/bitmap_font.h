@@ -1,8 +1,8 @@
 // The game's bitmap font in one colour: a strip of glyphs and the metrics that cut it. The game
 // has two: the dark strip for the glass and the light one for the status panel.
 #pragma once
+#include "base/types.h"
 #include "platform/bitmap.h"
-#include "platform/types.h"
 #include "ui/charset.h"
 #include <string>
 

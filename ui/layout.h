@@ -1,7 +1,7 @@
 // Where everything sits in the game's windows, in pixels of their client areas. Each position and
 // size is named once, here; the views and the windows take them from this table.
 #pragma once
-#include "platform/types.h"
+#include "base/types.h"
 
 // ---- the main window ----
 constexpr TPoint kMainWindowSize{359, 500};

@@ -1,5 +1,5 @@
 // The glyph metrics reader on arbitrary bytes.
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "ui/charset.h"
 

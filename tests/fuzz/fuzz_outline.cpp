@@ -1,6 +1,6 @@
 // The outline reader on arbitrary text.
+#include "base/exceptions.h"
 #include "intro/outline.h"
-#include "platform/exceptions.h"
 #include "tests/fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // The top-ten loader on arbitrary bytes, and a store into and a reload of what it read.
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "topten/topten_file.h"
 #include <cstring>

@@ -1,6 +1,6 @@
 // The outline file of the intro window: how its lines become points, and what it refuses.
+#include "base/exceptions.h"
 #include "intro/outline.h"
-#include "platform/exceptions.h"
 #include "tests/support/temp_folder.h"
 #include <filesystem>
 #include <fstream>

@@ -3,10 +3,10 @@
 #pragma once
 #include "app/game_window.h"
 #include "audio/tunes.h"
+#include "base/exceptions.h"
 #include "game/bonus_unit.h"
 #include "intro/intro.h"
 #include "platform/clock.h"
-#include "platform/exceptions.h"
 #include "tests/support/glass_picture.h"
 #include "tests/support/temp_folder.h"
 #include "ui/blend.h"

@@ -1,7 +1,7 @@
 // The top-ten file on real files: reading, the defaults, storing a result into the file as it
 // is now, failures at every step, other copies of the game, links, pipes, players who may not
 // write the folder, shared folders and a full disk.
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include "tests/support/as_user.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"

@@ -1,4 +1,4 @@
-#include "platform/exceptions.h"
+#include "base/exceptions.h"
 #include "tests/support/temp_folder.h"
 #include "ui/charset.h"
 #include <filesystem>

@@ -2,7 +2,7 @@
 // import, real input with xdotool, the program's windows as the server lists them, and waits
 // that keep this process's own windows alive.
 #pragma once
-#include "platform/types.h"
+#include "base/types.h"
 #include <QImage>
 #include <functional>
 #include <string>

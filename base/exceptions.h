@@ -1,4 +1,4 @@
-// Exceptions of the program. Qt-free: the core uses them too.
+// Exceptions of the program.
 #pragma once
 #include <stdexcept>
 #include <string>

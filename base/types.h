@@ -1,4 +1,4 @@
-// Small value types shared by the platform layer and the game. Qt-free.
+// Small value types shared by the platform layer and the game.
 #pragma once
 #include <cstdint>
 

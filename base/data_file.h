@@ -1,6 +1,5 @@
 // Opening the data files beside the program. A named pipe, a device or a folder in a data
-// file's place is refused at once: reading it would block the program or read nothing. Qt-free:
-// the core uses it.
+// file's place is refused at once: reading it would block the program or read nothing.
 #pragma once
 #include <cstdio>
 #include <string>
