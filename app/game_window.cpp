@@ -1,5 +1,5 @@
-// Start-up, the window's shell (the drag strip, its cursor and the hints), the full repaint and
-// the end of the program.
+// Start-up, the window's shell (the drag strip, its cursor and the hints) and the end of the
+// program.
 #include "app/game_window.h"
 #include "ui/cursors.h"
 
@@ -65,37 +65,6 @@ void TGameWindow::mouseCheckerTimer() {
 
 void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
     info.HintPos.Y += 2;
-}
-
-void TGameWindow::FormPaint() {
-    if (!Created)
-        return; // nothing to draw with: the error report has said why
-    Canvas().Draw(0, 0, FieldBitmap);
-    GlassView.DrawGlass();
-    Panels.DrawTallyStones(Game.KindRange - 1);
-    DrawTallies();
-    Controls.DrawAll();
-    if (Game.Playing)
-        GlassView.DrawNextPiece(true);
-    DrawStatus();
-    if (Game.Paused && !Game.TopTenShown)
-        Panels.ShowPausedText();
-    if (Game.TopTenShown)
-        ShowTopTen();
-    if (Game.EnteringName)
-        ShowNameEntry();
-    if (Game.OopsShown)
-        Panels.ShowOops();
-    if (!Game.Playing && !Game.EnteringName && !Game.TopTenShown)
-        Panels.ShowPressStart();
-}
-
-void TGameWindow::DrawTallies() {
-    Panels.DrawTallies(Game.Tallies, Game.KindRange - 1);
-}
-
-void TGameWindow::DrawStatus() {
-    Panels.DrawStatus(TopTen[1].Score, TopTen[1].Name(), Game.Place, Game.Score);
 }
 
 void TGameWindow::FormClose() {

@@ -32,34 +32,37 @@ class TGameWindow : public TForm, public TGameState {
 public:
     TGameWindow();
 
-    // ---- start-up and the window's shell (game_window.cpp) ----
+    // ---- start-up, the window's shell and the end (game_window.cpp) ----
     void FormCreate() override;
     void WhAfterMessage(TMessage& msg) override;
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);
-    void FormPaint() override;
     void FormClose() override;
     // Set once FormCreate has run to its end: the window has what it needs to draw.
     bool Created = false;
 
-    // ---- play: the piece, its keys and the fall timer (play.cpp) ----
+    // ---- a game from start to end: the piece, its keys, the fall timer, pause, game over
+    // (play.cpp) ----
     void InitGame();
     void ClearGlass();
+    void NewGame();
     void NextPiece(bool draw);
     void RotatePiece();
     void ShiftPiece(bool right);
     void DropPiece();
     void StepPiece();
     void moverTimer();
-    void LevelUp();
     void FormKeyUp(int key) override;
-    // ---- matches, cascades, points and the bonus (matches.cpp) ----
-    void ResolveMatches();
-    // ---- flow: new game, pause, game over (flow.cpp) ----
-    void NewGame();
     void SetPaused(bool on);
     void GameOver();
     void FormDeactivate() override;
+    // ---- matches, cascades, points, the bonus and the level (matches.cpp) ----
+    void ResolveMatches();
+    void LevelUp();
+    // ---- the top ten's file and the name entry's keys (topten.cpp) ----
+    void LoadTopTen();
+    void SaveTopTen();
+    void FormKeyPress(char key) override;
     // ---- the commands of the buttons and the toolbar (commands.cpp) ----
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
@@ -67,15 +70,12 @@ public:
     bool Ask(const std::string& text);
     void ShowAbout();
     void ToggleSound();
-    // ---- the top ten: the file, the name entry and the list (topten.cpp) ----
-    void LoadTopTen();
-    void SaveTopTen();
-    void ShowNameEntry();
-    void FormKeyPress(char key) override;
-    void ShowTopTen();
-    // ---- the panels with the game's values ----
+    // ---- what the window shows, drawn by the parts with the game's values (screen.cpp) ----
+    void FormPaint() override;
     void DrawTallies();
     void DrawStatus();
+    void ShowTopTen();
+    void ShowNameEntry();
 
     // ---- timers ----
     TTimer mover{kStartFallInterval, false};

@@ -49,3 +49,8 @@ void TGameWindow::ResolveMatches() {
     if (LevelRises(*this))
         LevelUp();
 }
+
+void TGameWindow::LevelUp() {
+    ++Game.Level;
+    mover.SetInterval(FasterFall(mover.Interval()));
+}

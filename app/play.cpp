@@ -1,5 +1,5 @@
-// The game's start, the falling piece: bringing it into play, its moves, landing, the fall timer
-// and the keys.
+// A game from its start to its end: the defaults, a new game, the falling piece with its moves,
+// landing, the fall timer and the keys, pause and continue, game over and the automatic pause.
 #include "app/game_window.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -22,6 +22,24 @@ void TGameWindow::InitGame() {
 void TGameWindow::ClearGlass() {
     EmptyGlass(*this);
     GlassView.DrawGlass();
+}
+
+void TGameWindow::NewGame() {
+    Game.OopsShown = 0;
+    Tunes.PlayTune("intro.mp3", false);
+    ClearGlass();
+    Game.Score = 0;
+    Game.Level = 0;
+    mover.SetInterval(kStartFallInterval);
+    NextPiece(true);
+    mover.SetEnabled(true);
+    ClearTallies(*this);
+    DrawTallies();
+    Game.Playing = 1;
+    Game.Paused = 0;
+    Game.TopTenShown = 0;
+    Game.Place = 11;
+    DrawStatus();
 }
 
 void TGameWindow::NextPiece(bool draw) {
@@ -98,11 +116,6 @@ void TGameWindow::moverTimer() {
         GlassView.DrawPiece();
 }
 
-void TGameWindow::LevelUp() {
-    ++Game.Level;
-    mover.SetInterval(FasterFall(mover.Interval()));
-}
-
 void TGameWindow::FormKeyUp(int key) {
     if (Game.BonusActive)
         return;
@@ -129,4 +142,42 @@ void TGameWindow::FormKeyUp(int key) {
     default:
         break;
     }
+}
+
+void TGameWindow::SetPaused(bool on) {
+    if (on) {
+        Game.Paused = 1;
+        mover.SetEnabled(false);
+        GlassView.ClearGlassArea();
+        Panels.ShowPausedText();
+    } else {
+        Game.Paused = 0;
+        GlassView.DrawGlass();
+        GlassView.DrawPiece();
+        mover.SetEnabled(true);
+    }
+}
+
+void TGameWindow::GameOver() {
+    mover.SetEnabled(false);
+    Game.Playing = 0;
+    Game.OopsShown = 1;
+    ClearGlass();
+    // The preview goes with the stones: with no game running, a repaint shows none.
+    GlassView.EraseNextPiece();
+    if (Game.Place < 11) {
+        Game.OopsShown = 0;
+        Game.EnteringName = 1;
+        Game.SaveFailed = 0;
+        ShowNameEntry();
+    } else {
+        Panels.ShowOops();
+        Panels.ShowPressStart();
+        Tunes.PlayTune("pause.mp3", true);
+    }
+}
+
+void TGameWindow::FormDeactivate() {
+    if (Game.Playing && !Game.Paused && !Game.BonusActive)
+        SetPaused(true);
 }

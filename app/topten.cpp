@@ -1,5 +1,5 @@
-// The top ten in the running game: the table's file, the name typed after a game that earned a
-// place, and the list.
+// The top ten in the running game: the table's file and the name typed after a game that earned
+// a place.
 #include "app/game_window.h"
 #include "base/exceptions.h"
 
@@ -13,10 +13,6 @@ void TGameWindow::LoadTopTen() {
 
 void TGameWindow::SaveTopTen() {
     StoreTopTenResult(TopTen, kTopTenFile, Game.PlayerName, Game.Score);
-}
-
-void TGameWindow::ShowNameEntry() {
-    TopTenScreen.ShowNameEntry(Game.PlayerName, Game.Place);
 }
 
 void TGameWindow::FormKeyPress(char key) {
@@ -52,9 +48,4 @@ void TGameWindow::FormKeyPress(char key) {
         // A new best result shows in the status panel at once, as a repaint would show it.
         DrawStatus();
     }
-}
-
-void TGameWindow::ShowTopTen() {
-    GlassView.DrawGlass();
-    TopTenScreen.ShowTopTen(TopTen, GlassView.GlassRect(), Game.Paused, Game.Playing);
 }

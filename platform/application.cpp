@@ -1,5 +1,4 @@
 #include "platform/application.h"
-#include "platform/form.h"
 #include "platform/keys.h"
 #include <QApplication>
 #include <QCursor>
@@ -130,7 +129,11 @@ void TApplication::OpenUrl(const std::string& url) {
 }
 
 void TApplication::Minimize() {
-    TForm::MinimizeAll();
+    // Every shown window of the program: the forms are plain frameless windows; boxes, hints and
+    // the help are of other types and stay as they are.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window && w->isVisible())
+            w->showMinimized();
 }
 
 void TApplication::HideCursor() {

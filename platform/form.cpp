@@ -413,9 +413,3 @@ void TForm::PresentAllForms() {
     for (TForm* f : AllForms())
         f->Present();
 }
-
-void TForm::MinimizeAll() {
-    for (TForm* f : AllForms())
-        if (f->Visible())
-            f->Minimize();
-}

@@ -114,7 +114,6 @@ public:
     static TPoint CursorPos();
     static TRect ScreenRect();
     static void PresentAllForms();
-    static void MinimizeAll();
     // Test seam: when set, ShowModal calls it instead of running a modal loop.
     static std::function<void(TForm&)> ModalHook;
 
