@@ -336,10 +336,6 @@ void TForm::CentreOnScreen() {
     SetPosition(s.Left + (s.Width() - ClientW) / 2, s.Top + (s.Height() - ClientH) / 2);
 }
 
-void TForm::Minimize() {
-    P->W->showMinimized();
-}
-
 void TForm::SetCursor(int id) {
     CursorId = id;
     P->W->UpdateCursor();

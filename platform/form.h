@@ -88,7 +88,6 @@ public:
     int Height() const { return ClientH; }
     void SetPosition(int left, int top);
     void CentreOnScreen();
-    void Minimize();
 
     // Custom cursor ids of TScreen. The strip cursor, when non-zero, is shown instead of the
     // window's own cursor while the pointer is over a part that hit-tests as caption.

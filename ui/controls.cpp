@@ -4,8 +4,8 @@
 #include "ui/layout.h"
 
 namespace {
-// Blend of a button, grey wash of an icon: at rest, under the pointer, and in a full repaint.
-constexpr int kButtonRest = 60, kButtonHover = 87, kButtonPainted = 60;
+// Blend of a button, grey wash of an icon: at rest and under the pointer.
+constexpr int kButtonRest = 60, kButtonHover = 87;
 constexpr int kIconRest = 100, kIconHover = 0;
 constexpr int kSoundIcon = 3, kOtherSoundIcon = 6;
 } // namespace
@@ -40,17 +40,8 @@ void TControls::DrawControl(int index, bool hover) {
 }
 
 void TControls::DrawAll() {
-    TBitmap picture;
-    for (int i = 0; i < kButtonCount; ++i) {
-        Buttons.GetBitmap(i, picture);
-        const TRect r = ButtonRect(i);
-        BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, picture, kButtonPainted);
-    }
-    for (int i = 0; i < kIconCount; ++i) {
-        Icons.GetBitmap(i, picture);
-        const TRect r = IconRect(i);
-        DrawGreyed(Form.Canvas(), r.Left, r.Top, picture, kIconRest);
-    }
+    for (int i = 0; i < kControlCount; ++i)
+        DrawControl(i, false);
 }
 
 void TControls::SwapSoundIcon() {

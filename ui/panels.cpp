@@ -10,14 +10,13 @@ constexpr int kTallyStoneAlpha = 70;
 constexpr int kTextGap = 4;
 } // namespace
 
-TPanels::TPanels(TForm& form, const TBitmap& background, TImageList& stones, TImageList& marks,
-                 const TBitmapFont& font, const TBitmapFont& lightFont)
+TPanels::TPanels(TForm& form, const TBitmap& background, const TImageList& stones,
+                 TImageList& marks, const TBitmapFont& font, const TBitmapFont& lightFont)
     : Form(form), Background(background), Stones(stones), Marks(marks), Font(font),
       LightFont(lightFont) {}
 
 void TPanels::DrawTallyStones(int kinds) {
     TBitmap picture;
-    Stones.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
     for (int k = 1; k <= kinds; ++k) {
         Stones.GetBitmap(k, picture);
         const TPoint p = TallyStonePos(k);

@@ -11,7 +11,7 @@
 class TPanels {
 public:
     // Draws on the form over its background picture, with the stones' and the marks' images.
-    TPanels(TForm& form, const TBitmap& background, TImageList& stones, TImageList& marks,
+    TPanels(TForm& form, const TBitmap& background, const TImageList& stones, TImageList& marks,
             const TBitmapFont& font, const TBitmapFont& lightFont);
 
     // The stone of each kind 1..kinds, blended into the background beside its tally.
@@ -28,7 +28,7 @@ public:
 private:
     TForm& Form;
     const TBitmap& Background;
-    TImageList& Stones;
+    const TImageList& Stones;
     TImageList& Marks;
     const TBitmapFont& Font;
     const TBitmapFont& LightFont;
