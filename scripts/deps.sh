@@ -3,7 +3,8 @@
 # privilege when all are present; otherwise it installs them as root, or through sudo.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config
+    # file: the package build reads the program's library needs with it
+    build-essential cmake ninja-build pkg-config file
     qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
     libmpg123-dev mpg123 lame
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -11,8 +12,8 @@ packages=(
     xvfb xauth xdotool imagemagick x11-utils python3 python3-pil
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(clang-14 libclang-rt-14-dev appstream desktop-file-utils
-        pulseaudio pulseaudio-utils openbox lintian sox python3-numpy)
+    packages+=(git clang-14 libclang-rt-14-dev appstream desktop-file-utils
+        pulseaudio pulseaudio-utils openbox lintian python3-numpy)
 fi
 missing=()
 for p in "${packages[@]}"; do
