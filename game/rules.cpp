@@ -140,6 +140,13 @@ constexpr int kSpawnBottomRow = 3;
 int SpawnColumn(const TGameState& s) {
     return (s.Game.Columns + 1) / 2;
 }
+// The piece's cells at column col, its bottom on row bottom; the glass is untouched.
+void PutPiece(TGameState& s, int col, int bottom) {
+    for (int i = 0; i < 3; ++i) {
+        s.Piece[i].Col = std::uint8_t(col);
+        s.Piece[i].Row = std::uint8_t(bottom - 2 + i);
+    }
+}
 } // namespace
 
 bool RoomForPiece(const TGameState& s) {
@@ -147,11 +154,9 @@ bool RoomForPiece(const TGameState& s) {
 }
 
 void PlaceNewPiece(TGameState& s) {
-    for (int i = 0; i < 3; ++i) {
-        s.Piece[i].Col = std::uint8_t(SpawnColumn(s));
-        s.Piece[i].Row = std::uint8_t(kSpawnBottomRow - 2 + i);
+    PutPiece(s, SpawnColumn(s), kSpawnBottomRow);
+    for (int i = 0; i < 3; ++i)
         s.PrevPiece[i] = {s.Piece[i].Col, s.Piece[i].Row};
-    }
 }
 
 void LiftPiece(TGameState& s) {
@@ -168,10 +173,7 @@ void StorePiece(TGameState& s) {
 
 void MovePiece(TGameState& s, int col, int bottom) {
     LiftPiece(s);
-    for (int i = 0; i < 3; ++i) {
-        s.Piece[i].Col = std::uint8_t(col);
-        s.Piece[i].Row = std::uint8_t(bottom - 2 + i);
-    }
+    PutPiece(s, col, bottom);
     StorePiece(s);
 }
 

@@ -1,6 +1,6 @@
 // The rules on the glass as pure functions of the game state: runs, marking, matches, the fall,
-// the points of a wave, the tallies and the bonus, the level test, and the
-// moves of the piece. The window's operations call them and draw what they changed.
+// the points of a wave, the tallies and the bonus, the level test, the fall speed and the moves
+// of the piece. The window's operations call them and draw what they changed.
 #pragma once
 #include "game/game_state.h"
 #include <array>
