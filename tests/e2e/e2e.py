@@ -8,7 +8,6 @@ set (see tests/xvfb/with_openbox.sh) a window manager runs on the server: the fl
 and a few checks of what only a window manager does are added. What the flows share is in
 harness.py.
 """
-import ctypes
 import os
 import shutil
 import struct
@@ -21,10 +20,14 @@ import numpy as np
 import harness
 import sound_server
 import startup_fade
-from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START, W, H,
-                     Game, XServer, click, click_control, data_folder, field, find_main_window,
-                     focus_window, key, looks, man, matches_background, screen_size, sh, shot,
-                     shot_when, wait_for, window_at, xmessage_windows)
+from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START,
+                     TOP_TEN, W, H, Game, XServer, centred, click, click_control, data_folder,
+                     field, find_main_window, focus_window, key, looks, man, matches_background,
+                     move_to_control, screen_size, sh, shot, shot_when, wait_for, window_at,
+                     xmessage_windows)
+
+# Points of the main window where nothing is drawn over the background picture.
+BACKGROUND_POINTS = [(5, 5), (100, 10), (190, 20), (205, 5), (200, 495), (5, 490)]
 
 
 def controls_answer_pointer(origin):
@@ -34,7 +37,7 @@ def controls_answer_pointer(origin):
     sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
     time.sleep(0.3)
     rest = looks(shot("rest"), origin, [START])
-    sh("xdotool", "mousemove", str(ox + 270), str(oy + 142))
+    move_to_control(origin, START)
     wait_for(lambda: looks(shot("hover"), origin, [START]) != rest,
              what="the hover look after a drag")
     sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
@@ -42,15 +45,31 @@ def controls_answer_pointer(origin):
              what="the resting look after a drag")
 
 
+def drag_strip(origin, dx, dy, at=(10, 10), release=True):
+    """Drags a main window by the point at (window pixels) in five steps, as a player does, and
+    lets go unless told not to; returns the corner the window should have then."""
+    ox, oy = origin
+    x, y = ox + at[0], oy + at[1]
+    sh("xdotool", "mousemove", str(x), str(y))
+    sh("xdotool", "mousedown", "1")
+    time.sleep(0.1)
+    for step in range(1, 6):
+        sh("xdotool", "mousemove", str(x + dx * step // 5), str(y + dy * step // 5))
+        time.sleep(0.05)
+    if release:
+        sh("xdotool", "mouseup", "1")
+    time.sleep(0.5)
+    return ox + dx, oy + dy
+
+
 def flow_startup():
     fld = field()
     g = Game()
     try:
-        sw, sh_ = screen_size()
         # The intro window is centred; outside its outline the desktop (black) shows through,
         # inside it the picture.
         img = g.wait_intro()
-        ix, iy = (sw - 320) // 2, (sh_ - 289) // 2
+        ix, iy = centred(INTRO_SIZE)
         assert img.getpixel((ix + 1, iy + 1)) == (0, 0, 0), "the intro's corner is not cut away"
         if harness.cfg.wm:
             # It stays on top: a window another program opens over it goes beneath it.
@@ -68,23 +87,14 @@ def flow_startup():
                 other.kill()
                 other.wait()
         origin = g.open_main(fld)
-        assert origin == ((sw - W) // 2, (sh_ - H) // 2), f"main window not centred: {origin}"
+        assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
         img = shot("main")
         # The background shows where nothing is drawn over it.
-        assert matches_background(img, origin, fld, [(5, 5), (100, 10), (190, 20), (205, 5),
-                                                     (200, 495), (5, 490)])
+        assert matches_background(img, origin, fld, BACKGROUND_POINTS)
         # Dragging the strip moves the window; a press just below the strip does not.
-        ox, oy = origin
-        sh("xdotool", "mousemove", str(ox + 10), str(oy + 10))
-        sh("xdotool", "mousedown", "1")
-        time.sleep(0.1)
-        for step in range(1, 6):
-            sh("xdotool", "mousemove", str(ox + 10 + 10 * step), str(oy + 10 + 6 * step))
-            time.sleep(0.05)
-        sh("xdotool", "mouseup", "1")
-        time.sleep(0.5)
+        want = drag_strip(origin, 50, 30)
         moved = find_main_window(shot("dragged"), fld)
-        assert moved == (ox + 50, oy + 30), f"the strip did not move the window: {moved}"
+        assert moved == want, f"the strip did not move the window: {moved}"
         ox, oy = moved
         controls_answer_pointer((ox, oy))
         sh("xdotool", "mousemove", str(ox + 10), str(oy + 27))
@@ -97,15 +107,9 @@ def flow_startup():
         if harness.cfg.wm:
             # The window manager's own move: it holds the keyboard while it moves the window,
             # and Escape puts the window back where the move began.
-            sh("xdotool", "mousemove", str(ox + 100), str(oy + 10))
-            sh("xdotool", "mousedown", "1")
-            time.sleep(0.1)
-            for step in range(1, 6):
-                sh("xdotool", "mousemove", str(ox + 100 + 10 * step), str(oy + 10 + 6 * step))
-                time.sleep(0.05)
-            time.sleep(0.3)
+            want = drag_strip((ox, oy), 50, 30, at=(100, 10), release=False)
             mid = find_main_window(shot("wm-moving"), fld)
-            assert mid == (ox + 50, oy + 30), f"the window did not follow the pointer: {mid}"
+            assert mid == want, f"the window did not follow the pointer: {mid}"
             key("Escape")
             sh("xdotool", "mouseup", "1")
             time.sleep(0.5)
@@ -116,17 +120,10 @@ def flow_startup():
         # The window knows where the moves left it: the about window opens over its bottom
         # edge, centred, and closes on a click.
         click_control((ox, oy), ABOUT)
-        about = []
-
-        def about_shown():
-            about[:] = [w for w in g.windows() if w[1] == "Intro"]
-            return bool(about)
-
-        wait_for(about_shown, what="the about window")
-        assert about[0][2:4] == (ox + 19, oy + 211), f"the about window is at {about[0][2:4]}"
+        about = wait_for(lambda: g.windows("Intro"), what="the about window")[0]
+        assert about[2:4] == (ox + 19, oy + 211), f"the about window is at {about[2:4]}"
         click(ox + 19 + 160, oy + 211 + 144)
-        wait_for(lambda: not [w for w in g.windows() if w[1] == "Intro"],
-                 what="the about window to close")
+        wait_for(lambda: not g.windows("Intro"), what="the about window to close")
     finally:
         g.close()
 
@@ -158,7 +155,6 @@ def flow_windows():
     x = XServer()
     x.paint_desktop(WHITE)
     x.close()
-    sw, sh_ = screen_size()
     pic, fld = man(), field()
     g = Game()
     try:
@@ -168,7 +164,7 @@ def flow_windows():
         intro = windows[0]
         assert intro[1] == "Intro", intro
         assert intro[4:] == INTRO_SIZE, intro
-        assert intro[2:4] == ((sw - 320) // 2, (sh_ - 289) // 2), intro
+        assert intro[2:4] == centred(INTRO_SIZE), intro
         ix, iy = intro[2:4]
         img = shot_when("startup-intro", lambda i: all(
             i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
@@ -187,7 +183,7 @@ def flow_windows():
 
         main = wait_for(only_main, 15, "the main window to replace the intro")
         assert main[4:] == MAIN_SIZE, main
-        assert main[2:4] == ((sw - W) // 2, (sh_ - H) // 2), main
+        assert main[2:4] == centred(MAIN_SIZE), main
         mx, my = main[2:4]
         main_shot = shot_when("startup-main", lambda i: i.getpixel((mx + 100, my + 10)) ==
                               fld.getpixel((100, 10)), 15, "the main window's picture")
@@ -236,51 +232,68 @@ def glass_text_at(img, origin, fld, box):
                for y in range(y0, y1) for x in range(x0, x1))
 
 
+def play_to_name_entry(g, origin, fld):
+    """Plays until a game ends in the name entry: pieces spread over the glass until the
+    status panel's place changes from 11 (a line was removed), then dropped on the spot
+    until the glass is full."""
+    ox, oy = origin
+    place = (ox + 300, oy + 80, ox + 352, oy + 96)
+    for game in range(5):
+        click_control(origin, START)
+        unplaced = shot("playing").crop(place).tobytes()
+        scored = False
+        for drop in range(150):
+            if scored:
+                keys = ["space"]
+            else:
+                keys = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
+                keys.append("space")
+            sh("xdotool", "key", "--delay", "25", *keys)
+            time.sleep(0.1)
+            assert g.proc.poll() is None, "the program ended during play"
+            if drop % 2 == 0:
+                continue
+            img = shot("playing")
+            if glass_text_at(img, origin, fld, NAME_ENTRY_TEXT):
+                return
+            if glass_text_at(img, origin, fld, NO_PLACE_TEXT):
+                break
+            scored = scored or img.crop(place).tobytes() != unplaced
+    raise AssertionError("no game earned a place")
+
+
+def type_name(origin, name):
+    """Types a name into the name entry, over what the last drops may have typed there."""
+    click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
+    key(*["BackSpace"] * 12)  # the last drops may have typed spaces
+    key(*["space" if ch == " " else ch for ch in name])
+
+
+def top_ten_file(folder):
+    """The names and scores the top-ten file holds, best first."""
+    with open(os.path.join(folder, "top10.gx"), "rb") as f:
+        data = f.read()
+    assert len(data) == 360, len(data)
+    return [(data[36 * i + 1:36 * i + 1 + data[36 * i]].decode(),
+             struct.unpack_from("<i", data, 36 * i + 28)[0]) for i in range(10)]
+
+
 def flow_play():
     fld = field()
     g = Game()
     try:
         origin = g.open_main(fld)
-        ox, oy = origin
-        entered = False
-        for game in range(4):
-            click(ox + 270, oy + 142)  # Start new game
-            # Fill the glass column by column until the game ends; lines vanish on the way.
-            for drop in range(80):
-                key(*(["Left"] * 3 + ["Right"] * (drop % 7)))
-                if drop % 3 == 0:
-                    key("Up")
-                key("space")
-                time.sleep(0.1)
-                if g.proc.poll() is not None:
-                    raise AssertionError("the program ended during play")
-                if drop % 8 == 7:
-                    img = shot("played")
-                    # "Game over." of the name entry at (16, 30); "Ooops.." at (36, 70).
-                    if glass_text_at(img, origin, fld, (16, 30, 60, 45)):
-                        entered = True
-                        break
-                    if glass_text_at(img, origin, fld, (36, 70, 100, 85)):
-                        break
-            if entered:
-                break
-        assert entered, "no game earned a place"
+        play_to_name_entry(g, origin, fld)
         typed = "Ada Lovelace"
-        # The last drop keys may have typed spaces into the entry already.
-        key(*["BackSpace"] * 12)
-        for ch in typed:
-            key("space" if ch == " " else ch)
+        type_name(origin, typed)
         key("Return")
         time.sleep(0.5)
         img = shot("top-ten")
         assert glass_text_at(img, origin, fld, (75, 50, 120, 65)), "no TOP 10 heading"
-        assert not glass_text_at(img, origin, fld, (16, 30, 60, 45)), "the name entry stays"
-        with open(os.path.join(g.dir, "top10.gx"), "rb") as f:
-            data = f.read()
-        assert len(data) == 360, len(data)
-        n = data[0]
-        assert data[1:1 + n].decode() == typed, data[:25]
-        assert struct.unpack_from("<i", data, 28)[0] > 0
+        assert not glass_text_at(img, origin, fld, NAME_ENTRY_TEXT), "the name entry stays"
+        best = top_ten_file(g.dir)[0]
+        assert best[0] == typed, best
+        assert best[1] > 0, best
     finally:
         g.close()
 
@@ -292,19 +305,16 @@ def bottom_row_empty(img, origin, fld):
                for col in range(1, 8) for x, y in [(col * 24 - 9 + 12, 19 * 24 + 6 + 12)])
 
 
+# Boxes of the glass (window pixels) where texts of the light font show.
 PAUSE_TEXT = (48, 110, 120, 125)  # "Game is paused"
+NAME_ENTRY_TEXT = (16, 30, 60, 45)  # "Game over." of the name entry
+NO_PLACE_TEXT = (36, 70, 100, 85)  # "Ooops.." of a game that earned no place
 
 
 def question_box(g, main_id):
     """Waits for the program's question box and returns it: (id, name, x, y, width, height)."""
-    found = []
-
-    def shown():
-        found[:] = [w for w in g.windows() if w[0] != main_id]
-        return bool(found)
-
-    wait_for(shown, what="the question box")
-    return found[0]
+    return wait_for(lambda: [w for w in g.windows() if w[0] != main_id],
+                    what="the question box")[0]
 
 
 def flow_boxes():
@@ -314,7 +324,7 @@ def flow_boxes():
     try:
         origin = g.open_main(fld)
         ox, oy = origin
-        main_id = [w for w in g.windows() if w[1] == "Gemstack"][0][0]
+        main_id = g.windows("Gemstack")[0][0]
         click_control(origin, START)
         for _ in range(3):  # a few stones at the bottom, to see a new game clear them
             key("Left", "space")
@@ -397,14 +407,14 @@ def flow_minimise():
     in its resting look, the game paused."""
     if not harness.cfg.wm:
         print("no window manager to minimise the window: skipped")
-        sys.exit(77)
+        return 77
     fld = field()
     g = Game()
     try:
         origin = g.open_main(fld)
         ox, oy = origin
         resting = looks(shot("resting"), origin, CONTROLS)
-        main_id = [w for w in g.windows() if w[1] == "Gemstack"][0][0]
+        main_id = g.windows("Gemstack")[0][0]
         click_control(origin, START)
         time.sleep(0.3)
         click_control(origin, MINIMISE)  # the pointer stays on the icon
@@ -412,12 +422,9 @@ def flow_minimise():
         assert find_main_window(shot("minimised"), fld) is None
         sh("xdotool", "windowactivate", main_id)
         wait_for(lambda: g.windows(), what="the window to come back")
-        img = []
-        wait_for(lambda: img.append(shot("restored")) or find_main_window(img[-1], fld) == origin,
-                 what="the window whole at its place")
-        img = img[-1]
-        assert matches_background(img, origin, fld, [(5, 5), (100, 10), (190, 20), (205, 5),
-                                                     (200, 495), (5, 490)])
+        img = shot_when("restored", lambda i: find_main_window(i, fld) == origin,
+                        what="the window whole at its place")
+        assert matches_background(img, origin, fld, BACKGROUND_POINTS)
         assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
         now = looks(img, origin, CONTROLS)
         changed = [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
@@ -427,71 +434,32 @@ def flow_minimise():
         g.close()
 
 
+def error_box_alone(g, fld, why):
+    """The program shows its error box and no main window; Return answers the box, and the
+    program ends with an error status."""
+    wait_for(lambda: g.windows("Gemstack"), what="the error box")
+    time.sleep(0.5)  # time for a main window to show, were one wrongly opened
+    img = shot("error-box")
+    assert find_main_window(img, fld) is None, f"the main window shows {why}"
+    key("Return")
+    g.proc.wait(timeout=10)
+    assert g.proc.returncode == 1, g.proc.returncode
+
+
 def flow_missing():
     """Without the font's metrics the program reports it once and ends with an error status."""
     fld = field()
     g = Game(leave_out=("charset.gx",))
     try:
-        def box_shown():
-            return sh("xdotool", "search", "--name", "^Gemstack$", check=False).strip() != ""
-
-        wait_for(box_shown, what="the error box")
-        img = shot("error-box")
-        assert find_main_window(img, fld) is None, "the main window shows without its font"
-        key("Return")
-        g.proc.wait(timeout=10)
-        assert g.proc.returncode == 1, g.proc.returncode
+        error_box_alone(g, fld, "without its font")
     finally:
         g.close()
-
-
-def drag_strip(origin, dx, dy):
-    """Moves a main window by its drag strip, as a player does; returns its new corner."""
-    ox, oy = origin
-    sh("xdotool", "mousemove", str(ox + 10), str(oy + 10))
-    sh("xdotool", "mousedown", "1")
-    time.sleep(0.1)
-    for step in range(1, 6):
-        sh("xdotool", "mousemove", str(ox + 10 + dx * step // 5), str(oy + 10 + dy * step // 5))
-        time.sleep(0.05)
-    sh("xdotool", "mouseup", "1")
-    time.sleep(0.5)
-    return ox + dx, oy + dy
-
-
-def top_ten_file(folder):
-    """The names and scores the top-ten file holds, best first."""
-    with open(os.path.join(folder, "top10.gx"), "rb") as f:
-        data = f.read()
-    assert len(data) == 360, len(data)
-    return [(data[36 * i + 1:36 * i + 1 + data[36 * i]].decode(),
-             struct.unpack_from("<i", data, 36 * i + 28)[0]) for i in range(10)]
 
 
 def list_lines(img, origin):
     """The pixels of the ten lines of a top-ten list."""
     ox, oy = origin
     return img.crop((ox + 14, oy + 88, ox + 195, oy + 378)).tobytes()
-
-
-def enter_at_once(points):
-    """Presses Enter in several windows at one moment: one burst of XTest events on one X
-    connection (xdotool needs a process per call, and this machine starts it slowly), with the
-    keyboard following the pointer from window to window."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    xtst = ctypes.CDLL("libXtst.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    d = ctypes.c_void_p(x11.XOpenDisplay(None))
-    assert d.value, "no X display"
-    pointer_root = 1
-    x11.XSetInputFocus(d, ctypes.c_ulong(pointer_root), pointer_root, ctypes.c_ulong(0))
-    enter = x11.XKeysymToKeycode(d, ctypes.c_ulong(0xff0d))
-    for x, y in points:
-        xtst.XTestFakeMotionEvent(d, -1, x, y, ctypes.c_ulong(0))
-        xtst.XTestFakeKeyEvent(d, enter, 1, ctypes.c_ulong(0))
-        xtst.XTestFakeKeyEvent(d, enter, 0, ctypes.c_ulong(0))
-    x11.XSync(d, 0)
-    x11.XCloseDisplay(d)
 
 
 def flow_copies():
@@ -506,42 +474,8 @@ def flow_copies():
             name = f"Old {i + 1}".encode()
             f.write(bytes([len(name)]) + name.ljust(27, b"\0") + struct.pack("<ii", -1, 0))
     sw, sh_ = screen_size()
-    centre = ((sw - W) // 2, (sh_ - H) // 2)
+    centre = centred(MAIN_SIZE)
     copies = []
-
-    def play_to_name_entry(g, o):
-        """Plays until a game ends in the name entry: pieces spread over the glass until the
-        status panel's place changes from 11 (a line was removed), then dropped on the spot
-        until the glass is full."""
-        ox, oy = o
-        place = (ox + 300, oy + 80, ox + 352, oy + 96)
-        for game in range(5):
-            click(ox + 270, oy + 142)  # Start new game
-            unplaced = shot("playing").crop(place).tobytes()
-            scored = False
-            for drop in range(150):
-                if scored:
-                    keys = ["space"]
-                else:
-                    keys = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
-                    keys.append("space")
-                sh("xdotool", "key", "--delay", "25", *keys)
-                time.sleep(0.1)
-                assert g.proc.poll() is None, "a copy ended during play"
-                if drop % 2 == 0:
-                    continue
-                img = shot("playing")
-                if glass_text_at(img, o, fld, (16, 30, 60, 45)):  # "Game over." of the entry
-                    return
-                if glass_text_at(img, o, fld, (36, 70, 100, 85)):  # "Ooops.." of no place
-                    break
-                scored = scored or img.crop(place).tobytes() != unplaced
-        raise AssertionError("no game earned a place")
-
-    def type_name(o, name):
-        click(o[0] + 100, o[1] + 300)  # the glass: the window takes the keys
-        key(*["BackSpace"] * 12)  # the last drops may have typed spaces
-        key(*name)
 
     def enter_keys(o):
         return ["mousemove", str(o[0] + 100), str(o[1] + 300), "click", "1",
@@ -550,8 +484,8 @@ def flow_copies():
     def show_lists():
         """Both copies start a game and show the list, which reads the file as it is now."""
         for o in origins:
-            click(o[0] + 270, o[1] + 142)  # Start new game
-            click(o[0] + 270, o[1] + 241)  # Show Top 10 scores: pauses and shows the list
+            click_control(o, START)
+            click_control(o, TOP_TEN)  # pauses and shows the list
         time.sleep(0.5)
         img = shot("lists")
         return [list_lines(img, o) for o in origins]
@@ -560,7 +494,7 @@ def flow_copies():
         origins = []
         for name, dx in (("a", -200), ("b", 200)):
             copies.append(Game(folder=folder, name=name))
-            time.sleep(1.5)  # the intro fades in, and a click closes it
+            copies[-1].wait_intro()  # the intro fades in, and a click closes it
             click(sw // 2, sh_ // 2)
             wait_for(lambda: window_at(shot("opened"), centre, fld), what=f"main window {name}")
             origins.append(drag_strip(centre, dx, 0))
@@ -569,7 +503,7 @@ def flow_copies():
 
         # One after the other: the second store keeps the first one's result.
         for g, o, name in zip(copies, origins, ("Anna", "Bert")):
-            play_to_name_entry(g, o)
+            play_to_name_entry(g, o, fld)
             type_name(o, name)
         for o in origins:
             sh("xdotool", *enter_keys(o))
@@ -582,11 +516,15 @@ def flow_copies():
         lists = show_lists()
         assert lists[0] == lists[1], "the two copies show different lists"
 
-        # At nearly the same moment: one xdotool call presses Enter in both windows.
+        # At nearly the same moment: one burst of X events presses Enter in both windows.
         for g, o, name in zip(copies, origins, ("Cleo", "Dave")):
-            play_to_name_entry(g, o)
+            play_to_name_entry(g, o, fld)
             type_name(o, name)
-        enter_at_once([(o[0] + 100, o[1] + 300) for o in origins])
+        x = XServer()
+        try:
+            x.enter_at_once([(o[0] + 100, o[1] + 300) for o in origins])
+        finally:
+            x.close()
         time.sleep(1.0)
         shot("same-moment")
         stored = top_ten_file(folder)
@@ -612,17 +550,7 @@ def flow_widths():
         f.write(bytes([255]))  # the first glyph's width
     g = Game(folder=folder)
     try:
-        def box_shown():
-            return sh("xdotool", "search", "--onlyvisible", "--name", "^Gemstack$",
-                      check=False).strip() != ""
-
-        wait_for(box_shown, what="the error box")
-        time.sleep(0.5)
-        img = shot("error-box")
-        assert find_main_window(img, fld) is None, "the main window shows with a broken font"
-        key("Return")
-        g.proc.wait(timeout=10)
-        assert g.proc.returncode == 1, g.proc.returncode
+        error_box_alone(g, fld, "with a broken font")
     finally:
         g.close()
         shutil.rmtree(folder, ignore_errors=True)

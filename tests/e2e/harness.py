@@ -75,9 +75,20 @@ def centre(rect):
     return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
-def click_control(origin, rect):
+def at_control(origin, rect):
+    """The screen point in the middle of a control of the window whose corner is at origin."""
     x, y = centre(rect)
-    click(origin[0] + x, origin[1] + y)
+    return origin[0] + x, origin[1] + y
+
+
+def click_control(origin, rect):
+    click(*at_control(origin, rect))
+
+
+def move_to_control(origin, rect):
+    """The pointer over a control, without a click: it takes its hover look."""
+    x, y = at_control(origin, rect)
+    sh("xdotool", "mousemove", str(x), str(y))
 
 
 def key(*names):
@@ -102,6 +113,12 @@ def screen_size():
             w, h = line.split()[1].split("x")
             return int(w), int(h)
     raise RuntimeError("no screen size")
+
+
+def centred(size):
+    """The top-left corner of a window of that size (width, height) centred on the screen."""
+    sw, sh_ = screen_size()
+    return (sw - size[0]) // 2, (sh_ - size[1]) // 2
 
 
 def shot(name):
@@ -245,8 +262,7 @@ class Game:
 
     def wait_intro(self):
         """Waits until the intro window shows its whole picture, centred; returns the screenshot."""
-        sw, sh_ = screen_size()
-        ix, iy = (sw - INTRO_SIZE[0]) // 2, (sh_ - INTRO_SIZE[1]) // 2
+        ix, iy = centred(INTRO_SIZE)
         want = man().getpixel((160, 144))
         return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
                          what="the intro picture")
@@ -275,6 +291,8 @@ class XServer:
     """The test's own connection to the X server of $DISPLAY."""
 
     Z_PIXMAP = 2
+    POINTER_ROOT = 1
+    RETURN_KEYSYM = 0xFF0D
 
     def __init__(self):
         x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
@@ -292,7 +310,15 @@ class XServer:
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x = x
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        self.x, self.xtst = x, xtst
         self.display = x.XOpenDisplay(None)
         if not self.display:
             raise RuntimeError("cannot open the X display %s" % os.environ.get("DISPLAY"))
@@ -327,3 +353,15 @@ class XServer:
             self.x.XFree(image)
         pixels = raw.reshape(height, c.bytes_per_line // 4, 4)[:, :width, :3]
         return pixels[..., ::-1].astype(np.int32)  # stored blue, green, red
+
+    def enter_at_once(self, points):
+        """Presses Enter in several windows at one moment: one burst of XTest events on this
+        connection (xdotool needs a process per call, and this machine starts it slowly), with
+        the keyboard following the pointer from window to window."""
+        self.x.XSetInputFocus(self.display, self.POINTER_ROOT, self.POINTER_ROOT, 0)
+        enter = self.x.XKeysymToKeycode(self.display, self.RETURN_KEYSYM)
+        for x, y in points:
+            self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+            self.xtst.XTestFakeKeyEvent(self.display, enter, 1, 0)
+            self.xtst.XTestFakeKeyEvent(self.display, enter, 0, 0)
+        self.x.XSync(self.display, 0)

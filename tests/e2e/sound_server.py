@@ -39,15 +39,17 @@ class SoundServer:
     def __init__(self, root):
         self.root = root
         self.socket = os.path.join(root, "native")
+        self.client_env = self._make_client_env()
         self.env = dict(os.environ)
-        self.env.update(self.client_env())
+        self.env.update(self.client_env)
         self.env.pop("DISPLAY", None)  # no X11 modules, no D-Bus launched on the display
         self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/bus"
         self.proc = None
         self.starts = 0
 
-    def client_env(self):
-        """What a client of this daemon and no other needs in its environment."""
+    def _make_client_env(self):
+        """What a client of this daemon and no other needs in its environment; also writes the
+        client's configuration."""
         for name in ("runtime", "home"):
             os.makedirs(os.path.join(self.root, name), mode=0o700, exist_ok=True)
         env = {"XDG_RUNTIME_DIR": os.path.join(self.root, "runtime"),
@@ -195,7 +197,7 @@ def flow():
         # Start-up: the intro fades in with its tune.
         rec = Recording(server, os.path.join(tmp, "first.raw"))
         marks = {"start": rec.mark()}
-        game = Game(env=server.client_env())
+        game = Game(env=server.client_env)
         time.sleep(6)
 
         # A click closes the intro; the main window shows.

@@ -15,7 +15,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import harness
-from harness import INTRO_SIZE, Game, XServer, man, out_path
+from harness import INTRO_SIZE, Game, XServer, centred, man, out_path
 
 DESKTOP = (200, 120, 40)
 TOLERANCE = 4           # levels a channel: the blend rounds to whole levels
@@ -57,8 +57,7 @@ def fit_rows(frame, picture, desktop, mask):
 def watch_start_up(picture, mask, x):
     """Starts the program and grabs the intro's rectangle until the picture is whole.
     Returns (frames seen half-way, failure message or None)."""
-    sw, sh_ = x.size()
-    left, top = (sw - INTRO_SIZE[0]) // 2, (sh_ - INTRO_SIZE[1]) // 2
+    left, top = centred(INTRO_SIZE)
     desktop = np.array(DESKTOP)
     game = Game(env={"PULSE_SERVER": "unix:/nonexistent/pulse/native"})
     halfway = 0

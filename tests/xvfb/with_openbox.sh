@@ -4,7 +4,6 @@
 # with GEMSTACK_WM=openbox so that the tests know, and stops it again.
 # Usage: with_openbox.sh COMMAND [ARGS...]
 set -euo pipefail
-command -v openbox >/dev/null || { echo "openbox is not installed: skipped"; exit 77; }
 config="$(mktemp -d)"
 # The player's defaults, with an empty session: no autostart, no panels, nothing else on screen.
 XDG_CONFIG_HOME="$config" openbox --sm-disable >"$config/openbox.log" 2>&1 &
@@ -29,6 +28,5 @@ if [ -z "$managed" ]; then
     cat "$config/openbox.log"
     exit 1
 fi
-status=0
-GEMSTACK_WM=openbox "$@" || status=$?
-exit $status
+# The command's status is the script's: set -e ends the script with it, and the trap keeps it.
+GEMSTACK_WM=openbox "$@"
