@@ -107,9 +107,7 @@ TEST_F(HeldKeys, TenQuickTapsGiveTenShifts) {
 }
 
 TEST_F(HeldKeys, TheNameEntryTakesTypedCharactersAndRepeatsAHeldOne) {
-    W->Game.Place = 3;
-    W->Glass(4, 3) = 1;
-    W->NextPiece(true); // no room: the game ends with a place
+    EndGame(3); // no room: the game ends with a place
     ASSERT_TRUE(W->Game.EnteringName);
     W->Game.PlayerName.clear();
     xtest::Run("xdotool type --delay 80 'Ada L'");

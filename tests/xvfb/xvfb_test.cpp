@@ -157,7 +157,7 @@ protected:
         Intro.reset();
         OnScreen::TearDown();
     }
-    void ClickInside() { Click(At.X + 160, At.Y + 144); }
+    void ClickInside() { xtest::Click(At.X + 160, At.Y + 144); }
     std::unique_ptr<TCountingIntro> Intro;
     TPoint At;
 };
@@ -166,7 +166,7 @@ TEST_F(IntroInput, BeforeTheFadeAKeyIsIgnoredAndAClickInACutCornerGoesPastIt) {
     // The key first: under a window manager the click on the desktop takes the focus away.
     Key("space");
     ASSERT_TRUE(WaitFor([&] { return Intro->Keys == 1; }));
-    Click(At.X + 3, At.Y + 3);
+    xtest::Click(At.X + 3, At.Y + 3);
     WaitFor([] { return false; }, 0.5);
     EXPECT_EQ(Intro->Clicks, 0) << "the corner is not part of the window";
     EXPECT_TRUE(Intro->Visible());
@@ -244,7 +244,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
             return; // not painted yet
         glassWhenShown = GlassPicture();
         clicked = true;
-        Click(click.X, click.Y);
+        xtest::Click(click.X, click.Y);
     });
     watch.start(200);
     QTimer::singleShot(20000, &guard, [&] {
