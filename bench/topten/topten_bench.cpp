@@ -4,8 +4,6 @@
 #include "topten/topten_file.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <filesystem>
-#include <stdlib.h>
 
 namespace {
 

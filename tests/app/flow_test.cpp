@@ -3,7 +3,6 @@
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
-#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -28,21 +27,12 @@ constexpr const char* kExit = "Do you really want to exit the game?";
 
 class FlowTest : public GameFixture {
 protected:
-    void Click(int control) {
-        const TPoint p = ControlCentre(control);
-        W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y);
-    }
     // A game that has gone on for a while: score, level and a stone, so a new game shows.
     void GameUnderWay() {
         StartGame();
         W->Game.Score = 77;
         W->Game.Level = 2;
         W->Glass(1, 19) = 5;
-    }
-    void EndGame(int place) {
-        W->Game.Place = std::uint8_t(place);
-        W->Glass(4, 3) = 1;
-        W->NextPiece(true);
     }
     void Reach(TMode m) {
         switch (m) {
@@ -225,11 +215,7 @@ TEST_F(FlowTest, DeactivationPausesOnlyARunningGameAndPlaysNoTune) {
                 DrawPausedText(ref);
                 EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << where;
             } else {
-                bool same = true;
-                for (int y = 0; y < 500 && same; ++y)
-                    for (int x = 0; x < 359 && same; ++x)
-                        same = Pixel(x, y) == picture.Canvas().Pixel(x, y);
-                EXPECT_TRUE(same) << where << ": nothing is drawn";
+                EXPECT_TRUE(UnchangedOutside(picture)) << where << ": nothing is drawn";
             }
         }
 }
@@ -321,23 +307,18 @@ TEST_F(FlowTest, ContinuingShowsEveryStoneAndTheFallingPieceAgain) {
 // Minimising minimises the program's windows that show, after pausing a running game; windows
 // that are hidden stay hidden.
 TEST_F(FlowTest, MinimiseMinimisesTheWindowAndPausesARunningGame) {
-    auto mainWidget = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == "Gemstack")
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
-    ASSERT_NE(mainWidget(), nullptr);
+    QWidget* const window = MainWidget();
+    ASSERT_NE(window, nullptr);
     for (TMode mode : {Idle, Running}) {
         SCOPED_TRACE(kModeNames[mode]);
         W->Show();
-        ASSERT_FALSE(mainWidget()->isMinimized());
+        ASSERT_FALSE(window->isMinimized());
         Reach(mode);
         Click(MinimiseCmd);
-        EXPECT_TRUE(mainWidget()->isMinimized());
+        EXPECT_TRUE(window->isMinimized());
         EXPECT_EQ(W->Game.Paused, mode == Running);
         EXPECT_FALSE(B->Visible()) << "the hidden bonus window shows";
         EXPECT_FALSE(I->Visible()) << "the hidden intro window shows";
-        mainWidget()->showNormal();
+        window->showNormal();
     }
 }

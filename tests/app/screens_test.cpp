@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a click lands on command button i (0..3) or toolbar icon i (4..9).
-TPoint ControlPoint(int i) {
-    if (i < 4)
-        return {273, 142 + 33 * i};
-    return {224 + 24 * (i - 4), 15};
-}
 enum { kPause = 1, kTopTen = 3, kAbout = 8 };
 
 class Screens;
@@ -49,10 +43,6 @@ public:
     }
 
 protected:
-    void Click(int control) {
-        const TPoint p = ControlPoint(control);
-        W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y);
-    }
     // A game under way: a few steps and moves of the piece, a drop whose bottom 3 completes a
     // line (points, tallies, the next piece), and the new piece a little way down.
     void Play() {

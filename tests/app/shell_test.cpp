@@ -1,6 +1,5 @@
 // The main window's shell: the drag strip's hit test, the strip cursor, hints.
 #include "tests/support/game_fixture.h"
-#include <QApplication>
 #include <QCursor>
 #include <QWidget>
 
@@ -62,10 +61,7 @@ TEST_F(ShellTest, HintsShowTwoPixelsLowerThanTheToolkitPlacesThem) {
 // The three cursors are the program's own pictures with their hot spots: the hand's fingertip,
 // the arrow's tip and the middle of the cross.
 TEST_F(ShellTest, CursorsPointWithTheirHotSpots) {
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == "Gemstack")
-            window = w;
+    QWidget* const window = MainWidget();
     ASSERT_NE(window, nullptr);
     const struct {
         int id;

@@ -9,14 +9,28 @@
 
 namespace {
 
+// The cell is in the removal list.
+bool Listed(const TGameState& s, int col, int row) {
+    for (int i = 1; i <= s.RemovalCount; ++i)
+        if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
+            return true;
+    return false;
+}
+
 // The stones in the removal list, everything else empty.
 TPicture Marked(const TGameState& s, int count) {
-    return StonesWhere(s, count, [&](int col, int row) {
-        for (int i = 1; i <= s.RemovalCount; ++i)
-            if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
-                return true;
-        return false;
-    });
+    return StonesWhere(s, count, [&](int col, int row) { return Listed(s, col, row); });
+}
+
+// A glass before a rule and what the rule makes of it.
+struct GlassCase {
+    const char* name;
+    TPicture before;
+    TPicture after;
+};
+
+void PrintTo(const GlassCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 int Stones(const TPicture& p) {
@@ -80,34 +94,25 @@ TEST(MarkCell, ListsACellOnce) {
     EXPECT_EQ(s.RemovalList[2].Col, 4);
 }
 
-struct MatchCase {
-    const char* name;
-    TPicture glass;
-    TPicture marked;
-};
-
-void PrintTo(const MatchCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FindMatchesTest : public ::testing::TestWithParam<MatchCase> {};
+// After: the stones marked.
+class FindMatchesTest : public ::testing::TestWithParam<GlassCase> {};
 
 TEST_P(FindMatchesTest, MarksEveryStoneOfEveryLineOnce) {
-    const MatchCase& c = GetParam();
-    TGameState s = GlassOf(c.glass);
+    const GlassCase& c = GetParam();
+    TGameState s = GlassOf(c.before);
     const std::int32_t count = FindMatches(s);
-    EXPECT_EQ(Marked(s, int(c.glass.size())), c.marked);
-    EXPECT_EQ(count, Stones(c.marked));
+    EXPECT_EQ(Marked(s, int(c.before.size())), c.after);
+    EXPECT_EQ(count, Stones(c.after));
     EXPECT_EQ(s.RemovalCount, count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FindMatchesTest,
-                         ::testing::Values(MatchCase{"Row",
+                         ::testing::Values(GlassCase{"Row",
                                                      {"2......", //
                                                       "1112..."},
                                                      {".......", //
                                                       "111...."}},
-                                           MatchCase{"Column",
+                                           GlassCase{"Column",
                                                      {"3......", //
                                                       "3......", //
                                                       "3......", //
@@ -116,22 +121,22 @@ INSTANTIATE_TEST_SUITE_P(Lines, FindMatchesTest,
                                                       "3......", //
                                                       "3......", //
                                                       "......."}},
-                                           MatchCase{"DiagonalFallingToTheRight",
+                                           GlassCase{"DiagonalFallingToTheRight",
                                                      {"4......", //
                                                       "14.....", //
                                                       "214...."},
                                                      {"4......", //
                                                       ".4.....", //
                                                       "..4...."}},
-                                           MatchCase{"DiagonalRisingToTheRight",
+                                           GlassCase{"DiagonalRisingToTheRight",
                                                      {"....5..", //
                                                       "...56..", //
                                                       "..5612."},
                                                      {"....5..", //
                                                       "...5...", //
                                                       "..5...."}},
-                                           MatchCase{"GapBreaksARow", {"11.11.."}, {"......."}},
-                                           MatchCase{"AnotherKindBreaksAColumn",
+                                           GlassCase{"GapBreaksARow", {"11.11.."}, {"......."}},
+                                           GlassCase{"AnotherKindBreaksAColumn",
                                                      {"1......", //
                                                       "2......", //
                                                       "1......", //
@@ -140,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, FindMatchesTest,
                                                       ".......", //
                                                       ".......", //
                                                       "......."}},
-                                           MatchCase{"GapBreaksADiagonal",
+                                           GlassCase{"GapBreaksADiagonal",
                                                      {"3......", //
                                                       "2......", //
                                                       "1.3....", //
@@ -149,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, FindMatchesTest,
                                                       ".......", //
                                                       ".......", //
                                                       "......."}},
-                                           MatchCase{
+                                           GlassCase{
                                                "FourInARowVanishWhole", {"..6666."}, {"..6666."}},
-                                           MatchCase{"FiveInAColumnVanishWhole",
+                                           GlassCase{"FiveInAColumnVanishWhole",
                                                      {"7......", //
                                                       "7......", //
                                                       "7......", //
@@ -162,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, FindMatchesTest,
                                                       "7......", //
                                                       "7......", //
                                                       "7......"}},
-                                           MatchCase{"CrossingLinesShareTheirStone",
+                                           GlassCase{"CrossingLinesShareTheirStone",
                                                      {"..8....", //
                                                       "..8....", //
                                                       "888...."},
                                                      {"..8....", //
                                                       "..8....", //
                                                       "888...."}},
-                                           MatchCase{"LinesAtBothWallsVanishTogether",
+                                           GlassCase{"LinesAtBothWallsVanishTogether",
                                                      {"3.....4", //
                                                       "3.....4", //
                                                       "3.....4"},
@@ -190,51 +195,41 @@ TEST(FindMatches, AGlassFullOfOneKindListsEachCellOnce) {
 
 // ---- the fall ----
 
-struct FallCase {
-    const char* name;
-    TPicture before;
-    TPicture after;
-};
-
-void PrintTo(const FallCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class LetStonesFallTest : public ::testing::TestWithParam<FallCase> {};
+class LetStonesFallTest : public ::testing::TestWithParam<GlassCase> {};
 
 TEST_P(LetStonesFallTest, StonesRestOnTheFloorInTheirOrder) {
-    const FallCase& c = GetParam();
+    const GlassCase& c = GetParam();
     TGameState s = GlassOf(c.before);
     LetStonesFall(s);
     EXPECT_EQ(BottomRows(s, int(c.before.size())), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, LetStonesFallTest,
-                         ::testing::Values(FallCase{"OneGapCloses",
-                                                    {"1......", //
-                                                     "2......", //
-                                                     ".......", //
-                                                     "3......"},
-                                                    {".......", //
-                                                     "1......", //
-                                                     "2......", //
-                                                     "3......"}},
-                                           FallCase{"SeveralGapsCloseInEveryColumn",
-                                                    {"1.4...6", //
-                                                     ".......", //
-                                                     "2.5....", //
-                                                     "......7", //
-                                                     "3.....8"},
-                                                    {".......", //
-                                                     ".......", //
-                                                     "1.....6", //
-                                                     "2.4...7", //
-                                                     "3.5...8"}},
-                                           FallCase{"ASettledGlassStays",
-                                                    {"12.....", //
-                                                     "123...."},
-                                                    {"12.....", //
-                                                     "123...."}}),
+                         ::testing::Values(GlassCase{"OneGapCloses",
+                                                     {"1......", //
+                                                      "2......", //
+                                                      ".......", //
+                                                      "3......"},
+                                                     {".......", //
+                                                      "1......", //
+                                                      "2......", //
+                                                      "3......"}},
+                                           GlassCase{"SeveralGapsCloseInEveryColumn",
+                                                     {"1.4...6", //
+                                                      ".......", //
+                                                      "2.5....", //
+                                                      "......7", //
+                                                      "3.....8"},
+                                                     {".......", //
+                                                      ".......", //
+                                                      "1.....6", //
+                                                      "2.4...7", //
+                                                      "3.5...8"}},
+                                           GlassCase{"ASettledGlassStays",
+                                                     {"12.....", //
+                                                      "123...."},
+                                                     {"12.....", //
+                                                      "123...."}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LetStonesFall, AStoneOnTheTopRowFallsToTheFloorAndRow20StaysEmpty) {
@@ -298,12 +293,8 @@ TEST_P(WaveTest, TalliesTheListedKindsAndEmptiesTheirCells) {
     TGameState s = GlassOf(c.glass);
     s.Game.BonusActive = c.bonusActive;
     FindMatches(s);
-    const TPicture unmarked = StonesWhere(s, int(c.glass.size()), [&](int col, int row) {
-        for (int i = 1; i <= s.RemovalCount; ++i)
-            if (s.RemovalList[i].Col == col && s.RemovalList[i].Row == row)
-                return false;
-        return true;
-    });
+    const TPicture unmarked =
+        StonesWhere(s, int(c.glass.size()), [&](int col, int row) { return !Listed(s, col, row); });
     TallyRemovals(s);
     EXPECT_EQ(s.Game.Tallies, c.tallies);
     EmptyListedCells(s);

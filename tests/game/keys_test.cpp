@@ -121,13 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 using KeyRelease = PlayFixture;
 
-QWidget* MainWidget() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QStringLiteral("Gemstack"))
-            return w;
-    return nullptr;
-}
-
 void Release(QWidget* w, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     QKeyEvent e(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
     QApplication::sendEvent(w, &e);

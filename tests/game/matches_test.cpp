@@ -184,11 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
                                            LevelCase{"TopLevel", 11, 5000, 0, 11}),
                          [](const auto& info) { return Name(info.param.name); });
 
-// The thresholds InitGame sets, one per level: a resolution that brings the score to a level's
-// threshold keeps the level; one point more raises it.
+// The score each level must pass, one per level: a resolution that brings the score to a
+// level's threshold keeps the level; one point more raises it.
 TEST_F(Matches, EachLevelRisesOnlyPastItsThreshold) {
     const int thresholds[] = {300, 600, 900, 1200, 1500, 1700, 1900, 2100, 2300, 2600};
-    W->InitGame();
     for (int level = 1; level <= 10; ++level)
         for (int above = 0; above <= 1; ++above) {
             SCOPED_TRACE(testing::Message() << "level " << level << ", " << above << " above");

@@ -1,6 +1,9 @@
 #include "tests/support/game_fixture.h"
 #include "game/rules.h"
 #include "platform/application.h"
+#include "tests/ui/screen_reference.h"
+#include <QApplication>
+#include <QWidget>
 #include <fstream>
 
 #ifndef GEMSTACK_RESOURCES_DIR
@@ -79,6 +82,36 @@ void GameFixture::StartGame() {
     W->NewGame();
     FakeClock.Log.clear();
     Player->Calls.clear();
+}
+
+void GameFixture::EndGame(int place) {
+    W->Game.Place = std::uint8_t(place);
+    W->Glass(4, 3) = 1;
+    W->NextPiece(true);
+}
+
+void GameFixture::Click(int control) {
+    const TPoint p = ControlCentre(control);
+    TApplication::Guard([&] { W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y); });
+}
+
+QWidget* GameFixture::MainWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("Gemstack"))
+            return w;
+    return nullptr;
+}
+
+::testing::AssertionResult GameFixture::UnchangedOutside(const TBitmap& before,
+                                                         const TRect& changed) const {
+    const TCanvas& now = W->Canvas();
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            if (!changed.Contains(x, y) && now.Pixel(x, y) != before.Canvas().Pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << now.Pixel(x, y)
+                       << ", was " << before.Canvas().Pixel(x, y);
+    return ::testing::AssertionSuccess();
 }
 
 bool GameFixture::ShowsBackground(const TRect& r) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // Waits are recorded, not slept; the time of day is chosen by the test.
 class TFakeClock : public TClock {
 public:
@@ -79,11 +81,21 @@ protected:
     void PlacePiece(int col, int bottom, int k0, int k1, int k2);
     // Starts a game with the piece kinds chosen.
     void StartGame();
+    // Ends the game under way, with no room for the next piece, at the place given (11: none).
+    void EndGame(int place);
+    // A click on a command button (0..3) or toolbar icon (4..9), as the window's mouse event
+    // delivers it: an error goes to the error report.
+    void Click(int control);
+    // The main window's widget, as the toolkit lists it.
+    static QWidget* MainWidget();
 
     TColor Pixel(int x, int y) { return W->Canvas().Pixel(x, y); }
     TColor FieldPixel(int x, int y) { return W->FieldBitmap.Canvas().Pixel(x, y); }
     // True when the rectangle of the window's picture equals the background picture there.
     bool ShowsBackground(const TRect& r);
+    // The window's picture equals before everywhere outside the rectangle changed.
+    ::testing::AssertionResult UnchangedOutside(const TBitmap& before,
+                                                const TRect& changed = {}) const;
 
     std::filesystem::path Dir, OldDir;
     std::optional<TTempFolder> Temp; // Dir: made by SetUp, removed by TearDown

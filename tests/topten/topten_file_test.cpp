@@ -77,10 +77,13 @@ template <class F> std::string ErrorOf(F fn) {
 
 class TopTenFile : public ::testing::Test {
 protected:
-    void SetUp() override { Path = (Dir / "top10.gx").string(); }
+    void SetUp() override {
+        Path = (Dir / "top10.gx").string();
+        LockWaitMs = TopTenLockWaitMs;
+    }
     void TearDown() override {
         TopTenSaveFault = nullptr;
-        TopTenLockWaitMs = 5000;
+        TopTenLockWaitMs = LockWaitMs;
     }
 
     void WriteFile(const Bytes& b) {
@@ -111,6 +114,7 @@ protected:
     const fs::path Dir = Temp.Path;
     std::string Path;
     TTopTenTable Table{};
+    int LockWaitMs = 0; // the program's own, put back after a test that shortens it
 };
 
 } // namespace
@@ -152,12 +156,13 @@ TEST_F(TopTenFile, ShortFileResetsTheWholeTableAndTheFile) {
 }
 
 TEST_F(TopTenFile, WholeFileIsReadAsStoredWithNegativeAndUnorderedScores) {
-    const Bytes stored = TableFile({70, -3, 90, 0, -2147483647 - 1, 2147483647, 5, 5, 1, -1});
+    const std::vector<std::int32_t> scores = {70,         -3, 90, 0, -2147483647 - 1,
+                                              2147483647, 5,  5,  1, -1};
+    const Bytes stored = TableFile(scores);
     WriteFile(stored);
     LoadTopTenFile(Table, Path);
-    const std::int32_t scores[] = {70, -3, 90, 0, -2147483647 - 1, 2147483647, 5, 5, 1, -1};
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(Table[n].Score, scores[n - 1]) << "entry " << n;
+        EXPECT_EQ(Table[n].Score, scores[std::size_t(n - 1)]) << "entry " << n;
     EXPECT_EQ(Table[1].Name(), "First");
     EXPECT_EQ(Table[10].Name(), "Tenth");
     EXPECT_EQ(FileBytes(), stored) << "reading changes nothing";
@@ -327,12 +332,10 @@ TEST_F(TopTenFile, StoreCrashingAtAnyStepLeavesTheOldFileWholeAndTheNextStoreTid
     for (const auto& name : players)
         std::ofstream(Dir / name) << "mine";
     EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 99), 1);
-    std::vector<std::string> left = Folder();
-    std::sort(left.begin(), left.end());
     std::vector<std::string> expected = players;
     expected.push_back("top10.gx");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Folder(), expected);
 }
 
 // A failed load never costs the results in memory: the table changes only when ten records

@@ -39,18 +39,18 @@ protected:
         std::ifstream in("top10.gx", std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    Bytes TableBytes() const {
+    // The bytes of a table as the file holds them.
+    static Bytes TableBytes(const TTopTenTable& table) {
         Bytes out(360);
-        std::memcpy(out.data(), &W->TopTen[1], 360);
+        std::memcpy(out.data(), &table[1], 360);
         return out;
     }
+    Bytes TableBytes() const { return TableBytes(W->TopTen); }
     // A game that ends with the score given, at the place the table gives it.
     void EndGameWith(int score) {
         StartGame();
         W->Game.Score = score;
-        W->Game.Place = PlaceForScore(TopTenScores(W->TopTen), score, 11);
-        W->Glass(4, 3) = 1;
-        W->NextPiece(true);
+        EndGame(PlaceForScore(TopTenScores(W->TopTen), score, 11));
         Player->Calls.clear();
     }
     void Type(const std::string& text) {
@@ -60,11 +60,6 @@ protected:
     // Enter as the window's key event delivers it: an error goes to the error report.
     void PressEnter() {
         TApplication::Guard([&] { W->FormKeyPress(13); });
-    }
-    // A click on a command button, as the window's mouse event delivers it.
-    void Click(int control) {
-        const TPoint p = ControlCentre(control);
-        TApplication::Guard([&] { W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y); });
     }
     // The background with the name and its underline from x 20 to w + 26 on row 127.
     TScreenReference NameRow(const std::string& name) {
@@ -258,8 +253,7 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     UseFile({5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1},
             {"Lo", "Hi", "Neg\x01\x80", "Tab\tbed", "", "a", "b", "c", "d", "Min"});
     W->TopTen = {};
-    const TPoint topTen = ControlCentre(3);
-    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    Click(3); // Show Top 10 scores
     EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
     TScreenReference ref(*W);
     DrawTopTenList(ref, W->TopTen, false, false);
@@ -288,7 +282,7 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
              StartGame();
              W->SetPaused(true);
          }},
-        {"list", [&] { W->FormMouseUp(TMouseButton::mbLeft, 273, 241); }},
+        {"list", [&] { Click(3); }},
         {"after the list of a name entry",
          [&] {
              EndGameWith(95);
@@ -312,9 +306,7 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
         EXPECT_EQ(W->Game.Paused, game.Paused);
         EXPECT_EQ(TableBytes(), table);
         EXPECT_EQ(FileBytes(), file);
-        for (int y = 0; y < 500; ++y)
-            for (int x = 0; x < 359; ++x)
-                ASSERT_EQ(Pixel(x, y), screen.Canvas().Pixel(x, y)) << x << "," << y;
+        ASSERT_TRUE(UnchangedOutside(screen));
         W->Game.Playing = W->Game.Paused = W->Game.TopTenShown = W->Game.EnteringName = 0;
         W->mover.SetEnabled(false);
         W->Repaint();
@@ -331,16 +323,11 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
     UseFile(scores, {wide, narrow, wide, wide, "Ada"});
     W->Repaint();
     const TBitmap before = W->Picture();
-    const TPoint topTen = ControlCentre(3);
-    W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
+    Click(3); // Show Top 10 scores
     ASSERT_TRUE(W->Game.TopTenShown);
 
     const TRect list = W->GlassView.GlassRect();
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 359; ++x)
-            if (!list.Contains(x, y)) {
-                ASSERT_EQ(Pixel(x, y), before.Canvas().Pixel(x, y)) << x << "," << y;
-            }
+    ASSERT_TRUE(UnchangedOutside(before, list));
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         const int y = 30 * n + 60;
@@ -388,9 +375,7 @@ TEST_F(ToptenScreenTest, EnterStoresIntoTheFileAsAnotherCopyLeftIt) {
     ASSERT_EQ(W->Game.Place, 5);
     TTopTenTable other = W->TopTen;
     InsertTopTenResult(other, 2, "Other", 95);
-    Bytes b(360);
-    std::memcpy(b.data(), &other[1], 360);
-    WriteFile(b);
+    WriteFile(TableBytes(other));
     W->Game.PlayerName.clear();
     Type("New");
     PressEnter();
@@ -420,10 +405,7 @@ TEST_F(ToptenScreenTest, FailedTopTenLoadKeepsTheTableAndTheCommandTriesAgain) {
     Click(0); // Start new game
     ASSERT_TRUE(W->Game.Playing);
     TScreenReference status(*W);
-    status.DarkText(235, 40, "Top score:").DarkText(350, 40, "900", true);
-    status.DarkText(350, 60, "Alice", true).DarkText(235, 80, "Your place:");
-    status.DarkText(350, 80, "11", true).DarkText(235, 100, "Your score:");
-    status.DarkText(350, 100, "0", true);
+    DrawStatus(status, "900", "Alice", "11", "0");
     EXPECT_TRUE(status.Shows(kStatusPanel));
 
     std::filesystem::remove("top10.gx");

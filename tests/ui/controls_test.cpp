@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -146,9 +145,7 @@ TEST_F(ControlsTest, OnlyTheReleasePositionCounts) {
     EXPECT_FALSE(W->Game.TopTenShown);
     EXPECT_TRUE(Boxes.empty());
     EXPECT_TRUE(Player->Calls.empty());
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 359; ++x)
-            ASSERT_EQ(Pixel(x, y), before.Canvas().Pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(UnchangedOutside(before));
 }
 
 TEST_F(ControlsTest, HomePageAndMailOpenTheirAddresses) {

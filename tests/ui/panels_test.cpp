@@ -82,10 +82,7 @@ TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
 TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
     TScreenReference ref(*W);
     DrawPressStart(ref);
-    ref.DarkText(235, 40, "Top score:").DarkText(350, 40, "0", true);
-    ref.DarkText(350, 60, "No Name", true).DarkText(235, 80, "Your place:");
-    ref.DarkText(350, 80, "11", true).DarkText(235, 100, "Your score:");
-    ref.DarkText(350, 100, "0", true);
+    DrawStatus(ref, "0", "No Name", "11", "0");
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     EXPECT_TRUE(ref.Shows(kStatusPanel));
     EXPECT_TRUE(ShowsBackground(Rect(206, 42, 230, 114))) << "no next piece without a game";
@@ -103,10 +100,7 @@ TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
     W->Game.Place = 3;
     W->DrawStatus();
     TScreenReference ref(*W);
-    ref.DarkText(235, 40, "Top score:").DarkText(350, 40, "-5", true);
-    ref.DarkText(350, 60, "Zed {x}", true).DarkText(235, 80, "Your place:");
-    ref.DarkText(350, 80, "3", true).DarkText(235, 100, "Your score:");
-    ref.DarkText(350, 100, "12345", true);
+    DrawStatus(ref, "-5", "Zed {x}", "3", "12345");
     EXPECT_TRUE(ref.Shows(kStatusPanel));
 }
 
@@ -120,11 +114,7 @@ TEST_F(PanelsTest, LongNameAndTenDigitScoresStayInsideTheStatusPanel) {
     W->Game.Place = 11;
     const TBitmap before = W->Picture();
     W->DrawStatus();
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 359; ++x)
-            if (!kStatusPanel.Contains(x, y)) {
-                ASSERT_EQ(Pixel(x, y), before.Canvas().Pixel(x, y)) << x << "," << y;
-            }
+    ASSERT_TRUE(UnchangedOutside(before, kStatusPanel));
     const struct {
         int y;
         const char* label;

@@ -66,6 +66,15 @@ inline void DrawTopTenList(TScreenReference& ref, const TTopTenTable& table, boo
     }
 }
 
+// The status panel: the best score and its name, the player's place and score.
+inline void DrawStatus(TScreenReference& ref, const std::string& best, const std::string& name,
+                       const std::string& place, const std::string& score) {
+    ref.DarkText(235, 40, "Top score:").DarkText(350, 40, best, true);
+    ref.DarkText(350, 60, name, true).DarkText(235, 80, "Your place:");
+    ref.DarkText(350, 80, place, true).DarkText(235, 100, "Your score:");
+    ref.DarkText(350, 100, score, true);
+}
+
 inline void DrawPressStart(TScreenReference& ref) {
     ref.Text(20, 150, "Press {Start new game}").Text(44, 170, "button to begin");
     ref.Text(64, 190, "new game");

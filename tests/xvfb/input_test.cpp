@@ -28,10 +28,6 @@ public:
     int Releases = 0;
 };
 
-void Pause(double seconds) {
-    xtest::WaitFor([] { return false; }, seconds);
-}
-
 class HeldKeys : public GameFixture {
 protected:
     void SetUp() override {
@@ -50,10 +46,10 @@ protected:
     // server repeats it all along; the window hears of one release, when the key goes up.
     void Hold(const std::string& key) {
         xtest::Run("xdotool keydown " + key);
-        Pause(2);
+        xtest::Pause(2);
         HeldStill = GlassPicture();
         xtest::Run("xdotool keyup " + key);
-        Pause(0.5);
+        xtest::Pause(0.5);
         EXPECT_GT(Keys.Presses, 5) << "the server did not repeat the held key";
         EXPECT_EQ(Keys.Releases, 1) << "releases arrived while the key was held";
     }
@@ -100,16 +96,14 @@ TEST_F(HeldKeys, TenQuickTapsGiveTenShifts) {
     xtest::Run("xdotool key --delay 100 Right Right Right Right Right Right");
     ASSERT_TRUE(xtest::WaitFor([&] { return W->Piece[0].Col == 7; }, 3)) << W->Piece[0].Col;
     xtest::Run("xdotool key --delay 100 Left Left Left Left");
-    Pause(0.5);
+    xtest::Pause(0.5);
     EXPECT_EQ(W->Piece[0].Col, 3);
     EXPECT_EQ(Keys.Presses, 10);
     EXPECT_EQ(Keys.Releases, 10);
 }
 
 TEST_F(HeldKeys, TheNameEntryTakesTypedCharactersAndRepeatsAHeldOne) {
-    W->Game.Place = 3;
-    W->Glass(4, 3) = 1;
-    W->NextPiece(true); // no room: the game ends with a place
+    EndGame(3); // no room: the game ends with a place
     ASSERT_TRUE(W->Game.EnteringName);
     W->Game.PlayerName.clear();
     xtest::Run("xdotool type --delay 80 'Ada L'");
@@ -133,13 +127,9 @@ protected:
             << "the window never showed";
     }
     // The screen shows the window's resting picture over the control.
-    bool ScreenShows(const QImage& shot) {
-        const TRect r = W->Controls.HitRects[size_t(GetParam())];
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (xtest::At(shot, 100 + x, 50 + y) != Resting.Canvas().Pixel(x, y))
-                    return false;
-        return true;
+    ::testing::AssertionResult ScreenShows(const QImage& shot) {
+        return xtest::ScreenShows(shot, {100, 50}, Resting.Canvas(),
+                                  W->Controls.HitRects[size_t(GetParam())]);
     }
     void MoveTo(int x, int y) {
         xtest::Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));

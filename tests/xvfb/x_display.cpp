@@ -46,44 +46,12 @@ void Key(const std::string& name) {
     Run("xdotool key " + name);
 }
 
-std::vector<TXWindow> VisibleWindows(long pid, const std::string& name) {
-    const std::string search = pid ? "--pid " + std::to_string(pid) : "--name '^" + name + "$'";
-    std::vector<TXWindow> found;
-    std::istringstream ids(Run("xdotool search --onlyvisible " + search + " 2>/dev/null"));
-    std::string id;
-    while (ids >> id) {
-        TXWindow w;
-        w.Id = id;
-        std::istringstream geometry(Run("xdotool getwindowgeometry --shell " + id));
-        std::string line;
-        while (std::getline(geometry, line)) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X")
-                w.X = value;
-            else if (key == "Y")
-                w.Y = value;
-            else if (key == "WIDTH")
-                w.Width = value;
-            else if (key == "HEIGHT")
-                w.Height = value;
-        }
-        w.Name = Run("xdotool getwindowname " + id);
-        while (!w.Name.empty() && w.Name.back() == '\n')
-            w.Name.pop_back();
-        found.push_back(w);
-    }
-    return found;
-}
-
-std::string FocusWindow() {
-    std::string id = Run("xdotool getwindowfocus");
-    while (!id.empty() && id.back() == '\n')
-        id.pop_back();
-    return id;
+int VisibleWindowCount(const std::string& name) {
+    std::istringstream ids(Run("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+    int count = 0;
+    for (std::string id; ids >> id;)
+        ++count;
+    return count;
 }
 
 bool WaitFor(const std::function<bool()>& pred, double seconds) {
@@ -97,6 +65,22 @@ bool WaitFor(const std::function<bool()>& pred, double seconds) {
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+void Pause(double seconds) {
+    WaitFor([] { return false; }, seconds);
+}
+
+::testing::AssertionResult ScreenShows(const QImage& shot, TPoint origin, const TCanvas& picture,
+                                       TRect r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (At(shot, origin.X + x, origin.Y + y) != picture.Pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "window pixel (" << x << ", " << y << ") is " << std::hex
+                       << At(shot, origin.X + x, origin.Y + y) << " on the screen, "
+                       << picture.Pixel(x, y) << " in the picture";
+    return ::testing::AssertionSuccess();
 }
 
 const std::vector<TPoint> kInsideOutline{{160, 144}, {70, 5},    {250, 5}, {314, 70},

@@ -3,8 +3,10 @@
 // that keep this process's own windows alive.
 #pragma once
 #include "base/types.h"
+#include "platform/bitmap.h"
 #include <QImage>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -23,18 +25,17 @@ TColor At(const QImage& shot, int x, int y);
 void Click(int x, int y, int button = 1);
 void Key(const std::string& name);
 
-struct TXWindow {
-    std::string Id;
-    std::string Name;
-    int X = 0, Y = 0, Width = 0, Height = 0;
-};
-// The mapped windows of a process, or those with the name given when pid is 0.
-std::vector<TXWindow> VisibleWindows(long pid, const std::string& name = "");
-// The id of the window that has the keyboard focus.
-std::string FocusWindow();
+// How many mapped windows have the name given.
+int VisibleWindowCount(const std::string& name);
 
 // Handles this process's events and sleeps in short steps until pred holds or the time is up.
 bool WaitFor(const std::function<bool()>& pred, double seconds = 15.0);
+// Keeps this process's windows alive for the time given.
+void Pause(double seconds);
+
+// The screen, with the client area's origin at origin, shows the picture over its rectangle r.
+::testing::AssertionResult ScreenShows(const QImage& shot, TPoint origin, const TCanvas& picture,
+                                       TRect r);
 
 // Points of the intro window (client coordinates) inside and outside the outline that
 // "intromask.gx" traces: a polygon of seven points from (68, 2) round to (2, 66).

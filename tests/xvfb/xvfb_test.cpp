@@ -21,18 +21,6 @@ TBitmap Resource(const char* name) {
     return b;
 }
 
-// The screen shows the window's picture over the rectangle r of its client area.
-::testing::AssertionResult ScreenShows(const QImage& shot, TPoint origin, TForm& f, TRect r) {
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            if (At(shot, origin.X + x, origin.Y + y) != f.Canvas().Pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "window pixel (" << x << ", " << y << ") is " << std::hex
-                       << At(shot, origin.X + x, origin.Y + y) << " on the screen, "
-                       << f.Canvas().Pixel(x, y) << " in the picture";
-    return ::testing::AssertionSuccess();
-}
-
 // Every pixel of the screenshot outside r is the desktop's.
 ::testing::AssertionResult DesktopOutside(const QImage& shot, TRect r) {
     for (int y = 0; y < shot.height(); ++y)
@@ -60,7 +48,7 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
     intro.GrabScreenBeneath();
     intro.Create();
     intro.Show();
-    ASSERT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").size() == 1; }));
+    ASSERT_TRUE(WaitFor([] { return VisibleWindowCount("Intro") == 1; }));
     const TPoint at{intro.Left(), intro.Top()};
     EXPECT_TRUE(DesktopOutside(Shot("fade-0"), Rect(0, 0, 0, 0))) << "it shows the desktop";
 
@@ -92,7 +80,7 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
     QImage shot;
     EXPECT_TRUE(WaitFor([&] {
         shot = Shot("fade-10");
-        return ScreenShows(shot, at, intro, Rect(100, 100, 220, 200));
+        return ScreenShows(shot, at, intro.Canvas(), Rect(100, 100, 220, 200));
     }));
     EXPECT_TRUE(DesktopOutside(shot, Bounds(at.X, at.Y, 320, 289)));
 }
@@ -107,13 +95,13 @@ TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) 
     intro.Show();
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("intromask.gx"), std::string::npos) << Errors[0];
-    ASSERT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").size() == 1; }));
+    ASSERT_TRUE(WaitFor([] { return VisibleWindowCount("Intro") == 1; }));
     intro.launcher.Fire();
     const TPoint at{intro.Left(), intro.Top()};
     QImage shot;
     EXPECT_TRUE(WaitFor([&] {
         shot = Shot("outline-refused");
-        return ScreenShows(shot, at, intro, Rect(0, 0, 320, 289));
+        return ScreenShows(shot, at, intro.Canvas(), Rect(0, 0, 320, 289));
     })) << "the window is not the whole rectangle";
     const TBitmap man = Resource("MAN");
     for (TPoint p : kOutsideOutline)
@@ -157,7 +145,7 @@ protected:
         Intro.reset();
         OnScreen::TearDown();
     }
-    void ClickInside() { Click(At.X + 160, At.Y + 144); }
+    void ClickInside() { xtest::Click(At.X + 160, At.Y + 144); }
     std::unique_ptr<TCountingIntro> Intro;
     TPoint At;
 };
@@ -166,8 +154,8 @@ TEST_F(IntroInput, BeforeTheFadeAKeyIsIgnoredAndAClickInACutCornerGoesPastIt) {
     // The key first: under a window manager the click on the desktop takes the focus away.
     Key("space");
     ASSERT_TRUE(WaitFor([&] { return Intro->Keys == 1; }));
-    Click(At.X + 3, At.Y + 3);
-    WaitFor([] { return false; }, 0.5);
+    xtest::Click(At.X + 3, At.Y + 3);
+    Pause(0.5);
     EXPECT_EQ(Intro->Clicks, 0) << "the corner is not part of the window";
     EXPECT_TRUE(Intro->Visible());
     EXPECT_FALSE(W->Visible());
@@ -180,7 +168,7 @@ TEST_F(IntroInput, AClickBeforeTheFadeClosesItAtOnceAndTheFadeLaterRunsUnseen) {
     Intro->launcher.Fire();
     EXPECT_TRUE(Intro->PictureShown);
     EXPECT_FALSE(Intro->Visible());
-    EXPECT_TRUE(WaitFor([] { return VisibleWindows(0, "Intro").empty(); }));
+    EXPECT_TRUE(WaitFor([] { return VisibleWindowCount("Intro") == 0; }));
 }
 
 class IntroInputDuringFade : public IntroInput,
@@ -210,7 +198,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
     W->SetPosition(100, 50);
     W->Show();
     ASSERT_TRUE(WaitFor([&] {
-        return ScreenShows(Shot("bonus-main"), {100, 50}, *W, Rect(14, 21, 200, 500));
+        return ScreenShows(Shot("bonus-main"), {100, 50}, W->Canvas(), Rect(14, 21, 200, 500));
     }));
 
     // Eight lines, one of each kind, with every tally at 9: the wave completes them all. Two
@@ -240,11 +228,11 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
         if (clicked || !B->Visible())
             return;
         const QImage shot = Shot("bonus-open");
-        if (!ScreenShows(shot, bonusAt, *B, Rect(0, 0, 200, 150)))
+        if (!ScreenShows(shot, bonusAt, B->Canvas(), Rect(0, 0, 200, 150)))
             return; // not painted yet
         glassWhenShown = GlassPicture();
         clicked = true;
-        Click(click.X, click.Y);
+        xtest::Click(click.X, click.Y);
     });
     watch.start(200);
     QTimer::singleShot(20000, &guard, [&] {
@@ -270,7 +258,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
     QImage shot;
     EXPECT_TRUE(WaitFor([&] {
         shot = Shot("bonus-closed");
-        return ScreenShows(shot, {100, 50}, *W, Rect(80, 180, 280, 330));
+        return ScreenShows(shot, {100, 50}, W->Canvas(), Rect(80, 180, 280, 330));
     }));
 
     // The game goes on: the main window has the keys again, and is not paused.
