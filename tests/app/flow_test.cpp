@@ -27,6 +27,11 @@ constexpr const char* kExit = "Do you really want to exit the game?";
 
 class FlowTest : public GameFixture {
 protected:
+    // No command of these flows may raise an error; the error report would swallow it.
+    void TearDown() override {
+        EXPECT_EQ(Errors, std::vector<std::string>{});
+        GameFixture::TearDown();
+    }
     // A game that has gone on for a while: score, level and a stone, so a new game shows.
     void GameUnderWay() {
         StartGame();

@@ -33,6 +33,11 @@ void PrintTo(const TMode& m, std::ostream* os) {
 
 class Screens : public GameFixture, public ::testing::WithParamInterface<TMode> {
 public:
+    // No step on the way to a screen may raise an error; the error report would swallow it.
+    void TearDown() override {
+        EXPECT_EQ(Errors, std::vector<std::string>{});
+        GameFixture::TearDown();
+    }
     static std::vector<TMode> Modes() {
         return {{"idle", &Screens::Idle},          {"play", &Screens::Playing},
                 {"cascade", &Screens::Cascade},    {"pause", &Screens::Pause},
