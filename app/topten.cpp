@@ -3,10 +3,6 @@
 #include "app/game_window.h"
 #include "base/exceptions.h"
 
-namespace {
-constexpr int kMaxNameLength = 12;
-} // namespace
-
 void TGameWindow::LoadTopTen() {
     LoadTopTenFile(TopTen, kTopTenFile);
 }
@@ -20,7 +16,7 @@ void TGameWindow::FormKeyPress(char key) {
         return;
     std::string& name = Game.PlayerName;
     if (GlyphNumber(key) != 0) {
-        if (name.size() >= kMaxNameLength)
+        if (!NameTakesCharacter(name, key))
             return;
         name += key;
         TopTenScreen.DrawTypedName(name);

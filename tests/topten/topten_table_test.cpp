@@ -111,4 +111,24 @@ TEST(EnterTopTenResult, ANameLongerThanAnEntryHoldsKeepsItsFirst24Characters) {
     EXPECT_EQ(t[2].Name(), "No Name");
 }
 
+TEST(NameEntry, TakesCharactersUpToTwelveButNoSpaceAtTheStart) {
+    const struct {
+        std::string name;
+        char c;
+        bool taken;
+    } cases[] = {
+        {"", 'a', true},
+        {"", ' ', false}, // Space still held as the game ends
+        {"J", ' ', true},
+        {"Jo ", ' ', true},
+        {"abcdefghijk", ' ', true},
+        {"abcdefghijk", 'Z', true},
+        {"abcdefghijkl", 'm', false},
+        {"abcdefghijkl", ' ', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameTakesCharacter(c.name, c.c), c.taken)
+            << '"' << c.name << "\" + '" << c.c << "'";
+}
+
 } // namespace
