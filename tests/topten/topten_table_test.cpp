@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
                                            PlaceCase{1000, 11, 2}, // equal to the best
                                            PlaceCase{101, 11, 10}, //
                                            PlaceCase{100, 11, 11}, // equal to the last
-                                           PlaceCase{50, 7, 7}));  // none lower: kept
+                                           PlaceCase{50, 7, 7}),   // none lower: kept
+                         [](const auto& info) {
+                             return "Score" + std::to_string(info.param.score) + "Before" +
+                                    std::to_string(int(info.param.placeBefore));
+                         });
 
 struct EnterCase {
     const char* name;
