@@ -14,13 +14,20 @@ if [ "$owner" != "$(id -un)" ]; then
     hand_back=1
 fi
 hand_over "$build"
-# Qt wants a runtime folder of the user's own, which sudo and CI do not give.
+# Qt wants a runtime folder of the user's own, which sudo and CI do not give: the tests, and the
+# build (whose test programs list their tests), get a private one of their user's when none is set.
+made=()
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
     XDG_RUNTIME_DIR="$(mktemp -d)" # mode 0700
-    runtime_made="$XDG_RUNTIME_DIR"
+    made+=("$XDG_RUNTIME_DIR")
+fi
+export XDG_RUNTIME_DIR
+if [ -n "${hand_back:-}" ]; then
+    made+=("$("${as_owner[@]}" mktemp -d)")
+    as_owner+=(env XDG_RUNTIME_DIR="${made[-1]}")
 fi
 cleanup() {
-    [ -z "${runtime_made:-}" ] || rm -rf "$runtime_made"
+    rm -rf "${made[@]}"
     [ -z "${hand_back:-}" ] || [ ! -d "$build" ] || chown -R "$owner_ids" "$build"
 }
 trap cleanup EXIT
@@ -28,7 +35,6 @@ trap cleanup EXIT
 "${as_owner[@]}" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DGEMSTACK_WERROR=ON -DGEMSTACK_SANITIZE=ON
 "${as_owner[@]}" cmake --build "$build"
-export XDG_RUNTIME_DIR
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"

@@ -11,6 +11,7 @@ src="$1"
 cat >"$work/bin/cmake" <<'FAKE'
 #!/bin/sh
 echo "cmake $* as $(id -u)" >>"$FAKE_LOG"
+echo "build runtime $(stat -c '%a %u' "$XDG_RUNTIME_DIR")" >>"$FAKE_LOG"
 case "$1" in
     --build) touch "$2/build.ninja" ;;
     *) mkdir -p "$4" && touch "$4/CMakeCache.txt" ;;
@@ -39,6 +40,7 @@ env -i PATH="$path" HOME=/root FAKE_LOG="$log" FAKE_MISSING= "${command[@]}" >/d
 check "CI" "cmake -S $work/tree -B $build .* as 0"
 check "CI" "ctest --output-on-failure --no-label-summary -j2 -R one as 0 in $build"
 check "CI" "runtime 700 0 "
+check "CI" "build runtime 700 0"
 runtime_gone "CI"
 
 # Through sudo: root's build is handed to the user, who builds; only ctest runs as root, and what
@@ -50,6 +52,8 @@ check "through sudo" "cmake --build $build as $uid"
 check "through sudo" "!cmake .* as 0"
 check "through sudo" "ctest --output-on-failure --no-label-summary -j2 -R one as 0 in $build"
 check "through sudo" "runtime 700 0 "
+check "through sudo" "build runtime 700 $uid"
+check "through sudo" "!build runtime 700 0"
 runtime_gone "through sudo"
 [ -z "$(find "$build" ! -user "$user")" ] || { echo "FAIL: root owns files of the build:";
     find "$build" ! -user "$user"; fail=1; }
@@ -62,6 +66,7 @@ check "as the user" "!sudo"
 check "as the user" "cmake --build $build as $uid"
 check "as the user" "ctest --output-on-failure --no-label-summary -j2 -R one as $uid in $build"
 check "as the user" "runtime 700 $uid "
+check "as the user" "build runtime 700 $uid"
 runtime_gone "as the user"
 
 [ $fail -eq 0 ] && echo "test script: ok"
