@@ -263,7 +263,7 @@ void TGameplay::TypeKey(char key) {
         return;
     std::string& name = S.Game.PlayerName;
     if (GlyphNumber(key) != 0) {
-        if (name.size() >= size_t(kMaxNameLength))
+        if (!NameTakesCharacter(name, key))
             return;
         name += key;
         Screen.ShowNameLonger();

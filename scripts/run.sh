@@ -1,36 +1,43 @@
 #!/usr/bin/env bash
-# One command for a player: install what is missing, build, and start the game in its folder.
-# Run it as yourself: packages are installed through sudo only when some are missing, and the
-# game, its build and its top ten always belong to the user who typed the command.
+# One command for a player: install what is missing, build, and start the game in the player's
+# own folder. Run it as yourself: packages are installed through sudo only when some are missing,
+# and the game, its build and its top ten always belong to the user who typed the command.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ -n "${GEMSTACK_DEPS_DONE:-}" ] || bash "$here/scripts/deps.sh"
+. "$here/scripts/owner.sh"
 
 # Typed with sudo: the packages are in; the rest runs as the player, with the player's session
 # (display, sound server) rather than root's.
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
-    runtime="/run/user/$(id -u "$SUDO_USER")"
+if [ "$owner" != "$(id -un)" ]; then
+    runtime="/run/user/$(id -u "$owner")"
     [ -d "$runtime" ] || runtime="${XDG_RUNTIME_DIR:-}"
-    exec runuser -u "$SUDO_USER" -- env ${runtime:+XDG_RUNTIME_DIR="$runtime"} GEMSTACK_DEPS_DONE=1 \
+    exec runuser -u "$owner" -- env ${runtime:+XDG_RUNTIME_DIR="$runtime"} GEMSTACK_DEPS_DONE=1 \
         bash "$here/scripts/run.sh" "$@"
 fi
 
 build="$here/build"
 [ -w "$here" ] || { echo "cannot write to $here: build it as the user who owns it" >&2; exit 1; }
-# A build made earlier as root (the former run command was "sudo bash scripts/run.sh") would
-# refuse the player's build; it is handed back to the player, top ten included.
-if [ -d "$build" ] && [ -n "$(find "$build" ! -user "$(id -u)" -print -quit)" ]; then
-    echo "$build holds files of another user (an earlier build as root): taking it over" >&2
-    if [ "$(id -u)" -eq 0 ]; then
-        chown -R root: "$build"
-    elif command -v sudo >/dev/null; then
-        sudo chown -R "$(id -u):$(id -g)" "$build"
+hand_over "$build"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --target gemstack mpegdll gemstack_data topten_merge
+
+# The game runs where the installed launcher runs it, in the player's folder with the data files
+# linked in: one top ten per player, however the game is started, and "rm -rf build" keeps it.
+home="${XDG_DATA_HOME:-$HOME/.local/share}/gemstack"
+mkdir -p "$home"
+for f in "$here"/resources/data/*; do
+    ln -sfn "$build/run/${f##*/}" "$home/${f##*/}"
+done
+# A top ten kept in the build by an earlier run command is carried over once: its results enter
+# the player's table, and it is set aside so that none is entered twice.
+old="$build/run/top10.gx"
+if [ -f "$old" ] && ! [ "$old" -ef "$home/top10.gx" ]; then
+    if "$build/topten/topten_merge" "$old" "$home/top10.gx"; then
+        mv "$old" "$old.carried"
     else
-        echo "sudo is not installed: as root, run: chown -R $(id -un): $build" >&2
-        exit 1
+        echo "the top ten in $old is left where it is" >&2
     fi
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target gemstack mpegdll gemstack_data
-cd "$build/run"
-exec ./gemstack "$@"
+cd "$home"
+exec "$build/run/gemstack" "$@"

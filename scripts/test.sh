@@ -1,13 +1,40 @@
 #!/usr/bin/env bash
 # One command: install what is needed, build everything with sanitizers and warnings as errors,
-# and run every test.
+# and run every test (or those the arguments choose, passed on to ctest: -R NAME, -L quick).
+# Typed with sudo, the build stays the user's who typed it: only the packages and the tests run
+# as root (some make users or install the package), and what they leave is handed back.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/deps.sh" --test
+. "$here/scripts/owner.sh"
 build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+as_owner=()
+if [ "$owner" != "$(id -un)" ]; then
+    as_owner=(runuser -u "$owner" --)
+    hand_back=1
+fi
+hand_over "$build"
+# Qt wants a runtime folder of the user's own, which sudo and CI do not give: the tests, and the
+# build (whose test programs list their tests), get a private one of their user's when none is set.
+made=()
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+    XDG_RUNTIME_DIR="$(mktemp -d)" # mode 0700
+    made+=("$XDG_RUNTIME_DIR")
+fi
+export XDG_RUNTIME_DIR
+if [ -n "${hand_back:-}" ]; then
+    made+=("$("${as_owner[@]}" mktemp -d)")
+    as_owner+=(env XDG_RUNTIME_DIR="${made[-1]}")
+fi
+cleanup() {
+    rm -rf "${made[@]}"
+    [ -z "${hand_back:-}" ] || [ ! -d "$build" ] || chown -R "$owner_ids" "$build"
+}
+trap cleanup EXIT
+
+"${as_owner[@]}" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DGEMSTACK_WERROR=ON -DGEMSTACK_SANITIZE=ON
-cmake --build "$build"
+"${as_owner[@]}" cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
@@ -21,4 +48,4 @@ if [ -n "${CI:-}" ] && [ $# -eq 0 ]; then
     bash "$here/scripts/fuzz.sh" 30
 fi
 
-(cd "$build" && ctest --output-on-failure -j2 "$@")
+(cd "$build" && ctest --output-on-failure --no-label-summary -j2 "$@")

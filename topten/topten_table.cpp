@@ -12,6 +12,10 @@ void TTopTenEntry::SetName(const std::string& name) {
     std::memcpy(NameChars, name.data(), n);
 }
 
+bool NameTakesCharacter(const std::string& name, char c) {
+    return name.size() < kMaxNameLength && !(name.empty() && c == ' ');
+}
+
 TTopTenTable DefaultTopTen() {
     TTopTenTable t{};
     for (int n = 1; n <= 10; ++n)

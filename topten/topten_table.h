@@ -1,6 +1,7 @@
 // The top-ten table and its rules: ten entries, best first, in the file's record layout.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,8 +19,13 @@ struct TTopTenEntry {
 #pragma pack(pop)
 static_assert(sizeof(TTopTenEntry) == 36, "a record is 36 bytes in memory and in the file");
 
-// The longest name the name entry takes.
-constexpr int kMaxNameLength = 12;
+// The longest name a player may type.
+constexpr std::size_t kMaxNameLength = 12;
+
+// Whether the name entry appends the typed character c (already one of the font's) to name: not
+// beyond kMaxNameLength, and no space while the name is empty, so that a player still pressing
+// Space as the game ends does not indent the name. Spaces after its first letter are kept.
+bool NameTakesCharacter(const std::string& name, char c);
 
 // Entries 1..10, best first; entry 0 is unused.
 using TTopTenTable = std::array<TTopTenEntry, 11>;

@@ -262,10 +262,11 @@ def play_to_name_entry(g, origin, fld):
     raise AssertionError("no game earned a place")
 
 
-def type_name(origin, name):
+def type_name(origin, name, clear=True):
     """Types a name into the name entry, over what the last drops may have typed there."""
     click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
-    key(*["BackSpace"] * 12)  # the last drops may have typed spaces
+    if clear:
+        key(*["BackSpace"] * 12)
     key(*["space" if ch == " " else ch for ch in name])
 
 
@@ -285,7 +286,9 @@ def flow_play():
         origin = g.open_main(fld)
         play_to_name_entry(g, origin, fld)
         typed = "Ada Lovelace"
-        type_name(origin, typed)
+        # The drops that ended the game may have gone on into the empty name: no space begins it.
+        type_name(origin, typed, clear=False)
+        shot("name-typed")
         key("Return")
         time.sleep(0.5)
         img = shot("top-ten")

@@ -118,7 +118,7 @@ TEST_F(ToptenScreenTest, NameEntryKeysEditTheNameAndItsUnderline) {
     } cases[] = {
         {"", 'a', "a"},
         {"Jo", ' ', "Jo "},
-        {" ", ' ', "  "},
+        {"", ' ', ""}, // no space before the first letter
         {"abcdefghijk", 'Z', "abcdefghijkZ"},
         {"abcdefghijkl", 'm', "abcdefghijkl"}, // the 13th character is ignored
         {"abcdefghijkl", 8, "abcdefghijk"},

@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(TopTen, PlaceForScoreTest,
                                            PlaceCase{1000, 11, 2}, // equal to the best
                                            PlaceCase{101, 11, 10}, //
                                            PlaceCase{100, 11, 11}, // equal to the last
-                                           PlaceCase{50, 7, 7}));  // none lower: kept
+                                           PlaceCase{50, 7, 7}),   // none lower: kept
+                         [](const auto& info) {
+                             return "Score" + std::to_string(info.param.score) + "Before" +
+                                    std::to_string(int(info.param.placeBefore));
+                         });
 
 struct EnterCase {
     const char* name;
@@ -109,6 +113,26 @@ TEST(EnterTopTenResult, ANameLongerThanAnEntryHoldsKeepsItsFirst24Characters) {
     EXPECT_EQ(t[1].Name(), std::string(24, 'x'));
     EXPECT_EQ(t[1].NameLength, 24);
     EXPECT_EQ(t[2].Name(), "No Name");
+}
+
+TEST(NameEntry, TakesCharactersUpToTwelveButNoSpaceAtTheStart) {
+    const struct {
+        std::string name;
+        char c;
+        bool taken;
+    } cases[] = {
+        {"", 'a', true},
+        {"", ' ', false}, // Space still held as the game ends
+        {"J", ' ', true},
+        {"Jo ", ' ', true},
+        {"abcdefghijk", ' ', true},
+        {"abcdefghijk", 'Z', true},
+        {"abcdefghijkl", 'm', false},
+        {"abcdefghijkl", ' ', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameTakesCharacter(c.name, c.c), c.taken)
+            << '"' << c.name << "\" + '" << c.c << "'";
 }
 
 } // namespace
