@@ -1,5 +1,6 @@
 #include "platform/application.h"
 #include "platform/keys.h"
+#include "resource_image.h"
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -14,6 +15,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 
 TApplication* Application = nullptr;
@@ -37,14 +41,25 @@ struct TApplication::Impl {
 };
 
 TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>()) {
+#if defined(__GLIBC__)
+    // Pictures are large and mostly short-lived (decoding, the blends' work bitmaps). With a fixed
+    // threshold each lives in memory of its own that goes back to the system when it is freed;
+    // the default threshold rises after the first such free, and the heap then grows to hold
+    // freed pictures for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     P->App = std::make_unique<QApplication>(argc, argv);
     Application = this;
     QIcon icon;
-    for (int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/gemstack-%1.png").arg(size));
+    // The sizes a window manager draws in title bars and switchers. Launchers and docks take the
+    // large icon from the desktop entry's theme icon; a 256-pixel one here would be decoded and
+    // sent to the X server with every window, and held in memory all along.
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(
+            ReadResourceImage(QStringLiteral(":/icons/gemstack-%1.png").arg(size))));
     QApplication::setWindowIcon(icon);
     // The main window ends the program itself; hiding the intro must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -169,7 +184,8 @@ void TApplication::Guard(const std::function<void()>& fn) {
 }
 
 void TScreen::RegisterCursor(int id, const std::string& resourceFile, int hotX, int hotY) {
-    QPixmap pixmap(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile));
+    const QPixmap pixmap = QPixmap::fromImage(
+        ReadResourceImage(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile)));
     // A missing picture gives the standard arrow; cursors are not worth stopping for.
     CursorTable()[id] = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
 }

@@ -1,11 +1,15 @@
 #include "platform/bitmap.h"
 #include "base/exceptions.h"
+#include "resource_image.h"
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -73,6 +77,13 @@ bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th
 }
 
 } // namespace
+
+QImage ReadResourceImage(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 TPixelFormat ResourcePixelFormat(const std::string& name) {
     const std::string n = Lower(name);
@@ -217,6 +228,20 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format)
     Img->fill(Qt::white);
 }
 
+TBitmap TBitmap::Black(int width, int height) {
+    // Fresh memory from the system reads as zeros, which is black in the display's format, and
+    // takes no room until it is written: a window's picture costs nothing before it is drawn.
+    TBitmap bitmap;
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    void* pixels = std::calloc(std::size_t(rowBytes) * std::size_t(height), 1);
+    if (!pixels)
+        throw std::bad_alloc();
+    *bitmap.Img = QImage(static_cast<uchar*>(pixels), width, height, rowBytes, QImage::Format_RGB32,
+                         std::free, pixels);
+    bitmap.Format = TPixelFormat::pfDevice;
+    return bitmap;
+}
+
 TBitmap::TBitmap(const TBitmap& other)
     : Img(std::make_unique<QImage>(*other.Img)), Format(other.Format), CanvasObj(Img.get()) {
     Transparent = other.Transparent;
@@ -239,21 +264,27 @@ void TBitmap::Assign(const QImage& image, TPixelFormat format) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& name) {
-    // Decoded pictures are kept: the status panel switches fonts at every redraw.
+    // Small decoded pictures are kept: the status panel switches fonts at every redraw. Large
+    // ones are decoded again when asked for, so that a picture nobody holds takes no memory.
+    constexpr qsizetype kKeptBytes = 64 * 1024;
     static std::map<std::string, QImage> cache;
     const std::string key = Lower(name);
     auto it = cache.find(key);
-    if (it == cache.end()) {
+    QImage image;
+    if (it != cache.end()) {
+        image = it->second;
+    } else {
         const QString base = QStringLiteral(":/skin/") + QString::fromStdString(key);
-        QImage image;
         for (const char* ext : {".bmp", ".png"})
-            if (image.isNull())
-                image.load(base + QString::fromLatin1(ext));
+            if (image.isNull() && QFile::exists(base + QString::fromLatin1(ext)))
+                image = ReadResourceImage(base + QString::fromLatin1(ext));
         if (image.isNull())
             throw Exception("Resource " + name + " not found");
-        it = cache.emplace(key, image.convertToFormat(QtFormat(ResourcePixelFormat(name)))).first;
+        image = image.convertToFormat(QtFormat(ResourcePixelFormat(name)));
+        if (image.sizeInBytes() <= kKeptBytes)
+            cache.emplace(key, image);
     }
-    *Img = it->second;
+    *Img = image;
     Format = ResourcePixelFormat(name);
 }
 

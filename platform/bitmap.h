@@ -47,6 +47,8 @@ public:
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap& other);
     ~TBitmap();
+    // A black bitmap in the display's format whose memory is taken only where it is drawn on.
+    static TBitmap Black(int width, int height);
 
     // Loads a picture of the program's resources by name ("field", "charset", "MAN", ...) in the
     // pixel format it is stored in. Throws Exception when there is no such resource.

@@ -214,11 +214,10 @@ struct TForm::Impl {
 
 TForm::TForm(int clientWidth, int clientHeight, const std::string& caption)
     : ClientW(clientWidth), ClientH(clientHeight),
-      PictureObj(clientWidth, clientHeight, TPixelFormat::pfDevice), P(std::make_unique<Impl>()) {
+      PictureObj(TBitmap::Black(clientWidth, clientHeight)), P(std::make_unique<Impl>()) {
     P->W = std::make_unique<TFormWidget>(this);
     P->W->setFixedSize(clientWidth, clientHeight);
     P->W->setWindowTitle(QString::fromStdString(caption));
-    PictureObj.Image().fill(Qt::black);
     PictureObj.Canvas().OnChange = [this](const TRect& r) { MarkChanged(r); };
     AllForms().push_back(this);
 }

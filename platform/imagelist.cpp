@@ -1,5 +1,6 @@
 #include "platform/imagelist.h"
 #include "base/exceptions.h"
+#include "resource_image.h"
 #include <QImage>
 #include <QPainter>
 
@@ -16,7 +17,8 @@ int TImageList::Count() const {
 }
 
 void TImageList::LoadStrip(const std::string& resourceFile) {
-    QImage strip(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile));
+    QImage strip =
+        ReadResourceImage(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile));
     if (strip.isNull())
         throw Exception("Resource " + resourceFile + " not found");
     strip = strip.convertToFormat(QImage::Format_ARGB32);

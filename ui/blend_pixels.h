@@ -3,11 +3,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // out = picture * alpha div 100 + background * (100 - alpha) div 100, byte by byte, each product
 // divided on its own. alpha must be 0..100. n is the number of bytes.
 void BlendBytes(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
                 std::size_t n, int alpha);
+// The ways BlendBytes has of blending, widest first; it takes the first the processor offers.
+// Each gives the same bytes for alpha 1..99 (0 and 100 are copies and never reach them).
+struct TBlendWay {
+    const char* Name;
+    bool (*Available)();
+    void (*Blend)(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
+                  std::size_t n, int alpha);
+};
+std::span<const TBlendWay> BlendWays();
 // Each pixel towards its grey g = (3 blue + 6 green + red) div 10:
 // out = (g * amount + own * (100 - amount)) div 100. amount must be 0..100.
 void GreyPixels(const std::uint8_t* picture, std::uint8_t* out, std::size_t pixels, int amount);

@@ -50,6 +50,32 @@ BENCHMARK(BM_BlendBytes)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
 
+// Each way of blending this processor offers, on its own: what a processor without the wider
+// ways would get from BlendBytes.
+void BM_BlendWay(benchmark::State& state, const TBlendWay& way) {
+    Buffers b;
+    int alpha = 10;
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y)
+            way.Blend(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
+                      b.Out.data() + y * kRowBytes, kRowBytes, alpha);
+        benchmark::DoNotOptimize(b.Out.data());
+        benchmark::ClobberMemory();
+        alpha = alpha == 90 ? 10 : alpha + 10;
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+}
+
+void RegisterWays() {
+    for (const TBlendWay& way : BlendWays())
+        if (way.Available())
+            benchmark::RegisterBenchmark((std::string("BM_BlendWay/") + way.Name).c_str(),
+                                         [&way](benchmark::State& s) { BM_BlendWay(s, way); })
+                ->Repetitions(7)
+                ->ReportAggregatesOnly(true)
+                ->ComputeStatistics("min", Fastest);
+}
+
 void BM_Memcpy(benchmark::State& state) {
     Buffers b;
     for (auto _ : state) {
@@ -66,11 +92,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") {
                 Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                CpuTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> Times;
+    std::map<std::string, double> Times, CpuTimes;
 };
 
 } // namespace
@@ -86,12 +114,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
+    RegisterWays();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double blend = reporter.Times["BM_BlendBytes"], copy = reporter.Times["BM_Memcpy"];
-    if (blend > 0 && copy > 0)
-        std::printf("BlendBytes of %d x %d x 3 bytes takes %.2f times a memcpy of them\n", kWidth,
-                    kHeight, blend / copy);
+    // On a busy machine the processor time is the steadier figure: it leaves out the time the
+    // benchmark waited for a processor.
+    for (const auto& [name, time] : reporter.Times) {
+        const double copy = reporter.Times["BM_Memcpy"], copyCpu = reporter.CpuTimes["BM_Memcpy"];
+        if (name == "BM_Memcpy" || time <= 0 || copy <= 0 || copyCpu <= 0)
+            continue;
+        std::printf("%s of %d x %d x 3 bytes takes %.2f times a memcpy of them (processor time "
+                    "%.2f times)\n",
+                    name == "BM_BlendBytes" ? "BlendBytes" : name.c_str(), kWidth, kHeight,
+                    time / copy, reporter.CpuTimes[name] / copyCpu);
+    }
     return 0;
 }

@@ -27,6 +27,8 @@ apt-get -o DPkg::Lock::Timeout=300 install -y "$deb" >/dev/null
 
 [ -x /usr/games/gemstack ] && [ -x /usr/lib/games/gemstack/gemstack ] &&
     [ -f /usr/lib/games/gemstack/libmpegdll.so ] && [ -f /usr/share/games/gemstack/charset.gx ]
+# The installed binaries look for libraries only beside themselves and in the system's folders.
+bash "$src/tests/package/runpath_check.sh" /usr/lib/games/gemstack
 appstreamcli validate --no-net /usr/share/metainfo/org.example.gemstack.Gemstack.metainfo.xml
 desktop-file-validate /usr/share/applications/org.example.gemstack.Gemstack.desktop
 

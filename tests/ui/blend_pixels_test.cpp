@@ -2,6 +2,8 @@
 #include "ui/blend_pixels.h"
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace {
@@ -92,6 +94,80 @@ TEST(BlendBytes, RowsOfAnyLengthAreBlendedToTheirLastByteAndNoFurther) {
             ASSERT_EQ(out[i], BlendedByte(picture[i], background[i], 63)) << n << " bytes, " << i;
         EXPECT_EQ(out[n], 42) << "wrote past " << n << " bytes";
     }
+}
+
+// Every way of blending that this processor offers, as BlendBytes would take it.
+std::vector<TBlendWay> WaysHere() {
+    std::vector<TBlendWay> ways;
+    for (const TBlendWay& way : BlendWays())
+        if (way.Available())
+            ways.push_back(way);
+    return ways;
+}
+
+TEST(BlendWays, APortableWayIsAlwaysOfferedLast) {
+    const auto ways = BlendWays();
+    ASSERT_FALSE(ways.empty());
+    EXPECT_STREQ(ways.back().Name, "scalar");
+    EXPECT_TRUE(ways.back().Available());
+}
+
+TEST(BlendWays, EveryWayGivesThePlainArithmeticAtEveryAlphaAndPlace) {
+    // Every pair of bytes at every alpha, in rows of odd and even lengths that start at unaligned
+    // places, so each pair passes through the wide steps, the narrower ones and the last bytes.
+    const AllPairs all;
+    const std::size_t lengths[] = {1,  2,  3,  7,  15,  16,  17,  31, 33,
+                                   63, 64, 65, 72, 127, 129, 360, 961};
+    for (const TBlendWay& way : WaysHere()) {
+        for (int alpha = 1; alpha <= 99; ++alpha) {
+            const std::size_t shift = std::size_t(alpha) % 5 + 1; // 1..5 bytes past the start
+            std::vector<std::uint8_t> picture(shift), background(shift + 3), out(shift + 7, 42);
+            picture.insert(picture.end(), all.Picture.begin(), all.Picture.end());
+            background.insert(background.end(), all.Background.begin(), all.Background.end());
+            out.resize(out.size() + all.Picture.size(), 42);
+            std::size_t row = std::size_t(alpha) % std::size(lengths);
+            for (std::size_t at = 0; at < all.Picture.size();
+                 row = (row + 1) % std::size(lengths)) {
+                const std::size_t n = std::min(lengths[row], all.Picture.size() - at);
+                way.Blend(picture.data() + shift + at, background.data() + shift + 3 + at,
+                          out.data() + shift + 7 + at, n, alpha);
+                at += n;
+            }
+            int wrong = 0;
+            for (std::size_t i = 0; i < all.Picture.size() && wrong < 3; ++i) {
+                const int p = all.Picture[i], b = all.Background[i];
+                if (out[shift + 7 + i] != BlendedByte(p, b, alpha)) {
+                    ADD_FAILURE() << way.Name << ": " << p << " over " << b << " at alpha " << alpha
+                                  << " gave " << int(out[shift + 7 + i]);
+                    ++wrong;
+                }
+            }
+            ASSERT_EQ(wrong, 0) << way.Name;
+        }
+    }
+}
+
+TEST(BlendWays, EveryWayWritesItsRowAndNothingAroundIt) {
+    std::mt19937 random(28);
+    for (const TBlendWay& way : WaysHere())
+        for (std::size_t n = 0; n <= 200; ++n) {
+            const std::size_t start = random() % 64, alpha = 1 + random() % 99;
+            std::vector<std::uint8_t> picture(start + n), background(start + n),
+                out(start + n + 64, 42);
+            for (std::size_t i = 0; i < start + n; ++i) {
+                picture[i] = std::uint8_t(random());
+                background[i] = std::uint8_t(random());
+            }
+            way.Blend(picture.data() + start, background.data() + start, out.data() + start, n,
+                      int(alpha));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const bool inside = i >= start && i < start + n;
+                const int expected =
+                    inside ? BlendedByte(picture[i], background[i], int(alpha)) : 42;
+                ASSERT_EQ(out[i], expected) << way.Name << ": " << n << " bytes from " << start
+                                            << ", byte " << i << (inside ? "" : " outside the row");
+            }
+        }
 }
 
 TEST(GreyPixels, FullAmountGivesThreePartsBlueSixGreenOneRed) {
