@@ -194,6 +194,8 @@ TEST_F(TopTenFile, LengthByteAboveTwentyFourIsReadAsTwentyFour) {
 }
 
 TEST_F(TopTenFile, StoreKeepsTheFilesOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file another owner";
     WriteFile(TableFile({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     ASSERT_EQ(::chown(Path.c_str(), 12345, 54321), 0);
     ::chmod(Path.c_str(), 0640);
