@@ -13,9 +13,20 @@ namespace {
 // p * share div 100 for a byte p is the top half of the 16-bit product p * m, with
 // m = share * 65536 / 100 rounded up: m overshoots by less than 1/65536, which over p <= 255 adds
 // less than 0.004, while the fraction of p * share / 100 never exceeds 0.99. Shares 0..99 only;
-// 100 would need m = 65536.
+// 100 would need m = 65536. A table, because BlendBytes is called for every row of a picture.
+struct TMultipliers {
+    std::uint16_t Of[100];
+};
+constexpr TMultipliers MakeMultipliers() {
+    TMultipliers m{};
+    for (std::uint32_t share = 0; share < 100; ++share)
+        m.Of[share] = std::uint16_t((share * 65536u + 99u) / 100u);
+    return m;
+}
+constexpr TMultipliers Multipliers = MakeMultipliers();
+
 std::uint16_t Multiplier(int share) {
-    return std::uint16_t((std::uint32_t(share) * 65536u + 99u) / 100u);
+    return Multipliers.Of[share];
 }
 
 std::uint8_t Mix(std::uint8_t p, std::uint8_t q, std::uint32_t ma, std::uint32_t mb) {

@@ -6,6 +6,7 @@
 // folder does, and the top ten the game made at its first start; a private PulseAudio daemon with
 // a null sink plays the tunes when one is installed.
 //
+// GEMSTACK_BENCH_STARTS sets how many starts of each program time the first window (15).
 // GEMSTACK_BENCH_TRACE=1 leaves each program's stderr on the console (for QT_DEBUG_PLUGINS and
 // the like); extra environment for both programs passes through unchanged.
 #include <X11/Xlib.h>
@@ -253,13 +254,15 @@ void Register() {
     std::vector<std::pair<std::string, std::string>> programs{{"game", kGame}, {"anchor", kAnchor}};
     if (const char* before = std::getenv("GEMSTACK_BENCH_BEFORE"))
         programs.emplace_back("before", before);
+    const char* starts = std::getenv("GEMSTACK_BENCH_STARTS");
+    const int repetitions = starts ? std::max(1, std::atoi(starts)) : 15;
     for (const auto& [name, program] : programs) {
         benchmark::RegisterBenchmark(
             ("BM_FirstWindow/" + name).c_str(),
             [program](benchmark::State& s) { BM_FirstWindow(s, program.c_str()); })
             ->UseManualTime()
             ->Iterations(1)
-            ->Repetitions(15)
+            ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
