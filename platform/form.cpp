@@ -55,8 +55,11 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
-    bool CaptionPress = false;
     bool ClientPress = false;
+    // The system moves the window: the button's release goes to the mover, and a compositor
+    // does not hand it on. The next press or move without the button ends the move for us, so
+    // that the next click acts and the controls answer the pointer at once.
+    bool SystemMove = false;
     QPoint DragStart, WindowStart;
 
     std::intptr_t HitTest(QPoint global) {
@@ -132,12 +135,14 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
+        SystemMove = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
-                CaptionPress = true;
-                // Without a window manager the system move is refused: follow the pointer.
-                if (!(windowHandle() && windowHandle()->startSystemMove())) {
+                if (windowHandle() && windowHandle()->startSystemMove()) {
+                    SystemMove = true;
+                } else {
+                    // Without a window manager the system move is refused: follow the pointer.
                     Dragging = true;
                     DragStart = global;
                     WindowStart = pos();
@@ -156,7 +161,9 @@ protected:
             move(WindowStart + (global - DragStart));
             return;
         }
-        if (CaptionPress)
+        if (SystemMove && !(e->buttons() & Qt::LeftButton))
+            SystemMove = false;
+        if (SystemMove)
             return;
         HitTest(global);
         UpdateCursor();
@@ -166,8 +173,8 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || CaptionPress) {
-            Dragging = CaptionPress = false;
+        if (Dragging || SystemMove) {
+            Dragging = SystemMove = false;
             return;
         }
         const QPoint p = e->position().toPoint();
