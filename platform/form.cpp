@@ -20,6 +20,7 @@
 #include <algorithm>
 
 QCursor PlatformCursor(int id); // application.cpp
+bool X11ScreenComposited();     // x11_compositor.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -81,6 +82,17 @@ protected:
         }
         QPainter p(this);
         const QImage& img = Form->PictureObj.Image();
+        if (Form->TranslucentOn) {
+            // What the compositor blends over the desktop: nothing outside the window's region,
+            // the picture at its opacity inside.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : e->region())
+                p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (!mask().isEmpty())
+                p.setClipRegion(mask());
+            p.setOpacity(Form->OpacityPercent / 100.0);
+        }
         for (const QRect& r : e->region())
             p.drawImage(r, img, r);
         Dirty -= e->region();
@@ -384,6 +396,8 @@ void TForm::SetWindowRegion(const std::vector<TPoint>& polygon) {
 }
 
 void TForm::GrabScreenBeneath() {
+    if (DesktopComposited())
+        return;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -392,6 +406,33 @@ void TForm::GrabScreenBeneath() {
         return;
     QPainter p(&PictureObj.Image());
     p.drawImage(0, 0, shot.toImage());
+}
+
+bool TForm::DesktopComposited() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return platform == QLatin1String("xcb") && X11ScreenComposited();
+}
+
+void TForm::SetTranslucent(bool on) {
+    TranslucentOn = on;
+    P->W->setAttribute(Qt::WA_TranslucentBackground, on);
+    P->W->setAttribute(Qt::WA_NoSystemBackground, true);
+    P->W->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    MarkChanged(Bounds(0, 0, ClientW, ClientH));
+}
+
+void TForm::SetOpacity(int percent) {
+    OpacityPercent = std::clamp(percent, 0, 100);
+    MarkChanged(Bounds(0, 0, ClientW, ClientH));
+}
+
+void TForm::PresentToCompositor() {
+    Present();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::X11ExcludeTimers);
 }
 
 bool TForm::IsWindowAt(TPoint screen) const {

@@ -84,9 +84,8 @@ def flow_startup():
         # the picture.
         img = g.wait_intro()
         ix, iy = centred(INTRO_SIZE)
-        if not harness.cfg.compositor:
-            assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
-                "the intro's corner is not cut away"
+        assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
+            "the intro's corner is not cut away"
         if harness.cfg.wm == "openbox":
             # It stays on top: a window another program opens over it goes beneath it.
             other = other_program("another program", ix + 10, iy + 40, 300, 200)
@@ -178,14 +177,17 @@ def flow_windows():
         img = shot_when("startup-intro", lambda i: all(
             i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
             15, "the intro picture to show whole")
-        if not harness.cfg.compositor:
-            for px, py in OUTSIDE_OUTLINE:
-                assert img.getpixel((ix + px, iy + py)) == WHITE, \
-                    f"outside the outline at {px, py}"
+        for px, py in OUTSIDE_OUTLINE:
+            assert img.getpixel((ix + px, iy + py)) == WHITE, f"outside the outline at {px, py}"
         assert desktop_outside(img, (ix, iy, 320, 289), WHITE), "something beside the intro"
         assert len(g.windows()) == 1
 
-        # A click closes it; the main window appears, centred, and nothing else.
+        # A click outside the outline goes to what lies beneath: the intro stays.
+        click(ix + 5, iy + 5)
+        time.sleep(0.5)
+        assert g.windows("Intro"), "a click outside the outline closed the intro"
+
+        # A click inside closes it; the main window appears, centred, and nothing else.
         click(ix + 160, iy + 144)
 
         def only_main():
@@ -213,11 +215,10 @@ def flow_windows():
             for px, py in INSIDE_OUTLINE:
                 assert img.getpixel((ax + px, ay + py)) == pic.getpixel((px, py)), \
                     f"{closer}: inside the outline at {px, py}"
-            if not harness.cfg.compositor:
-                for px, py in OUTSIDE_OUTLINE:
-                    p = (ax + px, ay + py)
-                    assert img.getpixel(p) == main_shot.getpixel(p), \
-                        f"{closer}: outside the outline at {px, py}"
+            for px, py in OUTSIDE_OUTLINE:
+                p = (ax + px, ay + py)
+                assert img.getpixel(p) == main_shot.getpixel(p), \
+                    f"{closer}: outside the outline at {px, py}"
             if closer == "key":
                 key("F5")  # any key, also one the game has no use for
             else:

@@ -21,6 +21,7 @@ The same calls drive each, so a flow is written once:
     focus_window(), focus(id), activate(id)             ids as windows_of gives them
     other_program(text, left, top)                      another program's window (xmessage)
     paint_desktop(rgb)                                  the desktop's colour
+    XServer().grab(...) on X, desktop.grab(...) under sway: a rectangle as an array of rows
     cfg.wm ("", "openbox", "sway"), cfg.platform ("xcb", "wayland"), cfg.compositor,
     cfg.places_windows, DESKTOP (the desktop's colour until a flow paints it)
 """
