@@ -161,7 +161,9 @@ class XDesktop:
 
 class Sway:
     """sway, headless (tests/sway/with_sway.sh): the pointer client, wtype, grim and swaymsg.
-    The program runs natively or through XWayland; the tools work the same for both."""
+    The program runs natively or through XWayland; the tools work the same for both. The
+    pointer is drawn into the picture here, so it shows on screenshots: park it where it
+    matters."""
 
     def __init__(self):
         self.pointer = None
