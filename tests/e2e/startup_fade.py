@@ -21,7 +21,7 @@ from harness import INTRO_SIZE, Game, XServer, centred, man, out_path
 
 DESKTOP = (200, 120, 40)
 TOLERANCE = 4           # levels a channel: the blend rounds to whole levels
-TRIES = 5
+TRIES = 3
 # grim grabs more slowly than Xlib.
 COMPOSITOR_TRIES = 6
 
