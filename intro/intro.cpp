@@ -22,6 +22,12 @@ void Tintroduc::FormCreate() {
     SetCursor(crCoolArrow);
     PictureShown = false;
     SetStayOnTop(true);
+    // A compositor blends the window over the live desktop, of which no program can take a
+    // snapshot: the window shows nothing until the fade draws the picture at its opacity.
+    if (DesktopComposited()) {
+        SetTranslucent(true);
+        SetOpacity(0);
+    }
     SetWindowRegion(ReadWindowOutline(kOutlineFile));
 }
 
@@ -33,14 +39,25 @@ void Tintroduc::launcherTimer() {
 void Tintroduc::FadeIn() {
     Application->HideCursor();
     Tunes.PlayTune("intro.mp3", true);
-    TBitmap picture, beneath;
+    TBitmap picture;
     picture.LoadFromResourceName("MAN");
-    beneath.LoadFromResourceName("MAN");
-    const TRect all = Bounds(0, 0, picture.Width(), picture.Height());
-    beneath.Canvas().CopyRect(all, Canvas(), all);
-    for (int step = 1; step <= kFadeSteps; ++step) {
-        BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps);
-        Clock().Sleep(kFadeStepMs);
+    if (Translucent()) {
+        // The compositor blends each step over what lies beneath the window now.
+        Canvas().Draw(0, 0, picture);
+        for (int step = 1; step <= kFadeSteps; ++step) {
+            SetOpacity(step * 100 / kFadeSteps);
+            PresentToCompositor();
+            Clock().Sleep(kFadeStepMs);
+        }
+    } else {
+        TBitmap beneath;
+        beneath.LoadFromResourceName("MAN");
+        const TRect all = Bounds(0, 0, picture.Width(), picture.Height());
+        beneath.Canvas().CopyRect(all, Canvas(), all);
+        for (int step = 1; step <= kFadeSteps; ++step) {
+            BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps);
+            Clock().Sleep(kFadeStepMs);
+        }
     }
     PictureShown = true;
     Application->ShowCursor();

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 QCursor PlatformCursor(int id); // application.cpp
+bool X11ScreenComposited();     // x11_compositor.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -55,8 +56,11 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
-    bool CaptionPress = false;
     bool ClientPress = false;
+    // The system moves the window: the button's release goes to the mover, and a compositor
+    // does not hand it on. The next press or move without the button ends the move for us, so
+    // that the next click acts and the controls answer the pointer at once.
+    bool SystemMove = false;
     QPoint DragStart, WindowStart;
 
     std::intptr_t HitTest(QPoint global) {
@@ -78,6 +82,17 @@ protected:
         }
         QPainter p(this);
         const QImage& img = Form->PictureObj.Image();
+        if (Form->TranslucentOn) {
+            // What the compositor blends over the desktop: nothing outside the window's region,
+            // the picture at its opacity inside.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : e->region())
+                p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (!mask().isEmpty())
+                p.setClipRegion(mask());
+            p.setOpacity(Form->OpacityPercent / 100.0);
+        }
         for (const QRect& r : e->region())
             p.drawImage(r, img, r);
         Dirty -= e->region();
@@ -132,12 +147,14 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
+        SystemMove = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
-                CaptionPress = true;
-                // Without a window manager the system move is refused: follow the pointer.
-                if (!(windowHandle() && windowHandle()->startSystemMove())) {
+                if (windowHandle() && windowHandle()->startSystemMove()) {
+                    SystemMove = true;
+                } else {
+                    // Without a window manager the system move is refused: follow the pointer.
                     Dragging = true;
                     DragStart = global;
                     WindowStart = pos();
@@ -156,7 +173,9 @@ protected:
             move(WindowStart + (global - DragStart));
             return;
         }
-        if (CaptionPress)
+        if (SystemMove && !(e->buttons() & Qt::LeftButton))
+            SystemMove = false;
+        if (SystemMove)
             return;
         HitTest(global);
         UpdateCursor();
@@ -166,8 +185,8 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || CaptionPress) {
-            Dragging = CaptionPress = false;
+        if (Dragging || SystemMove) {
+            Dragging = SystemMove = false;
             return;
         }
         const QPoint p = e->position().toPoint();
@@ -376,6 +395,8 @@ void TForm::SetWindowRegion(const std::vector<TPoint>& polygon) {
 }
 
 void TForm::GrabScreenBeneath() {
+    if (DesktopComposited())
+        return;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -384,6 +405,33 @@ void TForm::GrabScreenBeneath() {
         return;
     QPainter p(&PictureObj.Image());
     p.drawImage(0, 0, shot.toImage());
+}
+
+bool TForm::DesktopComposited() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return platform == QLatin1String("xcb") && X11ScreenComposited();
+}
+
+void TForm::SetTranslucent(bool on) {
+    TranslucentOn = on;
+    P->W->setAttribute(Qt::WA_TranslucentBackground, on);
+    P->W->setAttribute(Qt::WA_NoSystemBackground, true);
+    P->W->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    MarkChanged(Bounds(0, 0, ClientW, ClientH));
+}
+
+void TForm::SetOpacity(int percent) {
+    OpacityPercent = std::clamp(percent, 0, 100);
+    MarkChanged(Bounds(0, 0, ClientW, ClientH));
+}
+
+void TForm::PresentToCompositor() {
+    Present();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::X11ExcludeTimers);
 }
 
 bool TForm::IsWindowAt(TPoint screen) const {

@@ -105,8 +105,23 @@ public:
     void SetTransparentForInput(bool on);
     // Shapes the window to a polygon (winding fill); an empty list removes the shape.
     void SetWindowRegion(const std::vector<TPoint>& polygon);
-    // Fills the picture with what the screen shows beneath the window now.
+    // Fills the picture with what the screen shows beneath the window now; does nothing where
+    // the desktop is composited, since no program there can read the screen.
     void GrabScreenBeneath();
+    // True where a compositor blends the windows over the desktop: every Wayland session, and an
+    // X11 screen whose compositing manager runs.
+    static bool DesktopComposited();
+    // A translucent window shows its picture at its opacity over whatever lies beneath it, and
+    // nothing at all outside its region; set it before the window is first shown.
+    void SetTranslucent(bool on);
+    bool Translucent() const { return TranslucentOn; }
+    // The share of the picture, 0..100, that a translucent window shows; 100 unless set.
+    void SetOpacity(int percent);
+    int Opacity() const { return OpacityPercent; }
+    // Presents, and makes sure a Wayland compositor has received the drawing before the thread
+    // blocks: the toolkit sends it only as its event loop turns, so the loop turns once, with
+    // input and timers left waiting.
+    void PresentToCompositor();
     // True when the window under the screen point is this one.
     bool IsWindowAt(TPoint screen) const;
 
@@ -129,6 +144,8 @@ private:
     bool NeedFullPaint = true;
     bool InModal = false;
     bool Closing = false;
+    bool TranslucentOn = false;
+    int OpacityPercent = 100;
     std::vector<TRect> Bevels;
     TBitmap PictureObj;
     struct Impl;

@@ -13,7 +13,12 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(git clang-14 libclang-rt-14-dev appstream desktop-file-utils
-        pulseaudio pulseaudio-utils openbox lintian python3-numpy)
+        pulseaudio pulseaudio-utils openbox lintian python3-numpy
+        # a Wayland compositor, its tools and XWayland; the tests' pointer client builds against
+        # the Wayland client library; the program runs natively through qt6-wayland
+        sway swaybg grim wtype xwayland x11-xserver-utils libwayland-dev qt6-wayland
+        # PipeWire as today's desktops run it, on a session bus of the test's own
+        pipewire wireplumber pipewire-pulse dbus-daemon)
 fi
 missing=()
 for p in "${packages[@]}"; do

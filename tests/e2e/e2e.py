@@ -2,11 +2,11 @@
 
 Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR OUT_DIR
 Each flow starts the program in a fresh temporary folder holding its data files, drives it with
-xdotool and checks screenshots taken with ImageMagick's import, or grabs taken through Xlib
-(startup_fade.py), or what a sound server of its own hears (sound_server.py). With GEMSTACK_WM
-set (see tests/xvfb/with_openbox.sh) a window manager runs on the server: the flows are the same,
-and a few checks of what only a window manager does are added. What the flows share is in
-harness.py.
+real input and checks screenshots, or grabs taken through Xlib (startup_fade.py), or what a sound
+server of its own hears (sound_server.py). With GEMSTACK_WM set a window manager runs on the
+server (openbox, tests/xvfb/with_openbox.sh), or the display is a Wayland compositor (sway,
+tests/sway/with_sway.sh): the flows are the same, and a few checks of what only a window manager
+or only a compositor does are added. What the flows share is in harness.py.
 """
 import os
 import shutil
@@ -21,9 +21,10 @@ import harness
 import sound_server
 import startup_fade
 from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START,
-                     TOP_TEN, W, H, Game, XServer, centred, click, click_control, data_folder,
-                     field, find_main_window, focus_window, key, looks, man, matches_background,
-                     move_to_control, screen_size, sh, shot, shot_when, wait_for, window_at,
+                     TOP_TEN, W, H, Game, XServer, activate, centred, click, click_control,
+                     data_folder, field, find_main_window, focus, focus_window, key, looks, man,
+                     matches_background, move_to_control, other_program, paint_desktop,
+                     pointer_to, press, screen_size, sh, shot, shot_when, wait_for, window_at,
                      xmessage_windows)
 
 # Points of the main window where nothing is drawn over the background picture.
@@ -34,13 +35,13 @@ def controls_answer_pointer(origin):
     """After a drag the controls answer the pointer again: a button takes its hover look under
     it and gives it back when the pointer leaves."""
     ox, oy = origin
-    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    pointer_to(ox + 100, oy + 300)
     time.sleep(0.3)
     rest = looks(shot("rest"), origin, [START])
     move_to_control(origin, START)
     wait_for(lambda: looks(shot("hover"), origin, [START]) != rest,
              what="the hover look after a drag")
-    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    pointer_to(ox + 100, oy + 300)
     wait_for(lambda: looks(shot("rest"), origin, [START]) == rest,
              what="the resting look after a drag")
 
@@ -50,31 +51,44 @@ def drag_strip(origin, dx, dy, at=(10, 10), release=True):
     lets go unless told not to; returns the corner the window should have then."""
     ox, oy = origin
     x, y = ox + at[0], oy + at[1]
-    sh("xdotool", "mousemove", str(x), str(y))
-    sh("xdotool", "mousedown", "1")
+    pointer_to(x, y)
+    press()
     time.sleep(0.1)
     for step in range(1, 6):
-        sh("xdotool", "mousemove", str(x + dx * step // 5), str(y + dy * step // 5))
+        pointer_to(x + dx * step // 5, y + dy * step // 5)
         time.sleep(0.05)
     if release:
-        sh("xdotool", "mouseup", "1")
+        harness.release()
     time.sleep(0.5)
     return ox + dx, oy + dy
+
+
+def about_opens_and_closes(g, origin, why):
+    """A click on the about icon of the main window at origin opens the about window: where the
+    program places its windows, over the main window's bottom edge, centred (it knows where
+    moves left the main window). A click on the picture closes it again."""
+    click_control(origin, ABOUT)
+    about = wait_for(lambda: g.windows("Intro"), what=f"the about window ({why})")[0]
+    if harness.cfg.places_windows:
+        assert about[2:4] == (origin[0] + 19, origin[1] + 211), \
+            f"the about window is at {about[2:4]}"
+    click(about[2] + 160, about[3] + 144)
+    wait_for(lambda: not g.windows("Intro"), what="the about window to close")
 
 
 def flow_startup():
     fld = field()
     g = Game()
     try:
-        # The intro window is centred; outside its outline the desktop (black) shows through,
-        # inside it the picture.
+        # The intro window is centred; outside its outline the desktop shows through, inside it
+        # the picture.
         img = g.wait_intro()
         ix, iy = centred(INTRO_SIZE)
-        assert img.getpixel((ix + 1, iy + 1)) == (0, 0, 0), "the intro's corner is not cut away"
-        if harness.cfg.wm:
+        assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
+            "the intro's corner is not cut away"
+        if harness.cfg.wm == "openbox":
             # It stays on top: a window another program opens over it goes beneath it.
-            other = subprocess.Popen(["xmessage", "-geometry", f"300x200+{ix + 10}+{iy + 40}",
-                                      "another program"], stderr=subprocess.DEVNULL)
+            other = other_program("another program", ix + 10, iy + 40, 300, 200)
             try:
                 wait_for(xmessage_windows, what="the other program's window")
                 time.sleep(0.5)
@@ -91,39 +105,35 @@ def flow_startup():
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
-        # Dragging the strip moves the window; a press just below the strip does not.
+        # Dragging the strip moves the window. The first click after the drag acts: the window
+        # gets no release of the button from a system move.
         want = drag_strip(origin, 50, 30)
         moved = find_main_window(shot("dragged"), fld)
         assert moved == want, f"the strip did not move the window: {moved}"
         ox, oy = moved
+        about_opens_and_closes(g, (ox, oy), "the first click after a drag")
         controls_answer_pointer((ox, oy))
-        sh("xdotool", "mousemove", str(ox + 10), str(oy + 27))
-        sh("xdotool", "mousedown", "1")
-        sh("xdotool", "mousemove", str(ox + 60), str(oy + 77))
-        sh("xdotool", "mouseup", "1")
+        # A press just below the strip does not move the window.
+        pointer_to(ox + 10, oy + 27)
+        press()
+        pointer_to(ox + 60, oy + 77)
+        harness.release()
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
 
-        if harness.cfg.wm:
+        if harness.cfg.wm == "openbox":
             # The window manager's own move: it holds the keyboard while it moves the window,
             # and Escape puts the window back where the move began.
             want = drag_strip((ox, oy), 50, 30, at=(100, 10), release=False)
             mid = find_main_window(shot("wm-moving"), fld)
             assert mid == want, f"the window did not follow the pointer: {mid}"
             key("Escape")
-            sh("xdotool", "mouseup", "1")
+            harness.release()
             time.sleep(0.5)
             back = find_main_window(shot("wm-move-cancelled"), fld)
             assert back == (ox, oy), f"not the window manager's move: Escape left it at {back}"
             controls_answer_pointer((ox, oy))
-
-        # The window knows where the moves left it: the about window opens over its bottom
-        # edge, centred, and closes on a click.
-        click_control((ox, oy), ABOUT)
-        about = wait_for(lambda: g.windows("Intro"), what="the about window")[0]
-        assert about[2:4] == (ox + 19, oy + 211), f"the about window is at {about[2:4]}"
-        click(ox + 19 + 160, oy + 211 + 144)
-        wait_for(lambda: not g.windows("Intro"), what="the about window to close")
+            about_opens_and_closes(g, (ox, oy), "the first click after a cancelled move")
     finally:
         g.close()
 
@@ -152,9 +162,7 @@ def flow_windows():
     desktop showing round its outline; then only the main window, centred; over it the about
     window, its bottom edge level with the main window's, shaped, closing on a key and on a
     click, and the keys back in the main window."""
-    x = XServer()
-    x.paint_desktop(WHITE)
-    x.close()
+    paint_desktop(WHITE)
     pic, fld = man(), field()
     g = Game()
     try:
@@ -174,7 +182,12 @@ def flow_windows():
         assert desktop_outside(img, (ix, iy, 320, 289), WHITE), "something beside the intro"
         assert len(g.windows()) == 1
 
-        # A click closes it; the main window appears, centred, and nothing else.
+        # A click outside the outline goes to what lies beneath: the intro stays.
+        click(ix + 5, iy + 5)
+        time.sleep(0.5)
+        assert g.windows("Intro"), "a click outside the outline closed the intro"
+
+        # A click inside closes it; the main window appears, centred, and nothing else.
         click(ix + 160, iy + 144)
 
         def only_main():
@@ -194,7 +207,8 @@ def flow_windows():
         for closer in ("key", "click"):
             click_control((mx, my), ABOUT)
             about = wait_for(lambda: g.windows("Intro"), 15, f"the about window ({closer})")[0]
-            assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
+            if harness.cfg.places_windows:
+                assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
             ax, ay = about[2:4]
             img = shot_when(f"about-{closer}", lambda i: i.getpixel((ax + 160, ay + 144)) ==
                             pic.getpixel((160, 144)), 15, f"the about picture ({closer})")
@@ -383,14 +397,13 @@ def flow_focus():
         click_control(origin, START)
         time.sleep(0.5)
         assert not glass_text_at(shot("running"), origin, fld, PAUSE_TEXT)
-        other = subprocess.Popen(["xmessage", "-geometry", "+620+20", "another program"],
-                                 stderr=subprocess.DEVNULL)
+        other = other_program("another program", 620, 20)
         try:
             wait_for(xmessage_windows, what="the other program's window")
             other_id = xmessage_windows()[0]
             if not harness.cfg.wm:
                 # Nothing hands the focus over on a bare server: the other program takes it.
-                sh("xdotool", "windowfocus", other_id)
+                focus(other_id)
             wait_for(lambda: focus_window() == other_id, what="the other window's focus")
             wait_for(lambda: glass_text_at(shot("other-focused"), origin, fld, PAUSE_TEXT),
                      what="the pause")
@@ -423,7 +436,7 @@ def flow_minimise():
         click_control(origin, MINIMISE)  # the pointer stays on the icon
         wait_for(lambda: not g.windows(), what="the window to go")
         assert find_main_window(shot("minimised"), fld) is None
-        sh("xdotool", "windowactivate", main_id)
+        activate(main_id)
         wait_for(lambda: g.windows(), what="the window to come back")
         img = shot_when("restored", lambda i: find_main_window(i, fld) == origin,
                         what="the window whole at its place")
@@ -562,7 +575,8 @@ def flow_widths():
 FLOWS = {"startup": flow_startup, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
          "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
          "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
-         "sound_server": sound_server.flow}
+         "sound_server": sound_server.flow,
+         "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 
 
 def main():

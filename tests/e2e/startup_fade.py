@@ -1,12 +1,14 @@
 """The flow "startup_fade": the real program's start-up on a coloured desktop: the intro window
-fades its picture in over the desktop that lay beneath it, from its first showing to the whole
-picture. Run by e2e.py, on a 24-bit screen.
+fades its picture in over the desktop that lies beneath it, from its first showing to the whole
+picture. Run by e2e.py, on a 24-bit X screen (grabbed through Xlib) or under sway (grabbed with
+grim), where the compositor blends the window over the live desktop.
 
-The screen under the intro window is grabbed as fast as Xlib allows while the program starts.
-Every grab must show, row by row, the picture blended over the desktop's colour by one share
-(none before the fade, all of it at the end); a window that fades in over anything else (over
-black, when the start-up took no picture of the screen) fails. At least one grab must catch
-the fade half-way, or the start-up is tried again.
+The screen under the intro window is grabbed as fast as the display allows while the program
+starts. Every grab must show, row by row, the picture blended over the desktop's colour by one
+share (none before the fade, all of it at the end), and outside the window's outline the
+desktop's own colour; a window that fades in over anything else (over black, when the start-up
+took no picture of the screen, or drew its own pixels where a compositor shows the desktop)
+fails. At least one grab must catch the fade half-way, or the start-up is tried again.
 """
 import os
 import time
@@ -20,22 +22,28 @@ from harness import INTRO_SIZE, Game, XServer, centred, man, out_path
 DESKTOP = (200, 120, 40)
 TOLERANCE = 4           # levels a channel: the blend rounds to whole levels
 TRIES = 3
+# grim grabs more slowly than Xlib.
+COMPOSITOR_TRIES = 6
 
 
-def inside_outline(resources):
-    """The pixels well inside the intro window's outline, as a boolean array."""
+def outline_masks(resources):
+    """The pixels well inside and well outside the intro window's outline, as boolean arrays."""
     with open(os.path.join(resources, "data", "intromask.gx")) as f:
         numbers = [int("0" + line.strip()) for line in f]
     points = list(zip(numbers[0::2], numbers[1::2]))
     mask = Image.new("1", INTRO_SIZE, 0)
     ImageDraw.Draw(mask).polygon(points, fill=1)
     inside = np.array(mask, dtype=bool)
-    # Away from the edge, where rasterisers may differ by a pixel.
-    eroded = inside.copy()
-    for dy in (-2, 0, 2):
-        for dx in (-2, 0, 2):
-            eroded &= np.roll(np.roll(inside, dy, axis=0), dx, axis=1)
-    return eroded
+
+    def eroded(m):
+        # Away from the edge, where rasterisers may differ by a pixel.
+        out = m.copy()
+        for dy in (-2, 0, 2):
+            for dx in (-2, 0, 2):
+                out &= np.roll(np.roll(m, dy, axis=0), dx, axis=1)
+        return out
+
+    return eroded(inside), eroded(~inside)
 
 
 def fit_rows(frame, picture, desktop, mask):
@@ -54,18 +62,25 @@ def fit_rows(frame, picture, desktop, mask):
     return np.array(shares), np.array(misfits)
 
 
-def watch_start_up(picture, mask, x):
+def watch_start_up(picture, masks, grab):
     """Starts the program and grabs the intro's rectangle until the picture is whole.
-    Returns (frames seen half-way, failure message or None)."""
+    Returns (the shares seen half-way, failure message or None)."""
     left, top = centred(INTRO_SIZE)
     desktop = np.array(DESKTOP)
+    inside, outside = masks
     game = Game(env={"PULSE_SERVER": "unix:/nonexistent/pulse/native"})
-    halfway = 0
+    halfway = []
     try:
         end = time.time() + 30
         while time.time() < end:
-            frame = x.grab(left, top, *INTRO_SIZE)
-            shares, misfits = fit_rows(frame, picture, desktop, mask)
+            frame = grab(left, top, *INTRO_SIZE)
+            off = np.abs(frame[outside] - desktop).max()
+            if off > 0:
+                Image.fromarray(frame.astype(np.uint8)).save(out_path("wrong.png"))
+                return halfway, ("outside its outline the intro window showed something other "
+                                 "than the desktop: %d levels off (see %s)"
+                                 % (off, out_path("wrong.png")))
+            shares, misfits = fit_rows(frame, picture, desktop, inside)
             worst = int(np.argmax(misfits))
             if misfits[worst] > TOLERANCE:
                 Image.fromarray(frame.astype(np.uint8)).save(out_path("wrong.png"))
@@ -76,7 +91,7 @@ def watch_start_up(picture, mask, x):
             if 0.05 < share < 0.95:
                 if not halfway:
                     Image.fromarray(frame.astype(np.uint8)).save(out_path("halfway.png"))
-                halfway += 1
+                halfway.append(share)
             if shares.min() > 0.99:
                 return halfway, None
         return halfway, "the intro picture never showed whole"
@@ -85,22 +100,25 @@ def watch_start_up(picture, mask, x):
 
 
 def flow():
-    x = XServer()
+    x = None if harness.cfg.compositor else XServer()
     try:
-        x.paint_desktop(DESKTOP)
+        harness.paint_desktop(DESKTOP)
+        grab = x.grab if x else harness.desktop.grab
         picture = np.array(man(), dtype=np.int32)
-        mask = inside_outline(harness.cfg.res_dir)
-        for attempt in range(1, TRIES + 1):
-            halfway, failure = watch_start_up(picture, mask, x)
-            print("start-up %d: %d grabs caught the fade half-way" % (attempt, halfway))
+        masks = outline_masks(harness.cfg.res_dir)
+        tries = COMPOSITOR_TRIES if harness.cfg.compositor else TRIES
+        for attempt in range(1, tries + 1):
+            halfway, failure = watch_start_up(picture, masks, grab)
+            print("start-up %d: %d grabs caught the fade half-way, at %s" % (
+                attempt, len(halfway), ", ".join("%.0f%%" % (100 * s) for s in halfway)))
             if failure:
                 print("FAIL: " + failure)
                 return 1
             if halfway:
                 return 0
             time.sleep(1)  # the program's windows gone before the next start
-        print("FAIL: no grab caught the fade half-way in %d start-ups" % TRIES)
+        print("FAIL: no grab caught the fade half-way in %d start-ups" % tries)
         return 1
     finally:
-        x.close()
-
+        if x:
+            x.close()

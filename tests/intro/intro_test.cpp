@@ -118,6 +118,30 @@ TEST_F(IntroTest, FadesThePictureInOverTheSnapshotInTenStepsWithThePointerHidden
     EXPECT_TRUE(ShowsMan(*T));
 }
 
+// Where a compositor blends the window over the live desktop, the window holds the whole picture
+// and each step raises the share the compositor shows of it.
+TEST_F(IntroTest, OverACompositorFadesThePictureInByItsOpacityInTenSteps) {
+    CreateIntro();
+    T->SetTranslucent(true); // as the window's creation does on a compositor
+    T->SetOpacity(0);
+    std::vector<int> opacities;
+    FakeClock.OnSleep = [&](int) {
+        opacities.push_back(T->Opacity());
+        EXPECT_TRUE(PointerHidden());
+        EXPECT_TRUE(ShowsMan(*T)) << "step " << opacities.size();
+        EXPECT_FALSE(T->PictureShown);
+    };
+    Fade();
+    EXPECT_EQ(opacities, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(FakeClock.Log, Calls(10, "wait 50"));
+    EXPECT_EQ(Player->Calls, (Calls{"mode", "name intro.mp3", "open", "play"}));
+    EXPECT_TRUE(T->PictureShown);
+    EXPECT_FALSE(PointerHidden());
+    T->Repaint();
+    EXPECT_TRUE(ShowsMan(*T));
+    EXPECT_EQ(T->Opacity(), 100);
+}
+
 TEST_F(IntroTest, AClickBeforeTheFadeClosesItAtOnceAndTheFadeStillRunsOnTheHiddenWindow) {
     CreateIntro();
     T->FormClick();
