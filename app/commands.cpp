@@ -1,6 +1,7 @@
 // The commands of the four buttons and the six toolbar icons, run on the release of a mouse
 // button, and the pointer's moves over them: the hand cursor, the hint and the lit control.
 #include "app/game_window.h"
+#include "base/product.h"
 #include "ui/cursors.h"
 
 void TGameWindow::FormMouseMove(int x, int y) {
@@ -95,11 +96,12 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
         break;
     case ctHomePage:
         pauseFirst();
-        Application->OpenUrl(HomePage);
+        Application->OpenUrl(kHomePage);
         break;
     case ctMail:
         pauseFirst();
-        Application->OpenUrl(std::string(AuthorMail) + "?Subject=Gemstack version 1.0");
+        Application->OpenUrl("mailto:" + std::string(kAuthorMail) +
+                             "?Subject=Gemstack version 1.0");
         break;
     case ctSound:
         ToggleSound();
@@ -124,6 +126,7 @@ void TGameWindow::ToggleSound() {
 }
 
 void TGameWindow::ShowAbout() {
+    Intro.SetOwner(*this, true); // so that the desktop keeps it at its place over this window
     Intro.SetPosition(Left() + (Width() - Intro.Width()) / 2, Top() + Height() - Intro.Height());
     Intro.ShowModal();
 }

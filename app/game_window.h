@@ -101,8 +101,4 @@ public:
     TTunes Tunes{this, Game.SoundOn};
     TBonus BonusWindow{glassImg, *this};
     Tintroduc Intro{Tunes, *this};
-
-    // The home page and the author's mail address of the product.
-    static constexpr const char* HomePage = "https://gemstack.example.org/";
-    static constexpr const char* AuthorMail = "mailto:gemstack@example.org";
 };

@@ -16,12 +16,13 @@ import sys
 import time
 
 import numpy as np
+from PIL import Image
 
 import harness
 import sound_server
 import startup_fade
-from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START,
-                     TOP_TEN, W, H, Game, XServer, centred, click, click_control, data_folder,
+from harness import (ABOUT, APP_ID, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE,
+                     START, TOP_TEN, W, H, Game, XServer, centred, click, click_control, data_folder,
                      field, find_main_window, focus_window, key, looks, man, matches_background,
                      move_to_control, screen_size, sh, shot, shot_when, wait_for, window_at,
                      xmessage_windows)
@@ -88,6 +89,10 @@ def flow_startup():
                 other.wait()
         origin = g.open_main(fld)
         assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        # The desktop matches the window to its desktop entry by the window's class.
+        main_id = g.windows("Gemstack")[0][0]
+        wm_class = sh("xprop", "-id", main_id, "WM_CLASS").strip()
+        assert wm_class == f'WM_CLASS(STRING) = "{APP_ID}", "{APP_ID}"', wm_class
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
@@ -556,7 +561,58 @@ def flow_widths():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-FLOWS = {"startup": flow_startup, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
+# The bonus window: its size, and its offset from the main window's corner, over the glass.
+BONUS_SIZE = (200, 150)
+BONUS_OFFSET = (80, 180)
+# Points of the bonus picture that no stone is drawn over: its heading, texts and frame.
+BONUS_POINTS = [(5, 5), (100, 20), (30, 50), (170, 60), (100, 80), (195, 145), (20, 140)]
+
+
+def bonus_picture():
+    return Image.open(os.path.join(harness.cfg.res_dir, "skin", "bonus.bmp")).convert("RGB")
+
+
+def flow_bonus():
+    """The bonus window of a real game (tests/e2e/bonus_driver.cpp), with the main window dragged
+    first: it opens over the glass at (80, 180) from the main window's new corner, and a click on
+    an icon removes every stone of that kind."""
+    fld, pic = field(), bonus_picture()
+    folder = data_folder()
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
+    log = open(harness.out_path("driver.log"), "wb")
+    driver = subprocess.Popen([os.environ["GEMSTACK_BONUS_DRIVER"]], cwd=folder, env=env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                              text=True)
+    try:
+        assert driver.stdout.readline().strip() == "ready", "the driver did not start"
+        origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
+        want = drag_strip(origin, 60, -40)
+        ox, oy = wait_for(lambda: find_main_window(shot("dragged"), fld) == want and want,
+                          what="the main window to follow the drag")
+        driver.stdin.write("drop\n")
+        driver.stdin.flush()
+        bx, by = ox + BONUS_OFFSET[0], oy + BONUS_OFFSET[1]
+        shot_when("bonus", lambda img: all(img.getpixel((bx + x, by + y)) == pic.getpixel((x, y))
+                                           for x, y in BONUS_POINTS),
+                  15, "the bonus picture over the glass")
+        # The icon of kind 4, the last of the upper row.
+        click(bx + (145 + 169) // 2, by + (90 + 114) // 2)
+        rows = []
+        for line in driver.stdout:
+            if line.strip() == "done":
+                break
+            rows.append(line.strip())
+        assert rows and not any("4" in r for r in rows), f"kind 4 is left in the glass: {rows}"
+        assert driver.wait(10) == 0, "the driver did not end"
+    finally:
+        if driver.poll() is None:
+            driver.kill()
+        driver.wait()
+        log.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
          "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
          "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
          "sound_server": sound_server.flow}
