@@ -62,8 +62,11 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
-    bool CaptionPress = false;
     bool ClientPress = false;
+    // The system moves the window: the button's release goes to the mover, and a compositor
+    // does not hand it on. The next press or move without the button ends the move for us, so
+    // that the next click acts and the controls answer the pointer at once.
+    bool SystemMove = false;
     QPoint DragStart, WindowStart;
 
     std::intptr_t HitTest(QPoint global) {
@@ -139,12 +142,14 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
+        SystemMove = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
-                CaptionPress = true;
-                // Without a window manager the system move is refused: follow the pointer.
-                if (!(windowHandle() && windowHandle()->startSystemMove())) {
+                if (windowHandle() && windowHandle()->startSystemMove()) {
+                    SystemMove = true;
+                } else {
+                    // Without a window manager the system move is refused: follow the pointer.
                     Dragging = true;
                     DragStart = global;
                     WindowStart = pos();
@@ -163,7 +168,9 @@ protected:
             move(WindowStart + (global - DragStart));
             return;
         }
-        if (CaptionPress)
+        if (SystemMove && !(e->buttons() & Qt::LeftButton))
+            SystemMove = false;
+        if (SystemMove)
             return;
         HitTest(global);
         UpdateCursor();
@@ -173,8 +180,8 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || CaptionPress) {
-            Dragging = CaptionPress = false;
+        if (Dragging || SystemMove) {
+            Dragging = SystemMove = false;
             return;
         }
         const QPoint p = e->position().toPoint();
@@ -337,12 +344,13 @@ void TForm::ShowModal() {
     QPointer<QWidget> before = QApplication::activeWindow();
     QEventLoop loop;
     P->W->ModalLoop = &loop;
-    const bool takesKeys = !P->W->testAttribute(Qt::WA_ShowWithoutActivating);
+    // A popup holds the input by itself: the keys go to it, and a click elsewhere closes it.
+    const Qt::WindowType type = P->W->windowType();
     TForm* const outerOwner = InputOwner;
-    if (takesKeys)
-        P->W->setWindowModality(Qt::ApplicationModal);
-    else
+    if (type == Qt::ToolTip)
         InputOwner = this;
+    else if (type != Qt::Popup)
+        P->W->setWindowModality(Qt::ApplicationModal);
     InModal = true;
     Show();
     if (P->W->isVisible())
@@ -382,6 +390,8 @@ void TForm::SetOwner(const TForm& owner, bool takesKeys) {
                  takesKeys ? Qt::Popup | Qt::FramelessWindowHint
                            : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     w->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
+    // The click that closes a popup from outside it does nothing else.
+    w->setAttribute(Qt::WA_NoMouseReplay, takesKeys);
     w->move(at);
 }
 

@@ -2,12 +2,13 @@
 
 Usage: e2e.py FLOW GAME_DIR RESOURCES_DIR OUT_DIR
 Each flow starts the program in a fresh temporary folder holding its data files, drives it with
-xdotool and checks screenshots taken with ImageMagick's import, or grabs taken through Xlib
-(startup_fade.py), or what a sound server of its own hears (sound_server.py). With GEMSTACK_WM
-set (see tests/xvfb/with_openbox.sh) a window manager runs on the server: the flows are the same,
-and a few checks of what only a window manager does are added. What the flows share is in
-harness.py.
+real input and checks screenshots, or grabs taken through Xlib (startup_fade.py), or what a sound
+server of its own hears (sound_server.py). With GEMSTACK_WM set a window manager runs on the
+server (openbox, tests/xvfb/with_openbox.sh), or the display is a Wayland compositor (sway,
+tests/sway/with_sway.sh): the flows are the same, and a few checks of what only a window manager
+or only a compositor does are added. What the flows share is in harness.py.
 """
+import json
 import os
 import shutil
 import struct
@@ -22,9 +23,10 @@ import harness
 import sound_server
 import startup_fade
 from harness import (ABOUT, APP_ID, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE,
-                     START, TOP_TEN, W, H, Game, XServer, centred, click, click_control, data_folder,
-                     field, find_main_window, focus_window, key, looks, man, matches_background,
-                     move_to_control, screen_size, sh, shot, shot_when, wait_for, window_at,
+                     START, TOP_TEN, W, H, Game, XServer, activate, centred, click, click_control,
+                     data_folder, field, find_main_window, focus, focus_window, key, looks, man,
+                     matches_background, move_to_control, other_program, paint_desktop,
+                     pointer_to, press, screen_size, sh, shot, shot_when, wait_for, window_at,
                      xmessage_windows)
 
 # Points of the main window where nothing is drawn over the background picture.
@@ -35,13 +37,13 @@ def controls_answer_pointer(origin):
     """After a drag the controls answer the pointer again: a button takes its hover look under
     it and gives it back when the pointer leaves."""
     ox, oy = origin
-    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    pointer_to(ox + 100, oy + 300)
     time.sleep(0.3)
     rest = looks(shot("rest"), origin, [START])
     move_to_control(origin, START)
     wait_for(lambda: looks(shot("hover"), origin, [START]) != rest,
              what="the hover look after a drag")
-    sh("xdotool", "mousemove", str(ox + 100), str(oy + 300))
+    pointer_to(ox + 100, oy + 300)
     wait_for(lambda: looks(shot("rest"), origin, [START]) == rest,
              what="the resting look after a drag")
 
@@ -51,31 +53,97 @@ def drag_strip(origin, dx, dy, at=(10, 10), release=True):
     lets go unless told not to; returns the corner the window should have then."""
     ox, oy = origin
     x, y = ox + at[0], oy + at[1]
-    sh("xdotool", "mousemove", str(x), str(y))
-    sh("xdotool", "mousedown", "1")
+    pointer_to(x, y)
+    press()
     time.sleep(0.1)
     for step in range(1, 6):
-        sh("xdotool", "mousemove", str(x + dx * step // 5), str(y + dy * step // 5))
+        pointer_to(x + dx * step // 5, y + dy * step // 5)
         time.sleep(0.05)
     if release:
-        sh("xdotool", "mouseup", "1")
+        harness.release()
     time.sleep(0.5)
     return ox + dx, oy + dy
+
+
+def about_at(origin):
+    """Where the about window stands over a main window whose corner is at origin: its bottom
+    edge level with the main window's, centred."""
+    return origin[0] + 19, origin[1] + 211
+
+
+def about_shows(img, at, pic):
+    """True when the screenshot shows the about picture inside its outline with its corner at at."""
+    return all(img.getpixel((at[0] + x, at[1] + y)) == pic.getpixel((x, y))
+               for x, y in INSIDE_OUTLINE)
+
+
+def open_about(g, origin, why):
+    """Clicks the about icon of the main window at origin and waits for the about picture at
+    its place, on every desktop: the about window is a popup of the main window, which a
+    compositor places relative to it. Where the display lists it (X11), the window stands
+    there too. Returns the screenshot."""
+    at = about_at(origin)
+    click_control(origin, ABOUT)
+    img = shot_when(f"about-{why}", lambda i: about_shows(i, at, man()), 15,
+                    f"the about picture at (19, 211) from the main window's corner ({why})")
+    if not harness.cfg.compositor:
+        about = wait_for(lambda: g.windows("Intro"), what=f"the about window ({why})")[0]
+        assert about[2:4] == at, f"the about window is at {about[2:4]}"
+    return img
+
+
+def about_closed(g, origin, why):
+    at, pic = about_at(origin), man()
+    shot_when(f"about-closed-{why}", lambda i: not about_shows(i, at, pic), 15,
+              f"the about window to close ({why})")
+    if not harness.cfg.compositor:
+        wait_for(lambda: not g.windows("Intro"), what=f"the about window to close ({why})")
+
+
+def about_opens_and_closes(g, origin, why):
+    """A click on the about icon of the main window at origin opens the about window at its
+    place (it knows where moves left the main window); a click on the picture closes it."""
+    open_about(g, origin, why)
+    at = about_at(origin)
+    click(at[0] + 160, at[1] + 144)
+    about_closed(g, origin, why)
+
+
+def desktop_id(wid):
+    """The id the desktop knows a window by: its X11 class (both parts), or under sway its app
+    id, natively, or its X11 class through XWayland."""
+    if harness.cfg.compositor:
+        def find(node):
+            if str(node.get("id")) == wid:
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found:
+                    return found
+            return None
+        node = find(json.loads(sh("swaymsg", "-r", "-t", "get_tree")))
+        props = node.get("window_properties") or {}
+        if harness.cfg.platform == "wayland":
+            return node.get("app_id")
+        return props.get("class"), props.get("instance")
+    out = sh("xprop", "-id", wid, "WM_CLASS").strip()
+    return tuple(part.strip().strip('"') for part in out.split("=", 1)[1].split(","))
 
 
 def flow_startup():
     fld = field()
     g = Game()
     try:
-        # The intro window is centred; outside its outline the desktop (black) shows through,
-        # inside it the picture.
+        # The intro window is centred; outside its outline the desktop shows through, inside it
+        # the picture.
         img = g.wait_intro()
         ix, iy = centred(INTRO_SIZE)
-        assert img.getpixel((ix + 1, iy + 1)) == (0, 0, 0), "the intro's corner is not cut away"
-        if harness.cfg.wm:
+        if not harness.cfg.compositor:
+            assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
+                "the intro's corner is not cut away"
+        if harness.cfg.wm == "openbox":
             # It stays on top: a window another program opens over it goes beneath it.
-            other = subprocess.Popen(["xmessage", "-geometry", f"300x200+{ix + 10}+{iy + 40}",
-                                      "another program"], stderr=subprocess.DEVNULL)
+            other = other_program("another program", ix + 10, iy + 40, 300, 200)
             try:
                 wait_for(xmessage_windows, what="the other program's window")
                 time.sleep(0.5)
@@ -89,46 +157,42 @@ def flow_startup():
                 other.wait()
         origin = g.open_main(fld)
         assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
-        # The desktop matches the window to its desktop entry by the window's class.
-        main_id = g.windows("Gemstack")[0][0]
-        wm_class = sh("xprop", "-id", main_id, "WM_CLASS").strip()
-        assert wm_class == f'WM_CLASS(STRING) = "{APP_ID}", "{APP_ID}"', wm_class
+        # The desktop matches the window to its desktop entry by the entry's id.
+        ident = desktop_id(g.windows("Gemstack")[0][0])
+        want = APP_ID if harness.cfg.platform == "wayland" else (APP_ID, APP_ID)
+        assert ident == want, f"the window is known as {ident}, not {want}"
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
-        # Dragging the strip moves the window; a press just below the strip does not.
+        # Dragging the strip moves the window. The first click after the drag acts: the window
+        # gets no release of the button from a system move.
         want = drag_strip(origin, 50, 30)
         moved = find_main_window(shot("dragged"), fld)
         assert moved == want, f"the strip did not move the window: {moved}"
         ox, oy = moved
+        about_opens_and_closes(g, (ox, oy), "the first click after a drag")
         controls_answer_pointer((ox, oy))
-        sh("xdotool", "mousemove", str(ox + 10), str(oy + 27))
-        sh("xdotool", "mousedown", "1")
-        sh("xdotool", "mousemove", str(ox + 60), str(oy + 77))
-        sh("xdotool", "mouseup", "1")
+        # A press just below the strip does not move the window.
+        pointer_to(ox + 10, oy + 27)
+        press()
+        pointer_to(ox + 60, oy + 77)
+        harness.release()
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
 
-        if harness.cfg.wm:
+        if harness.cfg.wm == "openbox":
             # The window manager's own move: it holds the keyboard while it moves the window,
             # and Escape puts the window back where the move began.
             want = drag_strip((ox, oy), 50, 30, at=(100, 10), release=False)
             mid = find_main_window(shot("wm-moving"), fld)
             assert mid == want, f"the window did not follow the pointer: {mid}"
             key("Escape")
-            sh("xdotool", "mouseup", "1")
+            harness.release()
             time.sleep(0.5)
             back = find_main_window(shot("wm-move-cancelled"), fld)
             assert back == (ox, oy), f"not the window manager's move: Escape left it at {back}"
             controls_answer_pointer((ox, oy))
-
-        # The window knows where the moves left it: the about window opens over its bottom
-        # edge, centred, and closes on a click.
-        click_control((ox, oy), ABOUT)
-        about = wait_for(lambda: g.windows("Intro"), what="the about window")[0]
-        assert about[2:4] == (ox + 19, oy + 211), f"the about window is at {about[2:4]}"
-        click(ox + 19 + 160, oy + 211 + 144)
-        wait_for(lambda: not g.windows("Intro"), what="the about window to close")
+            about_opens_and_closes(g, (ox, oy), "the first click after a cancelled move")
     finally:
         g.close()
 
@@ -157,9 +221,7 @@ def flow_windows():
     desktop showing round its outline; then only the main window, centred; over it the about
     window, its bottom edge level with the main window's, shaped, closing on a key and on a
     click, and the keys back in the main window."""
-    x = XServer()
-    x.paint_desktop(WHITE)
-    x.close()
+    paint_desktop(WHITE)
     pic, fld = man(), field()
     g = Game()
     try:
@@ -174,8 +236,10 @@ def flow_windows():
         img = shot_when("startup-intro", lambda i: all(
             i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
             15, "the intro picture to show whole")
-        for px, py in OUTSIDE_OUTLINE:
-            assert img.getpixel((ix + px, iy + py)) == WHITE, f"outside the outline at {px, py}"
+        if not harness.cfg.compositor:
+            for px, py in OUTSIDE_OUTLINE:
+                assert img.getpixel((ix + px, iy + py)) == WHITE, \
+                    f"outside the outline at {px, py}"
         assert desktop_outside(img, (ix, iy, 320, 289), WHITE), "something beside the intro"
         assert len(g.windows()) == 1
 
@@ -197,23 +261,18 @@ def flow_windows():
         # The about window: bottom edges level, centred; the main window shows round its
         # outline. It closes on a key, and shown again, on a click.
         for closer in ("key", "click"):
-            click_control((mx, my), ABOUT)
-            about = wait_for(lambda: g.windows("Intro"), 15, f"the about window ({closer})")[0]
-            assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
-            ax, ay = about[2:4]
-            img = shot_when(f"about-{closer}", lambda i: i.getpixel((ax + 160, ay + 144)) ==
-                            pic.getpixel((160, 144)), 15, f"the about picture ({closer})")
-            for px, py in INSIDE_OUTLINE:
-                assert img.getpixel((ax + px, ay + py)) == pic.getpixel((px, py)), \
-                    f"{closer}: inside the outline at {px, py}"
-            for px, py in OUTSIDE_OUTLINE:
-                p = (ax + px, ay + py)
-                assert img.getpixel(p) == main_shot.getpixel(p), \
-                    f"{closer}: outside the outline at {px, py}"
+            img = open_about(g, (mx, my), closer)
+            ax, ay = about_at((mx, my))
+            if not harness.cfg.compositor:
+                for px, py in OUTSIDE_OUTLINE:
+                    p = (ax + px, ay + py)
+                    assert img.getpixel(p) == main_shot.getpixel(p), \
+                        f"{closer}: outside the outline at {px, py}"
             if closer == "key":
                 key("F5")  # any key, also one the game has no use for
             else:
                 click(ax + 160, ay + 144)
+            about_closed(g, (mx, my), closer)
             wait_for(only_main, 15, f"the about window to close ({closer})")
             wait_for(lambda: focus_window() == main[0], 3,
                      f"the keys back in the main window ({closer})")
@@ -385,14 +444,13 @@ def flow_focus():
         click_control(origin, START)
         time.sleep(0.5)
         assert not glass_text_at(shot("running"), origin, fld, PAUSE_TEXT)
-        other = subprocess.Popen(["xmessage", "-geometry", "+620+20", "another program"],
-                                 stderr=subprocess.DEVNULL)
+        other = other_program("another program", 620, 20)
         try:
             wait_for(xmessage_windows, what="the other program's window")
             other_id = xmessage_windows()[0]
             if not harness.cfg.wm:
                 # Nothing hands the focus over on a bare server: the other program takes it.
-                sh("xdotool", "windowfocus", other_id)
+                focus(other_id)
             wait_for(lambda: focus_window() == other_id, what="the other window's focus")
             wait_for(lambda: glass_text_at(shot("other-focused"), origin, fld, PAUSE_TEXT),
                      what="the pause")
@@ -425,7 +483,7 @@ def flow_minimise():
         click_control(origin, MINIMISE)  # the pointer stays on the icon
         wait_for(lambda: not g.windows(), what="the window to go")
         assert find_main_window(shot("minimised"), fld) is None
-        sh("xdotool", "windowactivate", main_id)
+        activate(main_id)
         wait_for(lambda: g.windows(), what="the window to come back")
         img = shot_when("restored", lambda i: find_main_window(i, fld) == origin,
                         what="the window whole at its place")
@@ -578,7 +636,7 @@ def flow_bonus():
     an icon removes every stone of that kind."""
     fld, pic = field(), bonus_picture()
     folder = data_folder()
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
+    env = dict(os.environ, QT_QPA_PLATFORM=harness.cfg.platform, ASAN_OPTIONS="detect_leaks=0")
     log = open(harness.out_path("driver.log"), "wb")
     driver = subprocess.Popen([os.environ["GEMSTACK_BONUS_DRIVER"]], cwd=folder, env=env,
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
@@ -615,7 +673,8 @@ def flow_bonus():
 FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
          "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
          "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
-         "sound_server": sound_server.flow}
+         "sound_server": sound_server.flow,
+         "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 
 
 def main():

@@ -1,13 +1,33 @@
-"""What the tests of the real program on a real X server share: where the run's program, resources
-and output are; the program started in a folder of its own with its data files; its windows as
-xdotool lists them and the main window found on a screenshot; real input with xdotool;
-screenshots of the whole screen with ImageMagick's import, and fast grabs of a rectangle through
-Xlib.
+"""What the tests of the real program on a real display share: where the run's program, resources
+and output are; the program started in a folder of its own with its data files; its windows and
+the main window found on a screenshot; real input; screenshots of the whole screen, and fast
+grabs of a rectangle through Xlib.
 
-A flow calls configure() once, before anything else here.
+A flow calls configure() once, before anything else here. The display is one of:
+
+- an X server (Xvfb), bare or under openbox (GEMSTACK_WM=openbox, tests/xvfb/with_openbox.sh):
+  xdotool for input and windows, ImageMagick's import for screenshots;
+- sway, a Wayland compositor (GEMSTACK_WM=sway, tests/sway/with_sway.sh), with the program
+  natively on Wayland or on X11 through XWayland (GEMSTACK_PLATFORM): the tests' pointer
+  client (GEMSTACK_POINTER) and wtype for input, swaymsg for windows, grim for screenshots.
+
+The same calls drive each, so a flow is written once:
+
+    click(x, y), pointer_to(x, y), press(), release()   the pointer, in screen pixels
+    key(*names)                                         key taps by X keysym name
+    shot(name)            a screenshot (PIL RGB image), kept in the output folder
+    screen_size(), centred(size)
+    windows_of(pid, name), Game.windows(name)           (id, name, x, y, width, height) each
+    focus_window(), focus(id), activate(id)             ids as windows_of gives them
+    other_program(text, left, top)                      another program's window (xmessage)
+    paint_desktop(rgb)                                  the desktop's colour
+    cfg.wm ("", "openbox", "sway"), cfg.platform ("xcb", "wayland"), cfg.compositor,
+    cfg.places_windows, DESKTOP (the desktop's colour until a flow paints it)
 """
 import ctypes
 import ctypes.util
+import io
+import json
 import os
 import shutil
 import subprocess
@@ -32,21 +52,40 @@ DATA_FILES = (".gx", ".mp3", ".html")
 
 
 class Config:
-    """The run: the program's folder, the resources, the output folder, the window manager
-    (GEMSTACK_WM, set by tests/xvfb/with_openbox.sh) and the name of its screenshots and logs."""
+    """The run: the program's folder, the resources, the output folder, the window manager or
+    compositor (GEMSTACK_WM, set by the wrappers), the program's platform and the name of its
+    screenshots and logs."""
 
     def __init__(self, flow, game_dir, res_dir, out_dir):
         self.flow, self.game_dir, self.res_dir, self.out_dir = flow, game_dir, res_dir, out_dir
         self.wm = os.environ.get("GEMSTACK_WM", "")
-        self.name = f"{flow}-{self.wm}" if self.wm else flow
+        self.platform = os.environ.get("GEMSTACK_PLATFORM", "xcb")
+        # Under sway the desktop is composited: windows are blended over it by the compositor,
+        # and a program can neither read the screen nor, natively, place its windows.
+        self.compositor = self.wm == "sway"
+        # sway places every new window itself, an X program's too; natively on Wayland a
+        # program cannot place its windows at all.
+        self.places_windows = not self.compositor
+        under = self.wm
+        if self.compositor:
+            under = "sway" if self.platform == "wayland" else "xwayland"
+        self.name = f"{flow}-{under}" if under else flow
 
 
 cfg = None
+desktop = None
+# The desktop's colour until a flow paints it: the X server's black root window, or the solid
+# colour with_sway.sh gives sway's output.
+DESKTOP = (0, 0, 0)
+SWAY_DESKTOP = (58, 110, 165)
 
 
 def configure(flow, game_dir, res_dir, out_dir):
-    global cfg
+    global cfg, desktop, DESKTOP
     cfg = Config(flow, game_dir, res_dir, out_dir)
+    desktop = Sway() if cfg.wm == "sway" else XDesktop()
+    if cfg.compositor:
+        DESKTOP = SWAY_DESKTOP
     return cfg
 
 
@@ -55,21 +94,190 @@ def out_path(name):
     return os.path.join(cfg.out_dir, f"{cfg.name}-{name}")
 
 
-# ---- xdotool and the screen ----
+# ---- the display ----
 
 def sh(*args, check=True):
     return subprocess.run(args, check=check, capture_output=True, text=True).stdout
 
 
+class XDesktop:
+    """An X server: xdotool, import and xdpyinfo."""
+
+    def pointer_to(self, x, y):
+        sh("xdotool", "mousemove", str(x), str(y))
+
+    def press(self):
+        sh("xdotool", "mousedown", "1")
+
+    def release(self):
+        sh("xdotool", "mouseup", "1")
+
+    def click_at(self, x, y):
+        sh("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def tap(self, name):
+        sh("xdotool", "key", name)
+
+    def screenshot(self, path):
+        sh("import", "-window", "root", path)
+        return Image.open(path).convert("RGB")
+
+    def screen_size(self):
+        out = sh("xdpyinfo")
+        for line in out.splitlines():
+            if "dimensions:" in line:
+                w, h = line.split()[1].split("x")
+                return int(w), int(h)
+        raise RuntimeError("no screen size")
+
+    def windows(self, pid=None, name=None, cls=None):
+        found = []
+        query = ["--pid", str(pid)] if pid is not None else ["--class", cls]
+        for wid in sh("xdotool", "search", "--onlyvisible", *query, check=False).split():
+            geometry = dict(line.split("=", 1) for line in
+                            sh("xdotool", "getwindowgeometry", "--shell", wid,
+                               check=False).split())
+            title = sh("xdotool", "getwindowname", wid, check=False).strip()
+            if "X" in geometry and name in (None, title):
+                found.append((wid, title, int(geometry["X"]), int(geometry["Y"]),
+                              int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
+        return found
+
+    def focus_window(self):
+        return sh("xdotool", "getwindowfocus", check=False).strip()
+
+    def focus(self, wid):
+        sh("xdotool", "windowfocus", wid)
+
+    def activate(self, wid):
+        sh("xdotool", "windowactivate", wid)
+
+    def paint_desktop(self, rgb):
+        x = XServer()
+        try:
+            x.paint_desktop(rgb)
+        finally:
+            x.close()
+
+
+class Sway:
+    """sway, headless (tests/sway/with_sway.sh): the pointer client, wtype, grim and swaymsg.
+    The program runs natively or through XWayland; the tools work the same for both."""
+
+    def __init__(self):
+        self.pointer = None
+
+    def _pointer(self, command):
+        if self.pointer is None:
+            w, h = self.screen_size()
+            self.pointer = subprocess.Popen(
+                [os.environ["GEMSTACK_POINTER"], str(w), str(h)],
+                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"), stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, text=True)
+        self.pointer.stdin.write(command + "\n")
+        self.pointer.stdin.flush()
+        if self.pointer.stdout.readline().strip() != "ok":
+            raise RuntimeError(f"the pointer client failed on {command!r}")
+
+    def pointer_to(self, x, y):
+        # XWayland drops the first motion after a jump into one of its windows: come from a
+        # pixel beside the point.
+        self._pointer(f"move {x + 1} {y}")
+        time.sleep(0.02)
+        self._pointer(f"move {x} {y}")
+
+    def press(self):
+        self._pointer("down")
+
+    def release(self):
+        self._pointer("up")
+
+    def click_at(self, x, y):
+        self.pointer_to(x, y)
+        self.press()
+        self.release()
+
+    def tap(self, name):
+        sh("wtype", "-k", name)
+
+    def screenshot(self, path):
+        data = subprocess.run(["grim", "-t", "ppm", "-"], check=True,
+                              capture_output=True).stdout
+        img = Image.open(io.BytesIO(data)).convert("RGB")
+        img.save(path)
+        return img
+
+    def grab(self, left, top, width, height):
+        """What the screen shows in the rectangle: an array of rows of (r, g, b)."""
+        data = subprocess.run(["grim", "-t", "ppm", "-g", f"{left},{top} {width}x{height}", "-"],
+                              check=True, capture_output=True).stdout
+        return np.array(Image.open(io.BytesIO(data)).convert("RGB"), dtype=np.int32)
+
+    def screen_size(self):
+        rect = json.loads(sh("swaymsg", "-r", "-t", "get_outputs"))[0]["rect"]
+        return rect["width"], rect["height"]
+
+    def _views(self):
+        """Every window sway shows, with its place on the screen."""
+        views = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                rect, inner = node["rect"], node["window_rect"]
+                cls = (node.get("window_properties") or {}).get("class")
+                views.append({"id": str(node["id"]), "name": node.get("name") or "",
+                              "pid": node["pid"], "class": cls, "focused": node["focused"],
+                              "visible": node.get("visible", True),
+                              "place": (rect["x"] + inner["x"], rect["y"] + inner["y"],
+                                        inner["width"], inner["height"])})
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(json.loads(sh("swaymsg", "-r", "-t", "get_tree")))
+        return views
+
+    def windows(self, pid=None, name=None, cls=None):
+        return [(v["id"], v["name"], *v["place"]) for v in self._views()
+                if v["visible"] and (pid is None or v["pid"] == pid)
+                and (cls is None or v["class"] == cls) and name in (None, v["name"])]
+
+    def focus_window(self):
+        return next((v["id"] for v in self._views() if v["focused"]), "")
+
+    def focus(self, wid):
+        sh("swaymsg", f"[con_id={wid}]", "focus")
+
+    activate = focus
+
+    def paint_desktop(self, rgb):
+        sh("swaymsg", "output", "*", "bg", "#%02x%02x%02x" % tuple(rgb), "solid_color")
+        time.sleep(0.5)  # swaybg draws it a moment later
+
+
+def pointer_to(x, y):
+    desktop.pointer_to(x, y)
+
+
+def press():
+    """The left button down where the pointer is."""
+    desktop.press()
+
+
+def release():
+    desktop.release()
+
+
 def click(x, y, button=1, settle=True):
-    """A click at (x, y) of the screen; settled, with a pause before and after as a player's
-    hand makes them, else in one xdotool call."""
+    """A left click at (x, y) of the screen; settled, with a pause before and after as a
+    player's hand makes them, else at once."""
+    assert button == 1, "only the left button is wired up"
     if not settle:
-        sh("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        desktop.click_at(x, y)
         return
-    sh("xdotool", "mousemove", str(x), str(y))
+    desktop.pointer_to(x, y)
     time.sleep(0.15)
-    sh("xdotool", "click", str(button))
+    desktop.press()
+    desktop.release()
     time.sleep(0.3)
 
 
@@ -89,32 +297,43 @@ def click_control(origin, rect):
 
 def move_to_control(origin, rect):
     """The pointer over a control, without a click: it takes its hover look."""
-    x, y = at_control(origin, rect)
-    sh("xdotool", "mousemove", str(x), str(y))
+    pointer_to(*at_control(origin, rect))
 
 
 def key(*names):
+    """Key taps, far enough apart that none looks like a held key's repeat."""
     for n in names:
-        sh("xdotool", "key", n)
+        desktop.tap(n)
         time.sleep(0.08)
 
 
 def park_pointer():
     """Moves the pointer off every window, so that no hint shows."""
-    sh("xdotool", "mousemove", "0", "0")
+    pointer_to(0, 0)
 
 
 def focus_window():
-    return sh("xdotool", "getwindowfocus", check=False).strip()
+    """The window that has the keyboard."""
+    return desktop.focus_window()
+
+
+def focus(wid):
+    """Hands the keyboard to the window, as a program taking it does."""
+    desktop.focus(wid)
+
+
+def activate(wid):
+    """Brings the window back and to the front, as a click on its taskbar button does."""
+    desktop.activate(wid)
 
 
 def screen_size():
-    out = sh("xdpyinfo")
-    for line in out.splitlines():
-        if "dimensions:" in line:
-            w, h = line.split()[1].split("x")
-            return int(w), int(h)
-    raise RuntimeError("no screen size")
+    return desktop.screen_size()
+
+
+def paint_desktop(rgb):
+    """Gives the desktop one colour, (r, g, b)."""
+    desktop.paint_desktop(rgb)
 
 
 def centred(size):
@@ -125,9 +344,7 @@ def centred(size):
 
 def shot(name):
     """A screenshot of the whole screen, kept in the output folder."""
-    path = out_path(f"{name}.png")
-    sh("import", "-window", "root", path)
-    return Image.open(path).convert("RGB")
+    return desktop.screenshot(out_path(f"{name}.png"))
 
 
 def wait_for(pred, timeout=8.0, what="condition"):
@@ -156,20 +373,21 @@ def shot_when(name, pred, timeout=8.0, what="condition"):
 def windows_of(pid, name=None):
     """The mapped windows of a process, those of that very name if one is given: (id, name, x,
     y, width, height) each. A window that goes while it is listed is left out."""
-    found = []
-    for wid in sh("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False).split():
-        geometry = dict(line.split("=", 1) for line in
-                        sh("xdotool", "getwindowgeometry", "--shell", wid, check=False).split())
-        title = sh("xdotool", "getwindowname", wid, check=False).strip()
-        if "X" in geometry and name in (None, title):
-            found.append((wid, title, int(geometry["X"]), int(geometry["Y"]),
-                          int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
-    return found
+    return desktop.windows(pid=pid, name=name)
+
+
+def other_program(text, left, top, width=None, height=None):
+    """Another program's window (xmessage, an X program, so through XWayland under sway) at
+    (left, top) where the desktop lets programs place windows. Returns the process; the caller
+    kills it."""
+    size = f"{width}x{height}" if width else ""
+    return subprocess.Popen(["xmessage", "-geometry", f"{size}+{left}+{top}", text],
+                            stderr=subprocess.DEVNULL)
 
 
 def xmessage_windows():
     """The mapped windows of xmessage, the other program of the flows (it names no process)."""
-    return sh("xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).split()
+    return [w[0] for w in desktop.windows(cls="Xmessage")]
 
 
 # ---- the program's pictures, and its main window on a screenshot ----
@@ -231,7 +449,7 @@ def start_program(folder, log_name, env=None):
     run: a pipe nobody reads would stall a talkative program. Returns (process, log file)."""
     full_env = dict(os.environ)
     full_env.update(env or {})
-    full_env.update({"QT_QPA_PLATFORM": "xcb", "ASAN_OPTIONS": "detect_leaks=0"})
+    full_env.update({"QT_QPA_PLATFORM": cfg.platform, "ASAN_OPTIONS": "detect_leaks=0"})
     log = open(out_path(f"{log_name}.log"), "wb")
     proc = subprocess.Popen([os.path.join(cfg.game_dir, "gemstack")], cwd=folder, env=full_env,
                             stdout=log, stderr=subprocess.STDOUT)

@@ -1,6 +1,7 @@
-"""The flow "sound_server": the tunes through a real sound server, a PulseAudio daemon of the
-test's own with a null sink, whose monitor parec records while the real program runs. Run by
-e2e.py; it skips (77) only where no daemon can start.
+"""The flow "sound_server": the tunes through a real sound server of the test's own with a null
+sink, whose monitor parec records while the real program runs: a PulseAudio daemon, or PipeWire
+with WirePlumber and its PulseAudio server (flow "sound_server_pipewire"). Run by e2e.py; it
+skips (77) only where no such server can start.
 
 What the server hears is compared with the mpg123 command's decode of the same file: the
 intro at start-up; silence after the toolbar's sound switch goes off and the intro from its
@@ -36,6 +37,9 @@ PAUSE_BUTTON = centre(PAUSE)
 class SoundServer:
     """A private PulseAudio daemon: its own runtime folder, home and socket, one null sink."""
 
+    name = "PulseAudio"
+    programs = ("pulseaudio", "pactl", "parec")
+
     def __init__(self, root):
         self.root = root
         self.socket = os.path.join(root, "native")
@@ -62,22 +66,30 @@ class SoundServer:
             f.write("autospawn = no\n")
         return env
 
+    def log(self, what):
+        return open(out_path("%s-%d.log" % (what, self.starts)), "wb")
+
     def start(self):
         self.starts += 1
-        log = open(out_path("pulseaudio-%d.log" % self.starts), "wb")
         # As root the daemon runs only with --system=no said aloud.
         self.proc = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
              "--use-pid-file=no", "--log-target=stderr",
              "--load=module-native-protocol-unix socket=" + self.socket,
              "--load=module-null-sink sink_name=gemstack rate=%d channels=2 format=s16le" % RATE],
-            env=self.env, stdout=log, stderr=subprocess.STDOUT)
+            env=self.env, stdout=self.log("pulseaudio"), stderr=subprocess.STDOUT)
+        if self.answers([self.proc]):
+            return True
+        self.kill()
+        return False
+
+    def answers(self, procs):
+        """Waits until the server answers a client, while its processes run."""
         end = time.time() + 15
-        while time.time() < end and self.proc.poll() is None:
+        while time.time() < end and all(p.poll() is None for p in procs):
             if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
                 return True
             time.sleep(0.1)
-        self.kill()
         return False
 
     def kill(self):
@@ -88,6 +100,75 @@ class SoundServer:
         self.proc = None
         if os.path.exists(self.socket):
             os.remove(self.socket)
+
+    def close(self):
+        self.kill()
+
+
+class PipeWireServer(SoundServer):
+    """PipeWire of the test's own, as today's desktops run it: the daemon, its session manager
+    WirePlumber and its PulseAudio server pipewire-pulse, on a session bus of their own, in a
+    private runtime folder; the null sink is made through the PulseAudio protocol."""
+
+    name = "PipeWire"
+    programs = ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "pactl", "parec")
+
+    def __init__(self, root):
+        super().__init__(root)
+        # pipewire-pulse listens in the runtime folder's pulse/ folder.
+        self.socket = os.path.join(self.client_env["XDG_RUNTIME_DIR"], "pulse", "native")
+        self.client_env["PULSE_SERVER"] = "unix:" + self.socket
+        self.env["PULSE_SERVER"] = self.client_env["PULSE_SERVER"]
+        self.procs = []
+        self.bus = None
+
+    def start(self):
+        self.starts += 1
+        if self.bus is None:
+            address = "unix:path=" + os.path.join(self.root, "bus")
+            self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                         "--address=" + address],
+                                        env=self.env, stdout=self.log("dbus"),
+                                        stderr=subprocess.STDOUT)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            wait_for(lambda: os.path.exists(os.path.join(self.root, "bus")), 10,
+                     "the session bus")
+        socket = os.path.join(self.client_env["XDG_RUNTIME_DIR"], "pipewire-0")
+        for program in ("pipewire", "wireplumber", "pipewire-pulse"):
+            self.procs.append(subprocess.Popen([program], env=self.env,
+                                               stdout=self.log(program),
+                                               stderr=subprocess.STDOUT))
+            if program == "pipewire":
+                # Its clients give up at once when it is not there yet.
+                end = time.time() + 15
+                while not os.path.exists(socket) and self.procs[0].poll() is None \
+                        and time.time() < end:
+                    time.sleep(0.05)
+        if self.answers(self.procs) and subprocess.run(
+                ["pactl", "load-module", "module-null-sink", "sink_name=gemstack",
+                 "rate=%d" % RATE, "channels=2", "format=s16le"],
+                env=self.env, capture_output=True).returncode == 0:
+            return True
+        self.kill()
+        return False
+
+    def kill(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.send_signal(signal.SIGKILL)
+            p.wait()
+        self.procs = []
+        socket = os.path.join(self.client_env["XDG_RUNTIME_DIR"], "pipewire-0")
+        for stale in (socket, socket + ".lock"):
+            if os.path.exists(stale):
+                os.remove(stale)
+
+    def close(self):
+        self.kill()
+        if self.bus:
+            self.bus.kill()
+            self.bus.wait()
+            self.bus = None
 
 
 class Recording:
@@ -179,30 +260,36 @@ class Check:
                              % (what, corr, lag / RATE))
         print(self.measured[-1], flush=True)
         if corr < MATCH:
+            path = out_path("heard-%d.wav" % (len(self.failures) + 1))
+            with wave.open(path, "wb") as w:
+                w.setnchannels(2)
+                w.setsampwidth(2)
+                w.setframerate(RATE)
+                w.writeframes((np.clip(heard, -1, 1) * 32767).astype("<i2").tobytes())
             self.failures.append("%s: the server did not hear it (correlation %.3f, loudness "
-                                 "%.4f)" % (what, corr, rms(heard)))
+                                 "%.4f; the recording is %s)" % (what, corr, rms(heard), path))
 
     def that(self, ok, message):
         if not ok:
             self.failures.append(message)
 
 
-def flow():
+def flow(kind=SoundServer):
     game_dir = harness.cfg.game_dir
     tmp = tempfile.mkdtemp(prefix="gemstack-sound-")
-    server = SoundServer(tmp)
+    server = kind(tmp)
     game = None
     x = XServer()
     check = Check()
     try:
-        missing = [p for p in ("pulseaudio", "pactl", "parec") if not shutil.which(p)]
+        missing = [p for p in server.programs if not shutil.which(p)]
         if missing:
-            print("SKIP: no PulseAudio daemon can start here: %s not installed"
-                  % ", ".join(missing))
+            print("SKIP: no %s server can start here: %s not installed"
+                  % (server.name, ", ".join(missing)))
             return SKIP
         if not server.start():
-            print("SKIP: no PulseAudio daemon could start here (see %s)"
-                  % out_path("pulseaudio-1.log"))
+            print("SKIP: no %s server could start here (see the logs in %s)"
+                  % (server.name, harness.cfg.out_dir))
             return SKIP
         intro = decode(os.path.join(game_dir, "intro.mp3"), tmp)
         pause = decode(os.path.join(game_dir, "pause.mp3"), tmp)
@@ -294,7 +381,7 @@ def flow():
     finally:
         if game:
             game.close()
-        server.kill()
+        server.close()
         x.close()
         shutil.rmtree(tmp, ignore_errors=True)
     with open(out_path("measured.txt"), "w") as f:
