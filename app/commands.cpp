@@ -2,6 +2,7 @@
 // button, and the pointer's moves over them: the hand cursor, the hint and the lit control. What
 // a command does in each mode the game decides (game/gameplay.h).
 #include "app/game_window.h"
+#include "base/product.h"
 #include "ui/cursors.h"
 
 void TGameWindow::FormMouseMove(int x, int y) {
@@ -50,11 +51,12 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
         break;
     case ctHomePage:
         Play.PauseForCommand();
-        Application->OpenUrl(HomePage);
+        Application->OpenUrl(kHomePage);
         break;
     case ctMail:
         Play.PauseForCommand();
-        Application->OpenUrl(std::string(AuthorMail) + "?Subject=Gemstack version 1.0");
+        Application->OpenUrl("mailto:" + std::string(kAuthorMail) +
+                             "?Subject=Gemstack version 1.0");
         break;
     case ctSound:
         ToggleSound();
@@ -79,6 +81,7 @@ void TGameWindow::ToggleSound() {
 }
 
 void TGameWindow::ShowAbout() {
+    Intro.SetOwner(*this, true); // so that the desktop keeps it at its place over this window
     Intro.SetPosition(Left() + (Width() - Intro.Width()) / 2, Top() + Height() - Intro.Height());
     Intro.ShowModal();
 }

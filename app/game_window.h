@@ -87,10 +87,6 @@ public:
     TBonus BonusWindow{glassImg, *this};
     Tintroduc Intro{Tunes, *this};
 
-    // The home page and the author's mail address of the product.
-    static constexpr const char* HomePage = "https://gemstack.example.org/";
-    static constexpr const char* AuthorMail = "mailto:gemstack@example.org";
-
     // The game's screen, for tests that drive the game as the window does.
     TGameScreen& Screen() { return *this; }
 

@@ -1,14 +1,11 @@
 #include "app/game_window.h"
+#include "base/product.h"
 #include "platform/application.h"
-#include <cstdlib>
 #include <filesystem>
 
 int main(int argc, char** argv) {
-    // Window placement and shapes behave as designed on X11; Wayland sessions offer it too.
-    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-
-    TApplication app(argc, argv);
+    // The desktop knows the windows by the desktop entry's id.
+    TApplication app(argc, argv, kAppId);
     app.Title = "Gemstack";
     std::error_code ec;
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();

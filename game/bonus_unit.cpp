@@ -8,6 +8,8 @@ TBonus::TBonus(const TImageList& stones, const TForm& mainWindow)
 
 void TBonus::FormCreate() {
     SetCursor(crCoolArrow);
+    // Placed over the glass on every desktop, also where windows have no global positions.
+    SetOwner(MainWindow, false);
     for (int k = 1; k <= kKinds; ++k)
         BonusRects[size_t(k)] = BonusIconRect(k);
 }

@@ -1,6 +1,8 @@
 #include "mpegdll/engine.h"
+#include "base/product.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <mpg123.h>
@@ -56,6 +58,33 @@ void HoldSoundLibrary() {
     static void* const held = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     (void)held;
 }
+
+// Mixers list the stream under the client's name, which the output module takes from its
+// instance name, and under the application's id and icon, which the sound server's client
+// library takes from PULSE_PROP_* variables as it connects; the id also keeps the stream's volume
+// apart from other players of this output library. The variables are set only while the device
+// opens, on the caller's thread, so that programs the game starts (a browser, a mail program)
+// keep their own; a value the user set stays.
+class TStreamIdentity {
+public:
+    TStreamIdentity() {
+        Set("PULSE_PROP_application.id", kAppId);
+        Set("PULSE_PROP_application.icon_name", kAppId);
+    }
+    ~TStreamIdentity() {
+        for (const char* name : Ours)
+            unsetenv(name);
+    }
+    TStreamIdentity(const TStreamIdentity&) = delete;
+    TStreamIdentity& operator=(const TStreamIdentity&) = delete;
+
+private:
+    void Set(const char* name, const char* value) {
+        if (!getenv(name) && setenv(name, value, 0) == 0)
+            Ours.push_back(name);
+    }
+    std::vector<const char*> Ours;
+};
 
 // The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
 // The scan runs on a handle of its own: the playing decoder then reads the file just as the
@@ -274,6 +303,8 @@ int TEngine::OpenDevice(out123_struct** device) {
     if (!ao)
         return MPEG_ERR_OUTPUT;
     out123_param_int(ao, OUT123_ADD_FLAGS, OUT123_QUIET);
+    out123_param_string(ao, OUT123_NAME, kProductName);
+    const TStreamIdentity identity;
     if (out123_open(ao, file ? "wav" : LiveDrivers, file ? OutName.c_str() : nullptr) != 0 ||
         out123_start(ao, Rate, Channels, Encoding) != 0) {
         out123_del(ao);

@@ -14,11 +14,14 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <map>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -29,6 +32,8 @@ std::map<int, QCursor>& CursorTable() {
 }
 } // namespace
 
+QWidget* MainFormWidget(); // form.cpp
+
 QCursor PlatformCursor(int id) {
     auto& t = CursorTable();
     auto it = t.find(id);
@@ -36,11 +41,16 @@ QCursor PlatformCursor(int id) {
 }
 
 struct TApplication::Impl {
+    // The arguments the toolkit is given: the program's own and ours; they live as long as it.
+    std::vector<std::string> Strings;
+    std::vector<char*> Argv;
+    int Argc = 0;
     std::unique_ptr<QApplication> App;
     std::unique_ptr<QTextBrowser> Help;
 };
 
-TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>()) {
+TApplication::TApplication(int& argc, char** argv, const std::string& desktopId)
+    : P(std::make_unique<Impl>()) {
 #if defined(__GLIBC__)
     // Pictures are large and mostly short-lived (decoding, the blends' work bitmaps). With a fixed
     // threshold each lives in memory of its own that goes back to the system when it is freed;
@@ -51,7 +61,29 @@ TApplication::TApplication(int& argc, char** argv) : P(std::make_unique<Impl>())
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    P->App = std::make_unique<QApplication>(argc, argv);
+    for (int i = 0; i < argc; ++i)
+        P->Strings.emplace_back(argv[i]);
+    // The platform, unless the user chose one: X11 where an X server is (Wayland desktops offer
+    // one through XWayland), else the Wayland platform; the other one when the first fails. Told
+    // as an argument, so that programs started from the game (the browser) choose their own.
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        P->Strings.insert(P->Strings.begin() + std::min<std::ptrdiff_t>(1, argc),
+                          {"-platform", std::getenv("DISPLAY") ? "xcb;wayland" : "wayland;xcb"});
+    }
+    if (!desktopId.empty()) {
+        // The Wayland app id; on X11 the window class is the application's name and its
+        // instance the -name argument.
+        QGuiApplication::setDesktopFileName(QString::fromStdString(desktopId));
+        P->Strings.insert(P->Strings.begin() + std::min<std::ptrdiff_t>(1, argc),
+                          {"-name", desktopId});
+    }
+    for (std::string& a : P->Strings)
+        P->Argv.push_back(a.data());
+    P->Argc = int(P->Argv.size());
+    P->Argv.push_back(nullptr);
+    P->App = std::make_unique<QApplication>(P->Argc, P->Argv.data());
+    if (!desktopId.empty())
+        QCoreApplication::setApplicationName(QString::fromStdString(desktopId));
     Application = this;
     QIcon icon;
     // The sizes a window manager draws in title bars and switchers. Launchers and docks take the
@@ -96,8 +128,10 @@ void TApplication::ShowException(const std::string& message) {
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
     if (MessageBoxHook)
         return MessageBoxHook(text, caption, flags);
+    // A box of the main window: the desktop places it by its rule for a window's dialogs.
     QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QString::fromStdString(caption), QString::fromStdString(text));
+                    QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, MainFormWidget());
     if (flags & MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -15,7 +15,9 @@ enum TModalResult { IDOK = 1, IDYES = 6, IDNO = 7 };
 
 class TApplication {
 public:
-    TApplication(int& argc, char** argv);
+    // desktopId, when given, is the id of the program's desktop entry: the desktop matches the
+    // windows to the entry by it (the Wayland app id and the X11 window class).
+    TApplication(int& argc, char** argv, const std::string& desktopId = {});
     ~TApplication();
 
     std::string Title;

@@ -25,6 +25,13 @@ bool X11ScreenComposited();     // x11_compositor.cpp
 std::function<void(TForm&)> TForm::ModalHook;
 
 namespace {
+// The modal window that takes no keys while it is shown: the toolkit's own modality would hand
+// it the keyboard's focus, and the focus would not come back when it closes; the other windows
+// ignore the input themselves instead.
+TForm* InputOwner = nullptr;
+} // namespace
+
+namespace {
 std::vector<TForm*>& AllForms() {
     // Never destroyed: windows that outlive static destruction still unregister safely.
     static auto* forms = new std::vector<TForm*>;
@@ -202,6 +209,20 @@ protected:
     }
 
     bool event(QEvent* e) override {
+        if (InputOwner && InputOwner != Form) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+                return true;
+            default:
+                break;
+            }
+        }
         if (e->type() == QEvent::ToolTip) {
             auto* he = static_cast<QHelpEvent*>(e);
             if (!Form->HintOn || Form->HintText.empty()) {
@@ -242,6 +263,14 @@ TForm::TForm(int clientWidth, int clientHeight, const std::string& caption)
 }
 
 TForm::~TForm() {
+    // Children the owner outlives no longer; the ones it does must not go with its window.
+    for (QObject* child : P->W->children())
+        if (auto* w = dynamic_cast<TFormWidget*>(child)) {
+            w->Form->Owner = nullptr;
+            w->setParent(nullptr, w->windowFlags());
+        }
+    if (Owner)
+        P->W->setParent(nullptr, P->W->windowFlags());
     auto& all = AllForms();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
@@ -292,7 +321,9 @@ void TForm::Show() {
     }
     P->W->show();
     P->W->raise();
-    P->W->activateWindow();
+    // A window that takes no keys leaves them where they are.
+    if (P->W->windowType() != Qt::ToolTip)
+        P->W->activateWindow();
 }
 
 void TForm::Hide() {
@@ -324,12 +355,19 @@ void TForm::ShowModal() {
     QPointer<QWidget> before = QApplication::activeWindow();
     QEventLoop loop;
     P->W->ModalLoop = &loop;
-    P->W->setWindowModality(Qt::ApplicationModal);
+    // A popup holds the input by itself: the keys go to it, and a click elsewhere closes it.
+    const Qt::WindowType type = P->W->windowType();
+    TForm* const outerOwner = InputOwner;
+    if (type == Qt::ToolTip)
+        InputOwner = this;
+    else if (type != Qt::Popup)
+        P->W->setWindowModality(Qt::ApplicationModal);
     InModal = true;
     Show();
     if (P->W->isVisible())
         loop.exec();
     InModal = false;
+    InputOwner = outerOwner;
     P->W->ModalLoop = nullptr;
     P->W->setWindowModality(Qt::NonModal);
     if (before && before != P->W.get() && before->isVisible())
@@ -347,6 +385,25 @@ int TForm::Top() const {
 }
 void TForm::SetPosition(int left, int top) {
     P->W->move(left, top);
+}
+
+void TForm::SetOwner(const TForm& owner, bool takesKeys) {
+    if (Owner == &owner)
+        return;
+    Owner = &owner;
+    QWidget* w = P->W.get();
+    const QPoint at = w->pos();
+    // A popup is the one kind of Wayland surface placed relative to another, and on X11 a window
+    // that no window manager places (XWayland's would centre a managed one). Qt makes a popup
+    // window one that grabs the input and closes on a click elsewhere, a tool tip one that
+    // takes no keys.
+    w->setParent(owner.P->W.get(),
+                 takesKeys ? Qt::Popup | Qt::FramelessWindowHint
+                           : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
+    // The click that closes a popup from outside it does nothing else.
+    w->setAttribute(Qt::WA_NoMouseReplay, takesKeys);
+    w->move(at);
 }
 
 void TForm::CentreOnScreen() {
@@ -437,6 +494,14 @@ void TForm::PresentToCompositor() {
 bool TForm::IsWindowAt(TPoint screen) const {
     QWidget* w = QApplication::widgetAt(QPoint(screen.X, screen.Y));
     return w && w->window() == P->W.get();
+}
+
+// The parent of the application's boxes: the main window, once it is on screen.
+QWidget* MainFormWidget() {
+    for (TForm* f : AllForms())
+        if (f->IsMainForm && f->Visible())
+            return f->P->W.get();
+    return nullptr;
 }
 
 TPoint TForm::CursorPos() {

@@ -31,6 +31,8 @@ inline TPoint UnpackPoint(std::intptr_t lparam) {
     return {std::int16_t(lparam & 0xffff), std::int16_t((lparam >> 16) & 0xffff)};
 }
 
+class QWidget;
+
 class TForm : public TComponent {
 public:
     TForm(int clientWidth, int clientHeight, const std::string& caption);
@@ -86,8 +88,16 @@ public:
     int Top() const;
     int Width() const { return ClientW; }
     int Height() const { return ClientH; }
+    // Screen coordinates, as the program knows them: natively on Wayland, where a program gets
+    // no global positions, they hold between a window and its owner's children only.
     void SetPosition(int left, int top);
     void CentreOnScreen();
+    // Makes the window a popup of owner, over it, from its next showing on: on X11 it stands
+    // exactly where it is put, as no window manager places it; natively on Wayland the
+    // compositor places it at the same offset from the owner's corner as the positions given.
+    // With takesKeys it takes the keyboard, and a click outside it closes it as a click on it
+    // would; without, it never takes the keys and stays open until closed.
+    void SetOwner(const TForm& owner, bool takesKeys);
 
     // Custom cursor ids of TScreen. The strip cursor, when non-zero, is shown instead of the
     // window's own cursor while the pointer is over a part that hit-tests as caption.
@@ -135,6 +145,7 @@ public:
 
 private:
     friend class TFormWidget;
+    friend QWidget* MainFormWidget();
     void MarkChanged(const TRect& r);
     int ClientW, ClientH;
     int CursorId = 0;
@@ -146,6 +157,7 @@ private:
     bool Closing = false;
     bool TranslucentOn = false;
     int OpacityPercent = 100;
+    const TForm* Owner = nullptr;
     std::vector<TRect> Bevels;
     TBitmap PictureObj;
     struct Impl;

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     # file: the package build reads the program's library needs with it
     build-essential cmake ninja-build pkg-config file
-    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
+    # Qt's X11 platform, and its Wayland platform for desktops without an X server
+    qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libx11-dev
     libmpg123-dev mpg123 lame
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
@@ -15,8 +16,8 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(git clang-14 libclang-rt-14-dev appstream desktop-file-utils
         pulseaudio pulseaudio-utils openbox lintian python3-numpy
         # a Wayland compositor, its tools and XWayland; the tests' pointer client builds against
-        # the Wayland client library; the program runs natively through qt6-wayland
-        sway swaybg grim wtype xwayland x11-xserver-utils libwayland-dev qt6-wayland
+        # the Wayland client library
+        sway swaybg grim wtype xwayland x11-xserver-utils libwayland-dev
         # PipeWire as today's desktops run it, on a session bus of the test's own
         pipewire wireplumber pipewire-pulse dbus-daemon)
 fi

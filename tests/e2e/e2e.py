@@ -8,6 +8,7 @@ server (openbox, tests/xvfb/with_openbox.sh), or the display is a Wayland compos
 tests/sway/with_sway.sh): the flows are the same, and a few checks of what only a window manager
 or only a compositor does are added. What the flows share is in harness.py.
 """
+import json
 import os
 import shutil
 import struct
@@ -16,12 +17,13 @@ import sys
 import time
 
 import numpy as np
+from PIL import Image
 
 import harness
 import sound_server
 import startup_fade
-from harness import (ABOUT, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE, START,
-                     TOP_TEN, W, H, Game, XServer, activate, centred, click, click_control,
+from harness import (ABOUT, APP_ID, CONTROLS, EXIT, INTRO_SIZE, MAIN_SIZE, MINIMISE, PAUSE,
+                     START, TOP_TEN, W, H, Game, XServer, activate, centred, click, click_control,
                      data_folder, field, find_main_window, focus, focus_window, key, looks, man,
                      matches_background, move_to_control, other_program, paint_desktop,
                      pointer_to, press, screen_size, sh, shot, shot_when, wait_for, window_at,
@@ -63,17 +65,69 @@ def drag_strip(origin, dx, dy, at=(10, 10), release=True):
     return ox + dx, oy + dy
 
 
-def about_opens_and_closes(g, origin, why):
-    """A click on the about icon of the main window at origin opens the about window: where the
-    program places its windows, over the main window's bottom edge, centred (it knows where
-    moves left the main window). A click on the picture closes it again."""
+def about_at(origin):
+    """Where the about window stands over a main window whose corner is at origin: its bottom
+    edge level with the main window's, centred."""
+    return origin[0] + 19, origin[1] + 211
+
+
+def about_shows(img, at, pic):
+    """True when the screenshot shows the about picture inside its outline with its corner at at."""
+    return all(img.getpixel((at[0] + x, at[1] + y)) == pic.getpixel((x, y))
+               for x, y in INSIDE_OUTLINE)
+
+
+def open_about(g, origin, why):
+    """Clicks the about icon of the main window at origin and waits for the about picture at
+    its place, on every desktop: the about window is a popup of the main window, which a
+    compositor places relative to it. Where the display lists it (X11), the window stands
+    there too. Returns the screenshot."""
+    at = about_at(origin)
     click_control(origin, ABOUT)
-    about = wait_for(lambda: g.windows("Intro"), what=f"the about window ({why})")[0]
-    if harness.cfg.places_windows:
-        assert about[2:4] == (origin[0] + 19, origin[1] + 211), \
-            f"the about window is at {about[2:4]}"
-    click(about[2] + 160, about[3] + 144)
-    wait_for(lambda: not g.windows("Intro"), what="the about window to close")
+    img = shot_when(f"about-{why}", lambda i: about_shows(i, at, man()), 15,
+                    f"the about picture at (19, 211) from the main window's corner ({why})")
+    if not harness.cfg.compositor:
+        about = wait_for(lambda: g.windows("Intro"), what=f"the about window ({why})")[0]
+        assert about[2:4] == at, f"the about window is at {about[2:4]}"
+    return img
+
+
+def about_closed(g, origin, why):
+    at, pic = about_at(origin), man()
+    shot_when(f"about-closed-{why}", lambda i: not about_shows(i, at, pic), 15,
+              f"the about window to close ({why})")
+    if not harness.cfg.compositor:
+        wait_for(lambda: not g.windows("Intro"), what=f"the about window to close ({why})")
+
+
+def about_opens_and_closes(g, origin, why):
+    """A click on the about icon of the main window at origin opens the about window at its
+    place (it knows where moves left the main window); a click on the picture closes it."""
+    open_about(g, origin, why)
+    at = about_at(origin)
+    click(at[0] + 160, at[1] + 144)
+    about_closed(g, origin, why)
+
+
+def desktop_id(wid):
+    """The id the desktop knows a window by: its X11 class (both parts), or under sway its app
+    id, natively, or its X11 class through XWayland."""
+    if harness.cfg.compositor:
+        def find(node):
+            if str(node.get("id")) == wid:
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found:
+                    return found
+            return None
+        node = find(json.loads(sh("swaymsg", "-r", "-t", "get_tree")))
+        props = node.get("window_properties") or {}
+        if harness.cfg.platform == "wayland":
+            return node.get("app_id")
+        return props.get("class"), props.get("instance")
+    out = sh("xprop", "-id", wid, "WM_CLASS").strip()
+    return tuple(part.strip().strip('"') for part in out.split("=", 1)[1].split(","))
 
 
 def flow_startup():
@@ -102,6 +156,10 @@ def flow_startup():
                 other.wait()
         origin = g.open_main(fld)
         assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        # The desktop matches the window to its desktop entry by the entry's id.
+        ident = desktop_id(g.windows("Gemstack")[0][0])
+        want = APP_ID if harness.cfg.platform == "wayland" else (APP_ID, APP_ID)
+        assert ident == want, f"the window is known as {ident}, not {want}"
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
@@ -205,16 +263,9 @@ def flow_windows():
         # The about window: bottom edges level, centred; the main window shows round its
         # outline. It closes on a key, and shown again, on a click.
         for closer in ("key", "click"):
-            click_control((mx, my), ABOUT)
-            about = wait_for(lambda: g.windows("Intro"), 15, f"the about window ({closer})")[0]
-            if harness.cfg.places_windows:
-                assert about[2:4] == (mx + 19, my + 211), f"the about window is at {about[2:4]}"
-            ax, ay = about[2:4]
-            img = shot_when(f"about-{closer}", lambda i: i.getpixel((ax + 160, ay + 144)) ==
-                            pic.getpixel((160, 144)), 15, f"the about picture ({closer})")
-            for px, py in INSIDE_OUTLINE:
-                assert img.getpixel((ax + px, ay + py)) == pic.getpixel((px, py)), \
-                    f"{closer}: inside the outline at {px, py}"
+            img = open_about(g, (mx, my), closer)
+            ax, ay = about_at((mx, my))
+            # Over a compositor too: outside its outline the window below shows, not black.
             for px, py in OUTSIDE_OUTLINE:
                 p = (ax + px, ay + py)
                 assert img.getpixel(p) == main_shot.getpixel(p), \
@@ -223,6 +274,7 @@ def flow_windows():
                 key("F5")  # any key, also one the game has no use for
             else:
                 click(ax + 160, ay + 144)
+            about_closed(g, (mx, my), closer)
             wait_for(only_main, 15, f"the about window to close ({closer})")
             wait_for(lambda: focus_window() == main[0], 3,
                      f"the keys back in the main window ({closer})")
@@ -572,7 +624,58 @@ def flow_widths():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-FLOWS = {"startup": flow_startup, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
+# The bonus window: its size, and its offset from the main window's corner, over the glass.
+BONUS_SIZE = (200, 150)
+BONUS_OFFSET = (80, 180)
+# Points of the bonus picture that no stone is drawn over: its heading, texts and frame.
+BONUS_POINTS = [(5, 5), (100, 20), (30, 50), (170, 60), (100, 80), (195, 145), (20, 140)]
+
+
+def bonus_picture():
+    return Image.open(os.path.join(harness.cfg.res_dir, "skin", "bonus.bmp")).convert("RGB")
+
+
+def flow_bonus():
+    """The bonus window of a real game (tests/e2e/bonus_driver.cpp), with the main window dragged
+    first: it opens over the glass at (80, 180) from the main window's new corner, and a click on
+    an icon removes every stone of that kind."""
+    fld, pic = field(), bonus_picture()
+    folder = data_folder()
+    env = dict(os.environ, QT_QPA_PLATFORM=harness.cfg.platform, ASAN_OPTIONS="detect_leaks=0")
+    log = open(harness.out_path("driver.log"), "wb")
+    driver = subprocess.Popen([os.environ["GEMSTACK_BONUS_DRIVER"]], cwd=folder, env=env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                              text=True)
+    try:
+        assert driver.stdout.readline().strip() == "ready", "the driver did not start"
+        origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
+        want = drag_strip(origin, 60, -40)
+        ox, oy = wait_for(lambda: find_main_window(shot("dragged"), fld) == want and want,
+                          what="the main window to follow the drag")
+        driver.stdin.write("drop\n")
+        driver.stdin.flush()
+        bx, by = ox + BONUS_OFFSET[0], oy + BONUS_OFFSET[1]
+        shot_when("bonus", lambda img: all(img.getpixel((bx + x, by + y)) == pic.getpixel((x, y))
+                                           for x, y in BONUS_POINTS),
+                  15, "the bonus picture over the glass")
+        # The icon of kind 4, the last of the upper row.
+        click(bx + (145 + 169) // 2, by + (90 + 114) // 2)
+        rows = []
+        for line in driver.stdout:
+            if line.strip() == "done":
+                break
+            rows.append(line.strip())
+        assert rows and not any("4" in r for r in rows), f"kind 4 is left in the glass: {rows}"
+        assert driver.wait(10) == 0, "the driver did not end"
+    finally:
+        if driver.poll() is None:
+            driver.kill()
+        driver.wait()
+        log.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
          "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
          "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
          "sound_server": sound_server.flow,

@@ -46,6 +46,8 @@ CONTROLS = [(213, 130 + 33 * i, 333, 155 + 33 * i) for i in range(4)] + \
     [(214 + 24 * j, 5, 234 + 24 * j, 25) for j in range(6)]
 START, PAUSE, EXIT, TOP_TEN = CONTROLS[0:4]
 SOUND, ABOUT, MINIMISE = CONTROLS[7], CONTROLS[8], CONTROLS[9]
+# The id of the program's desktop entry, as the build was told.
+APP_ID = os.environ.get("GEMSTACK_APP_ID", "org.example.gemstack.Gemstack")
 # The data files the program looks for beside it, as the build places them in its folder.
 DATA_FILES = (".gx", ".mp3", ".html")
 

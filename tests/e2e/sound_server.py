@@ -20,8 +20,8 @@ import wave
 import numpy as np
 
 import harness
-from harness import (MAIN_SIZE, PAUSE, SOUND, START, Game, XServer, centre, click, out_path,
-                     park_pointer, wait_for)
+from harness import (APP_ID, MAIN_SIZE, PAUSE, SOUND, START, Game, XServer, centre, click,
+                     out_path, park_pointer, wait_for)
 
 RATE = 44100
 SKIP = 77
@@ -205,6 +205,19 @@ class Recording:
         return raw.reshape(-1, 2).astype(np.float64) / 32768.0
 
 
+def stream_properties(server):
+    """The properties of the one stream playing on the server, as pactl lists them."""
+    out = subprocess.run(["pactl", "list", "sink-inputs"], env=server.env, capture_output=True,
+                         text=True).stdout
+    print(out, flush=True)
+    props = {}
+    for line in out.splitlines():
+        key, eq, value = line.strip().partition(" = ")
+        if eq and value.startswith('"'):
+            props[key] = value.strip('"')
+    return props
+
+
 def decode(mp3, tmp):
     """The mpg123 command's decode of a tune, as recorded samples are."""
     wav = os.path.join(tmp, os.path.basename(mp3) + ".wav")
@@ -286,6 +299,12 @@ def flow(kind=SoundServer):
         marks = {"start": rec.mark()}
         game = Game(env=server.client_env)
         time.sleep(6)
+        # The mixer lists the tune under the game's name and icon, apart from other players.
+        stream = stream_properties(server)
+        for key, want in (("application.name", "Gemstack"), ("application.id", APP_ID),
+                          ("application.icon_name", APP_ID)):
+            check.that(stream.get(key) == want,
+                       "the stream's %s is %r, not %r" % (key, stream.get(key), want))
 
         # A click closes the intro; the main window shows.
         sw, sh_ = x.size()

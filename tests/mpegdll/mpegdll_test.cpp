@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dlfcn.h>
@@ -490,6 +491,22 @@ TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5AndManyTriesKeepMemoryFlat) {
     RecordProperty("heap_growth_bytes", std::to_string(grown));
     // Each try lost about 100 KB before; a few bytes a try would be noise.
     EXPECT_LT(grown, 256 * 1024) << "200 failed plays kept " << grown / 1024 << " KB of memory";
+}
+
+// The stream's application id and icon reach the sound server through the environment while the
+// device opens (the flow "sound_server" of tests/e2e hears them); programs the game starts later
+// must not inherit them, and a value the player set is theirs.
+TEST_F(MpegLibTest, TheStreamsIdentityStaysOutOfTheEnvironmentAndLeavesThePlayersOwn) {
+    HideSoundDevices();
+    unsetenv("PULSE_PROP_application.id");
+    setenv("PULSE_PROP_application.icon_name", "players-own", 1);
+    ASSERT_EQ(OpenFile(Fixtures / "stereo44.mp3"), 0);
+    ASSERT_EQ(L.SetOutputDevice(MPEG_DEVICE_WAVEMAPPER, ""), 0);
+    EXPECT_NE(L.Play(0, 0, &EndByte), 0);
+    EXPECT_EQ(getenv("PULSE_PROP_application.id"), nullptr);
+    ASSERT_NE(getenv("PULSE_PROP_application.icon_name"), nullptr);
+    EXPECT_STREQ(getenv("PULSE_PROP_application.icon_name"), "players-own");
+    unsetenv("PULSE_PROP_application.icon_name");
 }
 
 TEST_F(MpegLibTest, DamagedInputNeitherCrashesNorHangs) {

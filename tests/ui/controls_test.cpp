@@ -1,5 +1,6 @@
 // The command buttons and toolbar icons: hit rectangles, hover looks, cursor and hint, and the
 // release of any mouse button as the trigger.
+#include "base/product.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
 #include <QAbstractButton>
@@ -152,11 +153,10 @@ TEST_F(ControlsTest, HomePageAndMailOpenTheirAddresses) {
     Application->OpenUrlHook = [&](const std::string& url) { urls.push_back(url); };
     Release(TMouseButton::mbLeft, ControlCentre(5));
     Release(TMouseButton::mbLeft, ControlCentre(6));
+    // The addresses the build was given.
     ASSERT_EQ(urls.size(), 2u);
-    EXPECT_EQ(urls[0].rfind("https://", 0), 0u) << urls[0];
-    EXPECT_EQ(urls[1].rfind("mailto:", 0), 0u) << urls[1];
-    const std::string subject = "?Subject=Gemstack version 1.0";
-    EXPECT_EQ(urls[1].substr(urls[1].size() - subject.size()), subject);
+    EXPECT_EQ(urls[0], kHomePage);
+    EXPECT_EQ(urls[1], "mailto:" + std::string(kAuthorMail) + "?Subject=Gemstack version 1.0");
 }
 
 TEST_F(ControlsTest, EachControlHasItsHint) {
@@ -181,6 +181,7 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
         std::string title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        bool ofMainWindow = true; // the desktop places it as a dialog of the main window
     };
     const struct {
         const char* what;
@@ -204,6 +205,7 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
     };
     Application->MessageBoxHook = nullptr;
     Application->ErrorReportHook = nullptr;
+    W->Show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<TSeen> seen;
@@ -212,8 +214,11 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            const QWidget* parent = box->parentWidget();
             seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                            box->icon(), box->standardButtons()});
+                            box->icon(), box->standardButtons(),
+                            parent && parent->windowTitle() == "Gemstack" &&
+                                parent->size() == QSize(359, 500)});
             QAbstractButton* answer = box->button(QMessageBox::No);
             (answer ? answer : box->button(QMessageBox::Ok))->click();
         });
@@ -225,6 +230,7 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
         EXPECT_EQ(seen[0].text, c.expected.text);
         EXPECT_EQ(seen[0].icon, c.expected.icon);
         EXPECT_EQ(seen[0].buttons, c.expected.buttons);
+        EXPECT_TRUE(seen[0].ofMainWindow) << "the box is not the main window's";
     }
     EXPECT_TRUE(G().Playing) << "No breaks nothing";
 }
