@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -370,6 +373,47 @@ TReplay ReadReplayFile(const std::string& path) {
         }
     }
     return DecodeReplay(bytes.data(), bytes.size());
+}
+
+TReplaySummary ReadReplaySummary(const std::string& path) {
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        throw EInOutError(OpenErrorText(errno));
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closing{fd};
+    // Version 1: the start time follows the lead and the rules; the result, 10 bytes, ends
+    // before the checksum.
+    constexpr std::size_t kStartAt = kLeadSize + 6, kResultSize = 10;
+    std::uint8_t head[kStartAt + 8];
+    std::uint8_t tail[kResultSize + kCrcSize];
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw EInOutError(SystemErrorText(errno));
+    const std::size_t size = std::size_t(st.st_size);
+    if (size < sizeof head + sizeof tail ||
+        ::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) ||
+        ::pread(fd, tail, sizeof tail, off_t(size - sizeof tail)) != ssize_t(sizeof tail))
+        throw EReplayError("it is not a Gemstack replay");
+    TReader lead(head, sizeof head);
+    if (std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        throw EReplayError("it is not a Gemstack replay");
+    lead.Pos = sizeof kMagic;
+    const std::uint16_t version = lead.U16("its version");
+    if (version != 1)
+        throw EReplayError("it is a replay of a version this program does not know");
+    if (lead.U32("its length") != size)
+        throw EReplayError("it is damaged: it is not as long as it says");
+    lead.Pos = kStartAt;
+    TReplaySummary s;
+    s.StartedAt = lead.I64("the start time");
+    TReader result(tail, sizeof tail);
+    s.End = TReplayEnd(result.U8("the result"));
+    s.Score = result.I32("the result");
+    result.I32("the result");
+    s.Place = result.U8("the result");
+    return s;
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {

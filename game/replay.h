@@ -106,5 +106,18 @@ void CheckReplay(const TReplay& replay);
 // Reads a replay file. Throws EInOutError when it cannot be read, EReplayError as DecodeReplay.
 TReplay ReadReplayFile(const std::string& path);
 
+// What the folder of replays needs to know of one: when it began and how it ended.
+struct TReplaySummary {
+    std::int64_t StartedAt = 0;
+    TReplayEnd End = TReplayEnd::GameOver;
+    std::int32_t Score = 0;
+    std::uint8_t Place = 11;
+};
+// Reads only the start and the result of a replay file, a few bytes at either end, trusting
+// them as they stand (the checksum is not checked). Throws EInOutError when the file cannot be
+// read, EReplayError when it is no replay of a version this program knows or has not the
+// length it gives.
+TReplaySummary ReadReplaySummary(const std::string& path);
+
 // CRC-32 (the common polynomial, reflected, as zlib and PNG use it).
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);

@@ -166,7 +166,7 @@ void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& to
         if (!EndsWith(name, kReplayExtension))
             continue;
         try {
-            const TReplay r = ReadReplayFile(path);
+            const TReplaySummary r = ReadReplaySummary(path);
             stored.push_back(
                 {path, r.StartedAt, name, r.Score, r.End == TReplayEnd::GameOver && r.Place <= 10});
         } catch (const std::exception&) {

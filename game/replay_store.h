@@ -29,7 +29,8 @@ std::string StoreReplay(const TReplay& replay, const std::string& folder,
 // Removes the replays the folder need not keep. Kept are: the replays of results in the top ten
 // (a game that ended with a place, whose score a result of topTenScores still has; of several
 // with one score, the latest, as many as the table holds that score), and the latest
-// kKeptOtherReplays of the rest, by their start. Files that are not readable replays are left
-// alone, and so are other files; temporary files of a write that was cut off are removed once
-// they are an hour old. Errors are ignored.
+// kKeptOtherReplays of the rest, by their start. Only the start and the end of each file are
+// read. Files that are not replays, or not of a version this program knows, are left alone;
+// temporary files of a write that was cut off are removed once they are an hour old. Errors are
+// ignored.
 void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& topTenScores);

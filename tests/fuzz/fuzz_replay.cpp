@@ -1,5 +1,5 @@
-// The replay reader on arbitrary bytes: once as they come, once with their checksum made right,
-// so that the fuzzer gets past the checksum into the records. What is read writes back to the
+// The replay reader on arbitrary bytes: once as they come, once with their length and checksum
+// made right, so that the fuzzer gets past both into the records. What is read writes back to the
 // same bytes.
 #include "game/replay.h"
 #include <cstring>
@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAndWriteBack(bytes.data(), bytes.size());
     if (size >= 18) {
         std::vector<std::uint8_t> sealed = bytes;
+        for (int i = 0; i < 4; ++i)
+            sealed[10 + std::size_t(i)] = std::uint8_t(size >> (8 * i));
         const std::uint32_t crc = Crc32(sealed.data(), size - 4);
         for (int i = 0; i < 4; ++i)
             sealed[size - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));

@@ -57,8 +57,10 @@ void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
         b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
 }
 
-// The bytes with their checksum made right again, so that a test reaches what lies behind it.
+// The bytes with their length and checksum made right again, so that a test reaches what lies
+// behind them.
 Bytes Resealed(Bytes b) {
+    PutU32(b, 10, std::uint32_t(b.size()));
     PutU32(b, b.size() - 4, Crc32(b.data(), b.size() - 4));
     return b;
 }
@@ -159,6 +161,10 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
     };
     Bytes longer = good;
     longer.push_back(0);
+    // The key's time of 1 ms written in two bytes, as 0x81 0x00.
+    Bytes longTime = good;
+    longTime[records + 2] = 0x81;
+    longTime.insert(longTime.begin() + records + 3, 0);
     const std::string top10(360, '\0');
 
     const struct {
@@ -194,6 +200,8 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
         {"an unknown input", resealedWith(records + 1, 9), "an input numbered 9 in record 1"},
         {"a key no game has", resealedWith(records + 4, 5), "a key of 5 in record 2"},
         {"a bonus kind no game has", resealedWith(records + 7, 9), "a bonus of 9 in record 3"},
+        {"a time not written shortest", Resealed(longTime),
+         "it is damaged: a number badly written in the records"},
         {"an ending no game has", resealedWith(result, 4), "an ending numbered 4"},
         {"a level no game reaches", resealedWith(result + 5, 12), "a final level of 12"},
         {"no place", resealedWith(result + 9, 0), "a final place of 0"},
