@@ -1,7 +1,9 @@
 // The replay reader on arbitrary bytes: once as they come, once with their length and checksum
 // made right, so that the fuzzer gets past both into the records. What is read writes back to the
-// same bytes.
+// same bytes. The folder's quick look at a file's start and end takes some of them as a file.
+#include "base/exceptions.h"
 #include "game/replay.h"
+#include "tests/fuzz/fuzz_file.h"
 #include <cstring>
 #include <vector>
 
@@ -31,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 4; ++i)
             sealed[size - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
         ReadAndWriteBack(sealed.data(), sealed.size());
+    }
+    // A file for one input in sixteen: writing it costs more than all the rest.
+    if ((Crc32(data, size) & 15) == 0) {
+        try {
+            ReadReplaySummary(FuzzFile(data, size, "game.replay"));
+        } catch (const Exception&) {
+        }
     }
     return 0;
 }
