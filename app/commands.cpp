@@ -1,5 +1,6 @@
 // The commands of the four buttons and the six toolbar icons, run on the release of a mouse
-// button, and the pointer's moves over them: the hand cursor, the hint and the lit control.
+// button, and the pointer's moves over them: the hand cursor, the hint and the lit control. What
+// a command does in each mode the game decides (game/gameplay.h).
 #include "app/game_window.h"
 #include "ui/cursors.h"
 
@@ -29,87 +30,41 @@ void TGameWindow::FormMouseLeave() {
     FormMouseMove(-1, -1);
 }
 
-bool TGameWindow::Ask(const std::string& text) {
-    return Application->MessageBox(text, "Gemstack", MB_YESNO) == IDYES;
-}
-
 void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
-    bool pausedHere = false;
-    auto pauseFirst = [&] {
-        if (Game.Playing && !Game.Paused && !Game.TopTenShown) {
-            SetPaused(true);
-            pausedHere = true;
-        }
-    };
     switch (Controls.ControlAt(x, y)) {
     case ctNewGame:
-        if (Game.Playing) {
-            pauseFirst();
-            if (Ask("Break current game?"))
-                NewGame();
-            if (pausedHere)
-                SetPaused(false);
-        } else if (!Game.EnteringName || Game.SaveFailed) {
-            // After a failed store the box has told the player that this drops the result.
-            Game.EnteringName = 0;
-            Game.SaveFailed = 0;
-            NewGame();
-        }
+        Play.StartNewGameCommand();
         break;
     case ctPause:
-        if (Game.Playing && !Game.Paused) {
-            SetPaused(true);
-            Tunes.PlayTune("pause.mp3", true);
-        } else if (Game.Playing && !Game.EnteringName) {
-            SetPaused(false);
-            GlassView.DrawGlass();
-            Game.TopTenShown = 0;
-        }
+        Play.PauseCommand();
         break;
     case ctExit:
-        pauseFirst();
-        if (Ask("Do you really want to exit the game?"))
+        if (Play.ExitCommand())
             Close();
-        if (Game.Playing && !Game.EnteringName && pausedHere) {
-            SetPaused(false);
-            GlassView.DrawGlass();
-        }
         break;
     case ctTopTen:
-        if (Game.Playing && !Game.Paused)
-            SetPaused(true);
-        if (!Game.EnteringName && !Game.TopTenShown) {
-            Game.TopTenShown = 1;
-            Tunes.PlayTune("top.mp3", true);
-            try {
-                LoadTopTen();
-            } catch (...) {
-                Game.TopTenShown = 0; // no list is shown, so the next press tries again
-                throw;
-            }
-            ShowTopTen();
-        }
+        Play.TopTenCommand();
         break;
     case ctHelp:
         Application->HelpJump("Hlp_Welcome_to");
         break;
     case ctHomePage:
-        pauseFirst();
+        Play.PauseForCommand();
         Application->OpenUrl(HomePage);
         break;
     case ctMail:
-        pauseFirst();
+        Play.PauseForCommand();
         Application->OpenUrl(std::string(AuthorMail) + "?Subject=Gemstack version 1.0");
         break;
     case ctSound:
         ToggleSound();
         break;
     case ctAbout:
-        pauseFirst();
+        Play.PauseForCommand();
         ShowAbout();
         break;
     case ctMinimise:
-        pauseFirst();
+        Play.PauseForCommand();
         Application->Minimize();
         break;
     default:
@@ -118,7 +73,7 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
 }
 
 void TGameWindow::ToggleSound() {
-    Game.SoundOn = !Game.SoundOn;
+    Play.SwitchSound();
     Controls.SwapSoundIcon();
     Tunes.SoundSwitched();
 }

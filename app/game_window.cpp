@@ -32,9 +32,18 @@ void TGameWindow::FormCreate() {
     // 7.-8. The custom cursors; the window's own is the arrow.
     RegisterGameCursors();
     SetCursor(crCoolArrow);
-    // 9.-10. The game defaults and the first kinds.
-    InitGame();
-    NextPiece(false);
+    // 9. The top ten (a file that can be neither read nor created is reported, and the game goes
+    // on with the default table in memory), the pen of the name's underline, the game defaults
+    // and the first kinds, no control lit; 10. the first kinds again.
+    try {
+        Play.LoadTopTen();
+    } catch (const std::exception& e) {
+        Application->ShowException(e.what());
+    }
+    Canvas().PenColor = RGB(191, 223, 127);
+    Play.InitGame();
+    Controls.HotControl = kNoControl;
+    Play.NextPiece(false);
     Created = true;
 }
 

@@ -1,6 +1,7 @@
-// The main window. It owns the game's state, its pictures and its parts, hands the parts what
-// they draw with, and runs the game: the event handlers turn input and timers into the game's
-// operations, which apply the rules (game/rules.h) and ask the parts to draw what changed.
+// The main window. It shows the game (game/gameplay.h) and composes the parts that draw it: it
+// turns input and timers into the game's operations and commands, and, as the game's screen
+// (game/game_screen.h), forwards what the game asks to the views, the tunes, the fall timer, the
+// boxes and the top-ten file. It keeps no state of the game or of its modes.
 //
 // The parts: the glass and preview (game/glass_view.h), the panels and message screens
 // (ui/panels.h), the buttons and toolbar (ui/controls.h), the top-ten screen
@@ -9,17 +10,16 @@
 #pragma once
 #include "audio/tunes.h"
 #include "game/bonus_unit.h"
-#include "game/game_state.h"
+#include "game/game_screen.h"
+#include "game/gameplay.h"
 #include "game/glass_view.h"
-#include "game/random.h"
-#include "game/rules.h"
 #include "intro/intro.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/clock.h"
 #include "platform/form.h"
 #include "platform/imagelist.h"
 #include "platform/timer.h"
-#include "topten/topten_file.h"
 #include "topten/topten_screen.h"
 #include "ui/bitmap_font.h"
 #include "ui/charset.h"
@@ -28,7 +28,7 @@
 #include "ui/panels.h"
 #include <string>
 
-class TGameWindow : public TForm, public TGameState {
+class TGameWindow : public TForm, private TGameScreen {
 public:
     TGameWindow();
 
@@ -41,44 +41,31 @@ public:
     // Set once FormCreate has run to its end: the window has what it needs to draw.
     bool Created = false;
 
-    // ---- a game from start to end: the piece, its keys, the fall timer, pause, game over
-    // (play.cpp) ----
-    void InitGame();
-    void ClearGlass();
-    void NewGame();
-    void NextPiece(bool draw);
-    void RotatePiece();
-    void ShiftPiece(bool right);
-    void DropPiece();
-    void StepPiece();
+    // ---- input and timers handed to the game (input.cpp) ----
     void moverTimer();
     void FormKeyUp(int key) override;
-    void SetPaused(bool on);
-    void GameOver();
-    void FormDeactivate() override;
-    // ---- matches, cascades, points, the bonus and the level (matches.cpp) ----
-    void ResolveMatches();
-    void LevelUp();
-    // ---- the top ten's file and the name entry's keys (topten.cpp) ----
-    void LoadTopTen();
-    void SaveTopTen();
     void FormKeyPress(char key) override;
+    void FormDeactivate() override;
     // ---- the commands of the buttons and the toolbar (commands.cpp) ----
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
     void FormMouseLeave() override;
-    bool Ask(const std::string& text);
     void ShowAbout();
     void ToggleSound();
-    // ---- what the window shows, drawn by the parts with the game's values (screen.cpp) ----
+    // ---- the full repaint (screen.cpp) ----
     void FormPaint() override;
-    void DrawTallies();
-    void DrawStatus();
-    void ShowTopTen();
-    void ShowNameEntry();
+
+    // ---- the clock in force, handed to the game as its service ----
+    class TClockInForce : public TClock {
+    public:
+        void Sleep(int ms) override { Clock().Sleep(ms); }
+        std::uint32_t TimeOfDayMs() override { return Clock().TimeOfDayMs(); }
+    } GameClock;
+    // ---- the game ----
+    TGameplay Play{*this, GameClock};
 
     // ---- timers ----
-    TTimer mover{kStartFallInterval, false};
+    TTimer mover{Play.FallInterval(), false};
     TTimer mouseChecker{125, false};
 
     // ---- resident pictures and data, loaded at creation ----
@@ -90,19 +77,45 @@ public:
     TGlyphMetrics GlyphMetrics{};
     TBitmapFont Font{GlyphMetrics, "charset"};
     TBitmapFont LightFont{GlyphMetrics, "charset1"};
-    TTopTenTable TopTen = DefaultTopTen();
-    TRandom Random;
 
     // ---- the parts ----
-    TGlassView GlassView{*this, *this, FieldBitmap, glassImg};
+    TGlassView GlassView{Play.State(), *this, FieldBitmap, glassImg};
     TPanels Panels{*this, FieldBitmap, glassImg, pointImg, Font, LightFont};
     TControls Controls{*this, FieldBitmap, btnImg, menus};
     TTopTenScreen TopTenScreen{*this, FieldBitmap, Font};
-    TTunes Tunes{this, Game.SoundOn};
+    TTunes Tunes{this, Play.Game().SoundOn};
     TBonus BonusWindow{glassImg, *this};
     Tintroduc Intro{Tunes, *this};
 
     // The home page and the author's mail address of the product.
     static constexpr const char* HomePage = "https://gemstack.example.org/";
     static constexpr const char* AuthorMail = "mailto:gemstack@example.org";
+
+    // The game's screen, for tests that drive the game as the window does.
+    TGameScreen& Screen() { return *this; }
+
+private:
+    // ---- the game's screen: each forwards to a part (screen.cpp) ----
+    void ShowGlass() override;
+    void ShowPiece() override;
+    void ShowNextKinds() override;
+    void HideNextKinds() override;
+    void ShowFaded(int col, int row) override;
+    void Wait(int ms) override;
+    void ShowPaused() override;
+    void ShowGameOver() override;
+    void ShowStatus() override;
+    void ShowTallies() override;
+    void RepaintAll() override;
+    void AskForName() override;
+    void ShowNameLonger() override;
+    void ShowNameShorter() override;
+    void ShowList() override;
+    int ChooseBonusKind() override;
+    bool Ask(const std::string& question) override;
+    void PlayTune(const std::string& fileName, bool interrupt) override;
+    void StartFall(int intervalMs) override;
+    void StopFall() override;
+    void LoadTopTen(TTopTenTable& table) override;
+    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
 };

@@ -8,7 +8,7 @@ TBonus::TBonus(const TImageList& stones, const TForm& mainWindow)
 
 void TBonus::FormCreate() {
     SetCursor(crCoolArrow);
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         BonusRects[size_t(k)] = BonusIconRect(k);
 }
 
@@ -20,13 +20,13 @@ void TBonus::FormPaint() {
     TBitmap picture;
     picture.LoadFromResourceName("bonus");
     Canvas().Draw(0, 0, picture);
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         Stones.Draw(Canvas(), BonusRects[size_t(k)].Left, BonusRects[size_t(k)].Top, k);
 }
 
 int TBonus::KindAt(int x, int y) const {
     int kind = 0;
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         if (BonusRects[size_t(k)].Contains(x, y))
             kind = k;
     return kind;

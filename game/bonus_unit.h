@@ -1,9 +1,9 @@
 // The bonus window: shown modally when every kind has been removed often enough; the player
-// clicks one of the eight stones, and the window says which kind was chosen.
+// clicks one of the stones, and the window says which kind was chosen.
 #pragma once
+#include "game/game_state.h"
 #include "platform/form.h"
 #include "platform/imagelist.h"
-#include <array>
 
 class TBonus : public TForm {
 public:
@@ -14,13 +14,13 @@ public:
     void FormPaint() override;
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
-    // The kind 1..8 whose icon holds the point, or 0.
+    // The kind 1..kKinds whose icon holds the point, or 0.
     int KindAt(int x, int y) const;
     // Shows the window modally; returns the kind the player chose, or 0 when it was closed
     // without a choice.
     int ChooseKind();
 
-    std::array<TRect, 9> BonusRects{}; // kinds 1..8
+    TPerKind<TRect> BonusRects{};
 
 private:
     const TImageList& Stones;

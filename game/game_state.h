@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <string>
 
+// The sizes of the game, named once: the stone kinds 1..kKinds, and the glass of kColumns
+// columns and kRows rows. Everything that walks the kinds or the glass reads these, or the
+// design's fields set from them (KindRange, Columns, Rows).
+constexpr int kKinds = 8;
+constexpr int kColumns = 7;
+constexpr int kRows = 19;
+
+// A value per kind, indexed by kind 1..kKinds (index 0 unused).
+template <typename T> using TPerKind = std::array<T, kKinds + 1>;
+
 struct TGame {
     std::string PlayerName;
     std::uint8_t Place = 0;
@@ -23,12 +33,13 @@ struct TGame {
     std::int32_t Score = 0;
     std::int32_t Level = 0;
     std::uint8_t ShowNext = 0;
-    std::array<std::int32_t, 9> Tallies{}; // indexed by kind 1..8
+    TPerKind<std::int32_t> Tallies{};
 };
 
-// Storage size of the glass: columns 1..7, rows 1..20 (row 20 is never used).
-constexpr int kGlassColumns = 7;
-constexpr int kGlassRows = 20;
+// Storage of the glass: columns 1..kColumns, rows 1..kRows + 1 (the row under the floor is
+// storage that nothing reads or writes).
+constexpr int kGlassColumns = kColumns;
+constexpr int kGlassRows = kRows + 1;
 
 // Cells column by column; Cell(col, row) counts both from 1.
 struct TGlass {

@@ -3,6 +3,11 @@
 #include "ui/blend.h"
 #include "ui/layout.h"
 
+namespace {
+// A stone about to vanish is mixed half into the background.
+constexpr int kFadedAlpha = 50;
+} // namespace
+
 TGlassView::TGlassView(const TGameState& state, TForm& form, const TBitmap& background,
                        const TImageList& stones)
     : State(state), Form(form), Background(background), Stones(stones) {}
@@ -64,11 +69,11 @@ void TGlassView::EraseNextPiece() {
     Form.Canvas().CopyRect(r, Background.Canvas(), r);
 }
 
-void TGlassView::DrawFaded(int col, int row, int alpha) {
+void TGlassView::DrawFaded(int col, int row) {
     TBitmap stone;
     Stones.GetBitmap(State.Glass(col, row), stone);
     const TRect r = CellRect(col, row);
-    BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, stone, alpha);
+    BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, stone, kFadedAlpha);
 }
 
 void TGlassView::ClearGlassArea() {

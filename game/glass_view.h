@@ -21,8 +21,8 @@ public:
     void DrawNextPiece(bool show);
     // Puts the background back where the preview shows the next piece.
     void EraseNextPiece();
-    // The stone of a cell mixed alpha percent into the background: a stone about to vanish.
-    void DrawFaded(int col, int row, int alpha);
+    // The stone of a cell half mixed into the background: a stone about to vanish.
+    void DrawFaded(int col, int row);
     // The glass with its rim back to the background: what a pause shows under its text.
     void ClearGlassArea();
 

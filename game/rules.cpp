@@ -1,21 +1,16 @@
 #include "game/rules.h"
+#include "topten/topten_table.h"
 
 void SetGameDefaults(TGameState& s) {
     TGame& g = s.Game;
     g.PlayerName.clear();
     g.Place = 11;
-    g.BonusActive = 0;
-    g.EnteringName = 0;
-    g.SaveFailed = 0;
     g.SoundOn = 1;
-    g.TopTenShown = 0;
-    g.Playing = 0;
-    g.Paused = 0;
-    g.Rows = 19;
-    g.Columns = 7;
+    g.Rows = kRows;
+    g.Columns = kColumns;
     g.ShowNext = 1;
     g.Score = 0;
-    g.KindRange = 9;
+    g.KindRange = kKinds + 1;
     g.Level = 1;
     g.BonusThreshold = 10;
 }
@@ -89,7 +84,7 @@ void TallyRemovals(TGameState& s) {
         return;
     for (int i = 1; i <= s.RemovalCount; ++i) {
         const int k = s.Glass(s.RemovalList[i].Col, s.RemovalList[i].Row);
-        if (k >= 1 && k <= s.Game.KindRange - 1)
+        if (k >= 1 && k <= kKinds)
             s.Game.Tallies[k] += 1;
     }
 }
@@ -108,22 +103,22 @@ std::int32_t MarkKind(TGameState& s, int kind) {
 }
 
 bool BonusDue(const TGameState& s) {
-    return KindsAtThreshold(s) == s.Game.KindRange - 1;
+    return KindsAtThreshold(s) == kKinds;
 }
 
 void PayForBonus(TGameState& s) {
-    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         s.Game.Tallies[k] -= s.Game.BonusThreshold;
 }
 
 void ClearTallies(TGameState& s) {
-    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         s.Game.Tallies[k] = 0;
 }
 
 int KindsAtThreshold(const TGameState& s) {
     int m = 0;
-    for (int k = 1; k <= s.Game.KindRange - 1; ++k)
+    for (int k = 1; k <= kKinds; ++k)
         if (s.Game.Tallies[k] >= s.Game.BonusThreshold)
             ++m;
     return m;
@@ -132,6 +127,23 @@ int KindsAtThreshold(const TGameState& s) {
 bool LevelRises(const TGameState& s) {
     const int level = s.Game.Level;
     return level >= 0 && level < kMaxLevel && kLevelThresholds[size_t(level)] < s.Game.Score;
+}
+
+void TakePlace(TGameState& s, const std::array<std::int32_t, 11>& scores) {
+    s.Game.Place = PlaceForScore(scores, s.Game.Score, s.Game.Place);
+}
+
+void TakeNextKinds(TGameState& s, TRandom& random,
+                   const std::function<std::uint32_t()>& timeOfDay) {
+    do {
+        for (int i = 0; i < 3; ++i)
+            s.Piece[size_t(i)].Kind = s.NextKinds[size_t(i)];
+        random.Seed(timeOfDay());
+        for (std::uint8_t& next : s.NextKinds)
+            do
+                next = std::uint8_t(random.Next(s.Game.KindRange));
+            while (next == 0);
+    } while (s.Piece[0].Kind == 0);
 }
 
 namespace {

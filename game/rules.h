@@ -1,12 +1,17 @@
-// The rules on the glass as pure functions of the game state: runs, marking, matches, the fall,
-// the points of a wave, the tallies and the bonus, the level test, the fall speed and the moves
-// of the piece. The window's operations call them and draw what they changed.
+// The rules of the game, each on the game state it is given and nothing else: runs, marking,
+// matches, the fall, the points of a resolution, the tallies and the bonus, the level, the fall
+// speed, the next kinds, a score's place and the moves of the piece. Most change the state they
+// are given; none draws or waits. The game's operations (game/gameplay.h) call them and have
+// the screen draw what they changed.
 #pragma once
 #include "game/game_state.h"
+#include "game/random.h"
 #include <array>
 #include <cstdint>
+#include <functional>
 
-// Sets the game defaults (everything but the top ten, the pen, the hints and the first kinds).
+// Sets the game defaults (everything but the top ten, the pen, the hints, the first kinds and
+// the mode's flags, which the game sets with its mode).
 void SetGameDefaults(TGameState& s);
 // Empties rows 1..Rows of columns 1..Columns.
 void EmptyGlass(TGameState& s);
@@ -24,8 +29,30 @@ void LetStonesFall(TGameState& s);
 constexpr std::int32_t WavePoints(std::int32_t n) {
     return 1 + 2 * n + n / 3;
 }
-// Adds one to the tally of each listed stone of kinds 1..KindRange-1, unless the wave is the
-// bonus's.
+// The points of one resolution of matches: a running total that starts at -2, gains WavePoints
+// for every wave, and at the end of each round of waves takes in the drop bonus (once: it is
+// then spent) and is paid into the score whole.
+//
+// A bonus does not start a new total: the round after a bonus pays the whole running total
+// again, every wave before the bonus and the drop bonus included, besides the bonus wave and its
+// cascade. That second payment is the bonus's reward; a bonus whose kind is not in the glass
+// still runs one empty wave and pays the total again.
+class TResolutionPoints {
+public:
+    static constexpr std::int32_t kStart = -2;
+    void AddWave(std::int32_t removed) { Total += WavePoints(removed); }
+    // The end of a round: the drop bonus joins the total and is spent; returns what the score
+    // gains now.
+    std::int32_t PayRound(std::int32_t& dropBonus) {
+        Total += dropBonus;
+        dropBonus = 0;
+        return Total;
+    }
+
+private:
+    std::int32_t Total = kStart;
+};
+// Adds one to the tally of each listed stone of kinds 1..kKinds, unless the wave is the bonus's.
 void TallyRemovals(TGameState& s);
 // Empties the listed cells.
 void EmptyListedCells(TGameState& s);
@@ -49,6 +76,15 @@ constexpr int FasterFall(int interval) {
 }
 // True when the score has passed the threshold of the current level (never at the top level).
 bool LevelRises(const TGameState& s);
+
+// A score's place: the best place 1..10 whose stored score (scores[1..10], best first) is
+// strictly below Score, as the top ten enters a result; Place is kept when none is below it.
+void TakePlace(TGameState& s, const std::array<std::int32_t, 11>& scores);
+// The next kinds: the piece takes NextKinds, then three new next kinds are drawn, each uniform in
+// 1..kKinds (0..KindRange-1 drawn again while 0) from the generator seeded with timeOfDay()
+// just before; all of it again while the piece has no kind, which happens only before the first
+// kinds were ever drawn.
+void TakeNextKinds(TGameState& s, TRandom& random, const std::function<std::uint32_t()>& timeOfDay);
 
 // Whether the cell where a new piece's bottom enters (middle column, row 3) is free.
 bool RoomForPiece(const TGameState& s);

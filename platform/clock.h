@@ -1,15 +1,7 @@
-// Time as the game sees it: blocking waits and the time of day. Tests put their own in place.
+// The clock in force for the windows: the real one, which presents the windows' drawing before
+// it blocks, unless a test has set another.
 #pragma once
-#include <cstdint>
-
-class TClock {
-public:
-    virtual ~TClock() = default;
-    // Presents what the windows have drawn, then blocks the thread without handling events.
-    virtual void Sleep(int ms) = 0;
-    // Milliseconds since midnight, UTC.
-    virtual std::uint32_t TimeOfDayMs() = 0;
-};
+#include "base/clock.h"
 
 // The clock in force: the real one unless a test has set another.
 TClock& Clock();

@@ -23,13 +23,15 @@ void TTopTenScreen::DrawUnderline(int width) {
 }
 
 void TTopTenScreen::ShowNameEntry(const std::string& name, int place) {
-    static const std::pair<int, const char*> lines[] = {
+    static const std::string lengthTip =
+        "   your name = " + std::to_string(kMaxNameLength) + " letters";
+    static const std::pair<int, std::string> lines[] = {
         {30, "Game over."},
         {50, "Congratulations!!!"},
         {90, "Please, enter your name:"},
         {140, "Tips:"},
         {160, " * maximum length of"},
-        {180, "   your name = 12 letters"},
+        {180, lengthTip},
         {200, " * to delete last letter"},
         {220, "   press <BackSpace>"},
         {240, " * press <Enter> after"},

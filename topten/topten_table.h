@@ -18,6 +18,9 @@ struct TTopTenEntry {
 #pragma pack(pop)
 static_assert(sizeof(TTopTenEntry) == 36, "a record is 36 bytes in memory and in the file");
 
+// The longest name the name entry takes.
+constexpr int kMaxNameLength = 12;
+
 // Entries 1..10, best first; entry 0 is unused.
 using TTopTenTable = std::array<TTopTenEntry, 11>;
 

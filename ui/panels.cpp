@@ -24,7 +24,7 @@ void TPanels::DrawTallyStones(int kinds) {
     }
 }
 
-void TPanels::DrawTallies(const std::array<std::int32_t, 9>& tallies, int kinds) {
+void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
     TCanvas& canvas = Form.Canvas();
     Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
     for (int k = 1; k <= kinds; ++k)

@@ -4,8 +4,8 @@
 #include "platform/form.h"
 #include "platform/imagelist.h"
 #include "ui/bitmap_font.h"
-#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class TPanels {
@@ -16,8 +16,9 @@ public:
 
     // The stone of each kind 1..kinds, blended into the background beside its tally.
     void DrawTallyStones(int kinds);
-    // The marks of kinds 1..kinds: a full mark per removal up to kTallySlots, faded ones after.
-    void DrawTallies(const std::array<std::int32_t, 9>& tallies, int kinds);
+    // The marks of kinds 1..kinds, tallies[k] for kind k: a full mark per removal up to
+    // kTallySlots, faded ones after. tallies holds at least kinds + 1 values.
+    void DrawTallies(std::span<const std::int32_t> tallies, int kinds);
     // The status panel: top score and the best player's name, the place and the score.
     void DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                     std::int32_t score);

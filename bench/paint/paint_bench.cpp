@@ -17,13 +17,14 @@ TGameWindow* Window = nullptr;
 
 // A game under way: stones in the lower half of the glass, tallies of every length.
 void SetUpGame(TGameWindow& w) {
-    w.NewGame();
-    for (int col = 1; col <= w.Game.Columns; ++col)
-        for (int row = 10; row <= w.Game.Rows; ++row)
-            w.Glass(col, row) = std::uint8_t((col * 3 + row) % 8 + 1);
-    for (int k = 1; k <= 8; ++k)
-        w.Game.Tallies[k] = k + 1;
-    w.Game.Score = 12345;
+    w.Play.NewGame();
+    TGameState& s = w.Play.Arrange();
+    for (int col = 1; col <= s.Game.Columns; ++col)
+        for (int row = 10; row <= s.Game.Rows; ++row)
+            s.Glass(col, row) = std::uint8_t((col * 3 + row) % kKinds + 1);
+    for (int k = 1; k <= kKinds; ++k)
+        s.Game.Tallies[k] = k + 1;
+    s.Game.Score = 12345;
 }
 
 void BM_BackgroundCopy(benchmark::State& state) {

@@ -59,17 +59,17 @@ protected:
         W->GlassView.DrawGlass();
         W->moverTimer();
         W->moverTimer();
-        W->ShiftPiece(true);
-        W->RotatePiece();
-        W->ShiftPiece(false);
-        W->DropPiece();
+        W->Play.ShiftPiece(true);
+        W->Play.RotatePiece();
+        W->Play.ShiftPiece(false);
+        W->Play.DropPiece();
         for (int i = 0; i < 3; ++i)
             W->moverTimer();
     }
     // No room for the next piece: the game ends.
     void EndGame() {
-        W->Glass((W->Game.Columns + 1) / 2, 3) = 5;
-        W->NextPiece(true);
+        S().Glass((G().Columns + 1) / 2, 3) = 5;
+        W->Play.NextPiece(true);
     }
 
     TBitmap Idle() { return W->Picture(); }
@@ -91,7 +91,7 @@ protected:
             if (++waits == 3)
                 shot = W->Picture();
         };
-        W->DropPiece();
+        W->Play.DropPiece();
         FakeClock.OnSleep = nullptr;
         EXPECT_EQ(waits, 4) << "two waves";
         return shot;
@@ -102,9 +102,9 @@ protected:
         return W->Picture();
     }
     TBitmap List() {
-        StoreTopTenResult(W->TopTen, kTopTenFile, "Marigold", 2150);
-        StoreTopTenResult(W->TopTen, kTopTenFile, "Bo", 75);
-        StoreTopTenResult(W->TopTen, kTopTenFile, "Quartz", 940);
+        StoreTopTenResult(TopTen(), kTopTenFile, "Marigold", 2150);
+        StoreTopTenResult(TopTen(), kTopTenFile, "Bo", 75);
+        StoreTopTenResult(TopTen(), kTopTenFile, "Quartz", 940);
         W->Repaint(); // as if another copy of the game had stored them before this one started
         Click(kTopTen);
         return W->Picture();
@@ -125,15 +125,15 @@ protected:
         SetGlass({"2......", //
                   "111...."});
         for (int k = 1; k <= 8; ++k)
-            W->Game.Tallies[k] = k == 1 ? 7 : 10;
+            G().Tallies[k] = k == 1 ? 7 : 10;
         TBitmap shot;
         OnBonus = [&](TBonus& b) {
             b.Repaint();
             shot = behind ? W->Picture() : b.Picture();
             b.FormMouseUp(TMouseButton::mbLeft, b.BonusRects[8].Left, b.BonusRects[8].Top);
         };
-        FindMatches(*W);
-        W->ResolveMatches();
+        FindMatches(S());
+        W->Play.ResolveMatches();
         EXPECT_NE(shot.Width(), 0) << "the bonus window opened";
         return shot;
     }

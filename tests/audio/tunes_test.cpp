@@ -44,6 +44,8 @@ class TunesTest : public GameFixture {
 public:
     // What the table of moments below uses.
     TGameWindow& Win() { return *W; }
+    TGame& Game() { return G(); }
+    TTopTenTable& Table() { return TopTen(); }
     TFakeClock& Clock() { return FakeClock; }
     void Start() { StartGame(); }
     void Click(TPoint p) { W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y); }
@@ -97,29 +99,31 @@ const TMoment kMoments[] = {
      }},
     {"NewGame", "intro.mp3", false,
      [](TunesTest& t) {
-         t.Win().Game.OopsShown = 1; // a game has ended
-         t.Win().Game.Score = 55;
+         t.Start(); // a game that has ended
+         t.Game().Place = 11;
+         t.Win().Play.GameOver();
+         t.Game().Score = 55;
      },
      [](TunesTest& t) { t.Click(kStartCmd); },
      [](TunesTest& t) {
-         EXPECT_EQ(t.Win().Game.OopsShown, 0);
-         EXPECT_EQ(t.Win().Game.Score, 55) << "the tune is the new game's first step";
-         EXPECT_EQ(t.Win().Game.Playing, 0);
+         EXPECT_EQ(t.Game().OopsShown, 0);
+         EXPECT_EQ(t.Game().Score, 55) << "the tune is the new game's first step";
+         EXPECT_EQ(t.Game().Playing, 0);
      }},
     {"PauseCommand", "pause.mp3", true, [](TunesTest& t) { t.Start(); },
      [](TunesTest& t) { t.Click(kPauseCmd); },
      [](TunesTest& t) {
-         EXPECT_EQ(t.Win().Game.Paused, 1);
+         EXPECT_EQ(t.Game().Paused, 1);
          EXPECT_FALSE(t.Win().mover.Enabled());
      }},
     {"GameOverOutsideTheTopTen", "pause.mp3", true,
      [](TunesTest& t) {
          t.Start();
-         t.Win().Game.Place = 11;
+         t.Game().Place = 11;
      },
-     [](TunesTest& t) { t.Win().GameOver(); },
+     [](TunesTest& t) { t.Win().Play.GameOver(); },
      [](TunesTest& t) {
-         EXPECT_EQ(t.Win().Game.OopsShown, 1);
+         EXPECT_EQ(t.Game().OopsShown, 1);
          EXPECT_TRUE(t.TextIn(Rect(36, 70, 190, 85))) << "the game-over message comes first";
          EXPECT_TRUE(t.TextIn(Rect(64, 190, 150, 205))) << "the start prompt comes first";
      }},
@@ -127,28 +131,28 @@ const TMoment kMoments[] = {
     {"TopTenCommand", "top.mp3", true,
      [](TunesTest& t) {
          t.Start();
-         t.Win().TopTen[1].Score = 999999; // not what the file holds
+         t.Table()[1].Score = 999999; // not what the file holds
      },
      [](TunesTest& t) { t.Click(kTopTenCmd); },
      [](TunesTest& t) {
-         EXPECT_EQ(t.Win().Game.TopTenShown, 1);
-         EXPECT_EQ(t.Win().Game.Paused, 1);
-         EXPECT_EQ(t.Win().TopTen[1].Score, 999999) << "the table is read after the tune starts";
+         EXPECT_EQ(t.Game().TopTenShown, 1);
+         EXPECT_EQ(t.Game().Paused, 1);
+         EXPECT_EQ(t.Table()[1].Score, 999999) << "the table is read after the tune starts";
      }},
     {"NameEntryConfirmed", "top.mp3", true,
      [](TunesTest& t) {
          t.Start();
-         t.Win().Game.Score = 500;
-         t.Win().Game.Place = 1;
-         t.Win().GameOver();
-         ASSERT_EQ(t.Win().Game.EnteringName, 1);
+         t.Game().Score = 500;
+         t.Game().Place = 1;
+         t.Win().Play.GameOver();
+         ASSERT_EQ(t.Game().EnteringName, 1);
          t.Win().FormKeyPress('A');
          t.Win().FormKeyPress('B');
      },
      [](TunesTest& t) { t.Win().FormKeyPress(13); },
      [](TunesTest& t) {
-         EXPECT_EQ(t.Win().Game.EnteringName, 0);
-         EXPECT_EQ(t.Win().Game.TopTenShown, 1);
+         EXPECT_EQ(t.Game().EnteringName, 0);
+         EXPECT_EQ(t.Game().TopTenShown, 1);
          TTopTenTable saved;
          LoadTopTenFile(saved, kTopTenFile);
          EXPECT_EQ(saved[1].Name(), "AB") << "the table is saved before the tune starts";
@@ -163,7 +167,7 @@ TEST_P(TunesMomentTest, StartsItsTuneAtItsPlaceCuttingOffASoundingOneOnlyWhenItI
     Probe->Calls.clear();
     FakeClock.Log.clear();
     Probe->Mode = sound == TSound::Sounding ? 3 : 0;
-    W->Game.SoundOn = sound == TSound::SwitchedOff ? 0 : 1;
+    G().SoundOn = sound == TSound::SwitchedOff ? 0 : 1;
     int starts = 0;
     Probe->OnPlay = [&] {
         ++starts;
@@ -196,15 +200,15 @@ INSTANTIATE_TEST_SUITE_P(Moments, TunesMomentTest,
 
 TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntroTune) {
     StartGame();
-    W->GameOver();
+    W->Play.GameOver();
     ASSERT_EQ(Probe->Calls.back(), "play");
     Probe->Calls.clear();
     Click(kStartCmd);
     EXPECT_EQ(Probe->Calls, (Calls{"mode"}));
     EXPECT_EQ(Probe->Mode, 3) << "pause.mp3 sounds on";
-    EXPECT_EQ(W->Game.Playing, 1);
+    EXPECT_EQ(G().Playing, 1);
 
-    W->GameOver();
+    W->Play.GameOver();
     Probe->Mode = 0; // the tune has ended
     Probe->Calls.clear();
     Click(kStartCmd);
@@ -246,14 +250,14 @@ TEST_F(TunesTest, SwitchingOffWhileNothingSoundsChangesOnlyTheIconAndSwitchingOn
     };
 
     Click(kSoundCmd);
-    EXPECT_EQ(W->Game.SoundOn, 0);
+    EXPECT_EQ(G().SoundOn, 0);
     EXPECT_EQ(Probe->Calls, (Calls{"mode"}));
     EXPECT_TRUE(iconsAre(6, 3));
     EXPECT_TRUE(windowShows(6));
 
     Probe->Calls.clear();
     Click(kSoundCmd);
-    EXPECT_EQ(W->Game.SoundOn, 1);
+    EXPECT_EQ(G().SoundOn, 1);
     EXPECT_EQ(Probe->Calls, (Calls{"mode", "mode", "name intro.mp3", "open", "play"}));
     EXPECT_TRUE(iconsAre(3, 6));
     EXPECT_TRUE(windowShows(3));
@@ -298,7 +302,7 @@ TEST_P(TunesFailureTest, ATuneThatCannotStartIsDroppedSilentlyAndTheCommandGoesO
     EXPECT_EQ(Probe->Calls, GetParam().calls);
     EXPECT_TRUE(Errors.empty());
     EXPECT_TRUE(Boxes.empty());
-    EXPECT_EQ(W->Game.TopTenShown, 1);
+    EXPECT_EQ(G().TopTenShown, 1);
     EXPECT_TRUE(TextIn(Rect(75, 50, 140, 65))) << "the list is shown all the same";
     EXPECT_NE(Probe->Mode, 3);
 }
@@ -346,12 +350,12 @@ TEST_F(TunesTest, WithoutTheDecoderLibraryTheGameRunsSilentlyAndTheSwitchStillWo
     Click(kStartCmd);
     Click(kPauseCmd);
     Click(kSoundCmd);
-    EXPECT_EQ(W->Game.SoundOn, 0);
+    EXPECT_EQ(G().SoundOn, 0);
     TBitmap icon, off;
     W->menus.GetBitmap(3, icon);
     Click(kSoundCmd);
     W->menus.GetBitmap(6, off);
-    EXPECT_EQ(W->Game.SoundOn, 1);
+    EXPECT_EQ(G().SoundOn, 1);
     EXPECT_EQ(icon.Canvas().Pixel(10, 10), off.Canvas().Pixel(10, 10)) << "the icons traded";
     W->Tunes.PlayTune("top.mp3", true);
     W->Tunes.MpegPlayEnd();

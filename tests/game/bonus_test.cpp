@@ -1,7 +1,8 @@
-// The bonus: the window, its icons and cursors, and the bonus wave within a resolution.
+// The bonus window: its own modal loop within a resolution, its icons, clicks, cursors, place and
+// picture. The bonus's rules within a resolution are the game's (tests/game/matches_test.cpp).
 #include "game/rules.h"
 #include "platform/keys.h"
-#include "tests/game/play_fixture.h"
+#include "tests/support/play_fixture.h"
 #include <QObject>
 #include <QTimer>
 
@@ -21,94 +22,6 @@ TPoint CentreOf(const TBonus& b, int kind) {
 void Choose(TBonus& b, int kind, TMouseButton button = TMouseButton::mbLeft) {
     const TPoint p = CentreOf(b, kind);
     b.FormMouseUp(button, p.X, p.Y);
-}
-
-// ---- the bonus within a resolution ----
-
-TEST_F(BonusWindow, FullTalliesOpenItAndTheChosenKindVanishesEverywhereUntallied) {
-    // The 1s complete every tally; choosing 5 lets the 2s of columns 5 and 7 fall into a line.
-    Setup({"5...2.2", //
-           "1115525"});
-    SetTallies(10, 7);
-    int opened = 0;
-    OnBonus = [&](TBonus& b) {
-        ++opened;
-        EXPECT_EQ(Picture(2), (TPicture{"....2.2", //
-                                        "5..5525"}));
-        Choose(b, 5);
-    };
-    FindMatches(*W);
-    W->ResolveMatches();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_EQ(W->Game.Tallies[k], k == 2 ? 3 : 0) << "kind " << k;
-    // 6 for the 1s; then 6 again, 10 for the four 5s and 8 for the 2s.
-    EXPECT_EQ(W->Game.Score, 30);
-    EXPECT_EQ(W->Game.BonusActive, 0);
-    EXPECT_EQ(W->RemovalCount, 0);
-    EXPECT_EQ(FakeClock.Log.size(), 6u);
-}
-
-TEST_F(BonusWindow, AnAbsentKindRunsAnEmptyWaveAndPaysTheRunningTotalAgain) {
-    Setup({"2......", //
-           "111...."});
-    SetTallies(10, 7);
-    OnBonus = [&](TBonus& b) { Choose(b, 8); };
-    FindMatches(*W);
-    W->ResolveMatches();
-    EXPECT_EQ(W->Game.Score, 6 + 7);
-    EXPECT_EQ(FakeClock.Log,
-              (std::vector<std::string>{"wait 200", "wait 100", "wait 200", "wait 100"}));
-    EXPECT_EQ(Picture(2), (TPicture{".......", "2......"}));
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_EQ(W->Game.Tallies[k], 0) << "kind " << k;
-}
-
-TEST_F(BonusWindow, TalliesAtTwiceTheThresholdOpenASecondWindowAfterTheBonusWave) {
-    Setup({"2......", //
-           "111...."});
-    SetTallies(20, 17);
-    std::vector<int> chosen;
-    OnBonus = [&](TBonus& b) {
-        const int kind = chosen.empty() ? 2 : 8;
-        chosen.push_back(kind);
-        Choose(b, kind);
-    };
-    FindMatches(*W);
-    W->ResolveMatches();
-    EXPECT_EQ(chosen, (std::vector<int>{2, 8}));
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_EQ(W->Game.Tallies[k], 0) << "kind " << k;
-    // 6; then 6 + 3 for the single 2; then 9 + 1 for the empty wave.
-    EXPECT_EQ(W->Game.Score, 6 + 9 + 10);
-    EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
-}
-
-TEST_F(BonusWindow, WhileItIsOpenTheTimerTheKeysAndDeactivationDoNothing) {
-    Setup({".11...."});
-    PlacePiece(4, 3, 2, 3, 1);
-    SetTallies(10, 7);
-    bool opened = false;
-    OnBonus = [&](TBonus& b) {
-        opened = true;
-        EXPECT_FALSE(W->mover.Enabled());
-        EXPECT_EQ(W->Game.BonusActive, 1);
-        const TPicture before = Picture(3);
-        W->moverTimer();
-        for (int key : {VK_LEFT, VK_RIGHT, VK_UP, VK_SPACE})
-            W->FormKeyUp(key);
-        W->FormDeactivate();
-        EXPECT_EQ(Picture(3), before);
-        EXPECT_EQ(W->Game.Paused, 0);
-        EXPECT_FALSE(W->mover.Enabled());
-        Choose(b, 8);
-    };
-    W->DropPiece();
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(W->mover.Enabled());
-    EXPECT_EQ(W->Game.BonusActive, 0);
-    EXPECT_EQ(W->Piece[0].Row, 1) << "the next piece is in play";
 }
 
 TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
@@ -132,12 +45,12 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
         ADD_FAILURE() << "the bonus window is still open";
         B->Close();
     });
-    FindMatches(*W);
-    W->ResolveMatches();
+    FindMatches(S());
+    W->Play.ResolveMatches();
     EXPECT_TRUE(chose);
     EXPECT_FALSE(B->Visible());
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
-    EXPECT_EQ(W->Game.Score, 6 + 9);
+    EXPECT_EQ(G().Score, 6 + 9);
 }
 
 // ---- the window ----
@@ -159,7 +72,7 @@ TEST_P(BonusClickTest, AClickOffTheIconsKeepsItOpenAndAnyButtonOnAnIconChooses) 
         EXPECT_FALSE(bonus.Visible());
     };
     EXPECT_EQ(B->ChooseKind(), 3);
-    EXPECT_EQ(W->RemovalCount, 0) << "the window marks the kind, not the bonus window";
+    EXPECT_EQ(S().RemovalCount, 0) << "the window marks the kind, not the bonus window";
     // Closed without a choice, it chooses nothing.
     OnBonus = [](TBonus& bonus) { bonus.Close(); };
     EXPECT_EQ(B->ChooseKind(), 0);

@@ -1,10 +1,10 @@
-// The game state from start-up through a game: the kinds, the empty glass and its unused row.
-#include "platform/keys.h"
-#include "tests/game/play_fixture.h"
+// The game state from start-up through a game, on the game object: the kinds, the empty glass
+// and its unused row.
+#include "tests/game/gameplay_fixture.h"
 
 namespace {
 
-using GameState = PlayFixture;
+using GameState = GameTest;
 
 bool IsKind(int k) {
     return k >= 1 && k <= 8;
@@ -12,65 +12,64 @@ bool IsKind(int k) {
 
 TEST_F(GameState, AfterCreationEveryKindIsAStoneKindAndTheGlassIsEmpty) {
     for (int i = 0; i < 3; ++i) {
-        EXPECT_PRED1(IsKind, W->Piece[i].Kind) << "piece cell " << i;
-        EXPECT_PRED1(IsKind, W->NextKinds[i]) << "next kind " << i;
+        EXPECT_PRED1(IsKind, S().Piece[i].Kind) << "piece cell " << i;
+        EXPECT_PRED1(IsKind, S().NextKinds[i]) << "next kind " << i;
     }
     for (int col = 1; col <= 7; ++col)
         for (int row = 1; row <= 20; ++row)
-            ASSERT_EQ(W->Glass(col, row), 0) << col << "," << row;
-    EXPECT_EQ(W->Game.Playing, 0);
-    // Rows 9 to 19: above them the glass carries the invitation to start a game.
-    EXPECT_TRUE(ShowsBackground(Rect(15, 222, 183, 486)));
+            ASSERT_EQ(S().Glass(col, row), 0) << col << "," << row;
+    EXPECT_EQ(G().Playing, 0);
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::Idle));
 }
 
 TEST_F(GameState, TheFirstGameBeginsWithTheKindsDrawnAtCreation) {
-    const auto next = W->NextKinds;
+    const auto next = S().NextKinds;
     StartGame();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(W->Piece[i].Kind, next[i]) << i;
+        EXPECT_EQ(S().Piece[i].Kind, next[i]) << i;
 }
 
 TEST_F(GameState, TheKindsFollowTheTimeOfDay) {
-    FakeClock.Now = 1000;
-    W->NextPiece(false);
-    const auto first = W->NextKinds;
-    FakeClock.Now = 2000;
-    W->NextPiece(false);
-    const auto second = W->NextKinds;
-    FakeClock.Now = 1000;
-    W->NextPiece(false);
-    EXPECT_EQ(W->NextKinds, first);
-    EXPECT_EQ(W->Piece[0].Kind, second[0]);
+    Clock.Now = 1000;
+    Game.NextPiece(false);
+    const auto first = S().NextKinds;
+    Clock.Now = 2000;
+    Game.NextPiece(false);
+    const auto second = S().NextKinds;
+    Clock.Now = 1000;
+    Game.NextPiece(false);
+    EXPECT_EQ(S().NextKinds, first);
+    EXPECT_EQ(S().Piece[0].Kind, second[0]);
 }
 
 TEST_F(GameState, Row20StaysEmptyThroughAWholeGame) {
     StartGame();
-    for (int n = 0; n < 200 && W->Game.Playing; ++n) {
-        FakeClock.Now = 4711u * std::uint32_t(n);
+    for (int n = 0; n < 200 && G().Playing; ++n) {
+        Clock.Now = 4711u * std::uint32_t(n);
         for (int s = 0; s < n % 7; ++s)
-            W->FormKeyUp(n % 2 ? VK_LEFT : VK_RIGHT);
-        W->FormKeyUp(VK_SPACE);
+            Game.Key(n % 2 ? TGameKey::ShiftLeft : TGameKey::ShiftRight);
+        Game.Key(TGameKey::Drop);
         for (int col = 1; col <= 7; ++col)
-            ASSERT_EQ(W->Glass(col, 20), 0) << "column " << col << " after piece " << n;
-        ASSERT_LE(W->RemovalCount, 133);
+            ASSERT_EQ(S().Glass(col, 20), 0) << "column " << col << " after piece " << n;
+        ASSERT_LE(S().RemovalCount, 133);
     }
-    EXPECT_EQ(W->Game.Playing, 0) << "the glass should have filled up";
+    EXPECT_EQ(G().Playing, 0) << "the glass should have filled up";
 }
 
 TEST_F(GameState, ATakenSpawnCellEndsTheGameAndKeepsTheKinds) {
     StartGame();
-    SetGlass({"...1...", "...2...", "...1...", "...2...", "...1...", "...2...", "...1...",
-              "...2...", "...1...", "...2...", "...1...", "...2...", "...1...", "...2...",
-              "...1...", "...2...", "...1..."});
-    const auto piece = W->Piece;
-    const auto next = W->NextKinds;
-    W->NextPiece(true);
-    EXPECT_EQ(W->Game.Playing, 0);
-    EXPECT_FALSE(W->mover.Enabled());
-    EXPECT_EQ(W->NextKinds, next);
+    SetGlass(S(), {"...1...", "...2...", "...1...", "...2...", "...1...", "...2...", "...1...",
+                   "...2...", "...1...", "...2...", "...1...", "...2...", "...1...", "...2...",
+                   "...1...", "...2...", "...1..."});
+    const auto piece = S().Piece;
+    const auto next = S().NextKinds;
+    Game.NextPiece(true);
+    EXPECT_EQ(G().Playing, 0);
+    EXPECT_FALSE(Screen.FallRunning);
+    EXPECT_EQ(S().NextKinds, next);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(W->Piece[i].Kind, piece[i].Kind);
-        EXPECT_EQ(W->Piece[i].Row, piece[i].Row);
+        EXPECT_EQ(S().Piece[i].Kind, piece[i].Kind);
+        EXPECT_EQ(S().Piece[i].Row, piece[i].Row);
     }
 }
 

@@ -1,5 +1,6 @@
 // What the glass, the piece and the preview put into the window's picture, read back per cell.
-#include "tests/game/play_fixture.h"
+#include "game/rules.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ void PrintTo(const GlassStateCase& c, std::ostream* os) {
 class DrawGlassTest : public PlayFixture, public ::testing::WithParamInterface<GlassStateCase> {};
 
 TEST_P(DrawGlassTest, ShowsTheStonesOnlyWhileAGameRunsUnpaused) {
-    Setup({"12.....", //
-           "345...."});
-    W->Game.Playing = GetParam().playing;
-    W->Game.Paused = GetParam().paused;
+    TGameState s = GlassOf({"12.....", //
+                            "345...."});
+    s.Game.Playing = GetParam().playing;
+    s.Game.Paused = GetParam().paused;
+    TGlassView view(s, *W, W->FieldBitmap, W->glassImg);
     MarkGlassArea();
-    W->GlassView.DrawGlass();
+    view.DrawGlass();
     if (GetParam().stonesShown) {
         EXPECT_EQ(Screen(18, 19), (TPicture{"12.....", //
                                             "345...."}));
@@ -57,8 +59,8 @@ TEST_P(DrawPieceTest, ErasesWhatTheMoveUncoveredAndDrawsTheStones) {
     const MoveCase& c = GetParam();
     Setup({});
     for (int i = 0; i < 3; ++i) {
-        W->PrevPiece[i] = {std::uint8_t(c.prevCol), std::uint8_t(c.prevBottom - 2 + i)};
-        W->Piece[i] = {std::uint8_t(c.col), std::uint8_t(c.bottom - 2 + i), std::uint8_t(i + 1)};
+        S().PrevPiece[i] = {std::uint8_t(c.prevCol), std::uint8_t(c.prevBottom - 2 + i)};
+        S().Piece[i] = {std::uint8_t(c.col), std::uint8_t(c.bottom - 2 + i), std::uint8_t(i + 1)};
     }
     MarkGlassArea();
     W->GlassView.DrawPiece();
@@ -138,9 +140,9 @@ TEST_F(GlassDrawing, RotatingRightAfterAShiftErasesTheOldCellsAgainAndDrawsTheNe
     Setup({"...a...", //
            "...b...", //
            "...c..."});
-    W->ShiftPiece(true);
+    W->Play.ShiftPiece(true);
     MarkGlassArea();
-    W->RotatePiece();
+    W->Play.RotatePiece();
     EXPECT_EQ(Screen(17, 19), (TPicture{"###.3##", //
                                         "###.1##", //
                                         "###.2##"}));
@@ -157,7 +159,7 @@ TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
                     return false;
         return true;
     };
-    W->NextKinds = {3, 7, 5};
+    S().NextKinds = {3, 7, 5};
     W->Canvas().CopyRect(preview, W->FieldBitmap.Canvas(), preview);
     W->GlassView.DrawNextPiece(false);
     EXPECT_TRUE(ShowsBackground(preview));
@@ -165,6 +167,37 @@ TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
     EXPECT_TRUE(stoneAt(3, 206, 42));
     EXPECT_TRUE(stoneAt(7, 206, 66));
     EXPECT_TRUE(stoneAt(5, 206, 90));
+}
+
+// A wave as the window shows it: the stones half faded at the first wait, the emptied cells at
+// the second, then the fall.
+TEST_F(GlassDrawing, AWaveShowsFadedStonesThenTheEmptiedGlassThenTheFall) {
+    Setup({"3......", //
+           "2......", //
+           "111...."});
+    struct Seen {
+        std::string wait;
+        TPicture screen, glass;
+    };
+    std::vector<Seen> seen;
+    FakeClock.OnSleep = [&](int) {
+        seen.push_back({FakeClock.Log.back(), Screen(17, 19), Picture(3)});
+    };
+    ASSERT_EQ(FindMatches(S()), 3);
+    W->Play.ResolveMatches();
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].wait, "wait 200");
+    EXPECT_EQ(seen[0].screen, (TPicture{"3......", "2......", "AAA...."}));
+    EXPECT_EQ(seen[0].glass, (TPicture{"3......", "2......", "......."}));
+    EXPECT_EQ(seen[1].wait, "wait 100");
+    EXPECT_EQ(seen[1].screen, (TPicture{"3......", "2......", "......."}));
+    EXPECT_EQ(seen[1].glass, (TPicture{"3......", "2......", "......."}));
+    EXPECT_EQ(Screen(17, 19), (TPicture{".......", "3......", "2......"}));
+    EXPECT_EQ(Picture(3), (TPicture{".......", "3......", "2......"}));
+    EXPECT_EQ(S().RemovalCount, 0);
+    EXPECT_EQ(G().Tallies[1], 3);
+    EXPECT_EQ(G().Tallies[2], 0);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-// The falling piece: shifts, rotation, the hard drop, the step of the fall timer and the level.
-#include "platform/keys.h"
-#include "tests/game/play_fixture.h"
+// The falling piece on the game object: shifts, rotation, the hard drop, the step of the fall
+// timer and the level.
+#include "tests/game/gameplay_fixture.h"
 #include <functional>
 
 namespace {
 
-using Piece = PlayFixture;
+using Piece = GameTest;
 
 std::string Name(const char* s) {
     return s;
@@ -24,15 +24,14 @@ void PrintTo(const ShiftCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ShiftTest : public PlayFixture, public ::testing::WithParamInterface<ShiftCase> {};
+class ShiftTest : public GameTest, public ::testing::WithParamInterface<ShiftCase> {};
 
 TEST_P(ShiftTest, MovesOneColumnOrChangesNothing) {
     const ShiftCase& c = GetParam();
     Setup(c.before);
-    W->ShiftPiece(c.right);
+    Game.ShiftPiece(c.right);
     const TPicture& expected = c.after.empty() ? c.before : c.after;
     EXPECT_EQ(Picture(int(c.before.size())), expected);
-    EXPECT_EQ(Screen(20 - int(c.before.size()), 19), Picture(int(c.before.size()), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shifts, ShiftTest,
@@ -99,16 +98,16 @@ void PrintTo(const DropCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DropTest : public PlayFixture, public ::testing::WithParamInterface<DropCase> {};
+class DropTest : public GameTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropTest, LandsOnTheStoneBelowOrTheFloorAtOnce) {
     const DropCase& c = GetParam();
     Setup(c.before);
-    W->DropPiece();
+    Game.DropPiece();
     EXPECT_EQ(Picture(int(c.before.size())), c.after);
-    EXPECT_EQ(W->DropBonus, c.dropBonus);
-    EXPECT_EQ(W->Piece[0].Row, 1) << "the next piece is in play";
-    EXPECT_TRUE(W->mover.Enabled());
+    EXPECT_EQ(S().DropBonus, c.dropBonus);
+    EXPECT_EQ(S().Piece[0].Row, 1) << "the next piece is in play";
+    EXPECT_TRUE(Screen.FallRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, DropTest,
@@ -148,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropTest,
 
 TEST_F(Piece, AHardDropFromTheTopOfAnEmptyColumnFalls16Rows) {
     StartGame();
-    const auto kinds = W->Piece;
+    const auto kinds = S().Piece;
     ASSERT_EQ(kinds[2].Row, 3);
-    W->DropPiece();
+    Game.DropPiece();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(W->Glass(4, 17 + i), kinds[i].Kind) << i;
-    EXPECT_EQ(W->DropBonus, 16);
+        EXPECT_EQ(S().Glass(4, 17 + i), kinds[i].Kind) << i;
+    EXPECT_EQ(S().DropBonus, 16);
 }
 
 // ---- the step of the fall timer ----
@@ -167,20 +166,19 @@ void PrintTo(const StepCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StepTest : public PlayFixture, public ::testing::WithParamInterface<StepCase> {};
+class StepTest : public GameTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepTest, APieceThatCameToRestLandsOnTheNextTick) {
     const StepCase& c = GetParam();
     Setup(c.before);
     const int lines = int(c.before.size());
-    W->moverTimer();
+    Game.FallTick();
     EXPECT_EQ(Picture(lines), c.afterOneTick);
-    EXPECT_EQ(Screen(20 - lines, 19), Picture(lines, false));
-    EXPECT_EQ(W->Glass(4, 1), 0) << "no new piece yet";
-    W->moverTimer();
+    EXPECT_EQ(S().Glass(4, 1), 0) << "no new piece yet";
+    Game.FallTick();
     EXPECT_EQ(Picture(lines), c.afterTwoTicks);
-    EXPECT_EQ(W->Piece[0].Row, 1) << "the next piece is in play";
-    EXPECT_EQ(W->DropBonus, 0);
+    EXPECT_EQ(S().Piece[0].Row, 1) << "the next piece is in play";
+    EXPECT_EQ(S().DropBonus, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepTest,
@@ -225,68 +223,51 @@ TEST_F(Piece, ThreeRotationsBringTheKindsBackInOrder) {
                                  {"..2....", "..3....", "..1...."},
                                  {"..1....", "..2....", "..3...."}};
     for (const TPicture& glass : expected) {
-        W->RotatePiece();
-        EXPECT_EQ(Screen(17, 19), glass);
+        Game.RotatePiece();
+        EXPECT_EQ(Picture(3, false), glass);
         EXPECT_EQ(Picture(3), (TPicture{"..a....", "..b....", "..c...."}));
     }
-    EXPECT_EQ(W->Piece[0].Kind, 1);
-    EXPECT_EQ(W->Piece[2].Kind, 3);
+    EXPECT_EQ(S().Piece[0].Kind, 1);
+    EXPECT_EQ(S().Piece[2].Kind, 3);
 }
 
-// ---- when the commands do nothing ----
+// ---- when the moves do nothing ----
 
-struct GateCase {
-    const char* name;
-    std::uint8_t playing, paused, topTenShown;
-    bool rotateAndShift, drop;
-};
-
-void PrintTo(const GateCase& c, std::ostream* os) {
-    *os << c.name;
+// Only a running game moves its piece; the list is shown only over a paused game.
+TEST_F(Piece, OnlyARunningGameMovesThePiece) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        Setup({"...a...", //
+               "...b...", //
+               "...c...", //
+               "......."});
+        if (paused)
+            Game.SetPaused(true);
+        const TPicture before = Picture(4);
+        Game.RotatePiece();
+        Game.ShiftPiece(true);
+        Game.ShiftPiece(false);
+        Game.ShiftPiece(false);
+        const TPicture moved{"..a....", "..b....", "..c....", "......."};
+        EXPECT_EQ(Picture(4), paused ? before : moved);
+        Game.DropPiece();
+        const TPicture landed{".......", "..3....", "..1....", "..2...."};
+        EXPECT_EQ(Picture(4), paused ? before : landed);
+    }
 }
-
-class CommandGateTest : public PlayFixture, public ::testing::WithParamInterface<GateCase> {};
-
-TEST_P(CommandGateTest, CommandsActOnlyWhileAGameRuns) {
-    const GateCase& c = GetParam();
-    Setup({"...a...", //
-           "...b...", //
-           "...c...", //
-           "......."});
-    W->Game.Playing = c.playing;
-    W->Game.Paused = c.paused;
-    W->Game.TopTenShown = c.topTenShown;
-    const TPicture before = Picture(4);
-    W->RotatePiece();
-    W->ShiftPiece(true);
-    W->ShiftPiece(false);
-    W->ShiftPiece(false);
-    const TPicture moved{"..a....", "..b....", "..c....", "......."};
-    EXPECT_EQ(Picture(4), c.rotateAndShift ? moved : before);
-    W->DropPiece();
-    const TPicture landed{".......", "..3....", "..1....", "..2...."};
-    EXPECT_EQ(Picture(4), c.drop ? landed : c.rotateAndShift ? moved : before);
-}
-
-INSTANTIATE_TEST_SUITE_P(States, CommandGateTest,
-                         ::testing::Values(GateCase{"NotPlaying", 0, 0, 0, false, false},
-                                           GateCase{"Paused", 1, 1, 0, false, false},
-                                           GateCase{"TopTenShown", 1, 0, 1, true, false},
-                                           GateCase{"Playing", 1, 0, 0, true, true}),
-                         [](const auto& info) { return Name(info.param.name); });
 
 // ---- level ----
 
 TEST_F(Piece, ElevenLevelRisesShortenTheFallTo205MsAndANewGameRestores700) {
     StartGame();
-    EXPECT_EQ(W->mover.Interval(), 700);
+    EXPECT_EQ(Game.FallInterval(), 700);
     for (int i = 0; i < 11; ++i)
-        W->LevelUp();
-    EXPECT_EQ(W->Game.Level, 11);
-    EXPECT_EQ(W->mover.Interval(), 205);
+        Game.LevelUp();
+    EXPECT_EQ(G().Level, 11);
+    EXPECT_EQ(Game.FallInterval(), 205);
     StartGame();
-    EXPECT_EQ(W->Game.Level, 0);
-    EXPECT_EQ(W->mover.Interval(), 700);
+    EXPECT_EQ(G().Level, 0);
+    EXPECT_EQ(Game.FallInterval(), 700);
 }
 
 // A landing whose next piece finds no room ends the game; the fall timer, restarted around the
@@ -298,18 +279,18 @@ TEST_F(Piece, ALandingThatEndsTheGameLeavesTheFallTimerStopped) {
         full.push_back(row % 2 ? "...1..." : "...2...");
     const struct {
         const char* how;
-        std::function<void(TGameWindow&)> land;
+        std::function<void(TGameplay&)> land;
     } landings[] = {
-        {"step", [](TGameWindow& w) { w.mover.Fire(); }},
-        {"drop", [](TGameWindow& w) { w.FormKeyUp(VK_SPACE); }},
+        {"step", [](TGameplay& g) { g.FallTick(); }},
+        {"drop", [](TGameplay& g) { g.Key(TGameKey::Drop); }},
     };
     for (const auto& l : landings) {
         SCOPED_TRACE(l.how);
         Setup(full, {3, 4, 5});
-        ASSERT_TRUE(W->mover.Enabled());
-        l.land(*W);
-        EXPECT_FALSE(W->Game.Playing) << "the game goes on";
-        EXPECT_FALSE(W->mover.Enabled());
+        ASSERT_TRUE(Screen.FallRunning);
+        l.land(Game);
+        EXPECT_FALSE(G().Playing) << "the game goes on";
+        EXPECT_FALSE(Screen.FallRunning);
     }
 }
 

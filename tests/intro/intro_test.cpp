@@ -246,7 +246,7 @@ TEST_P(AboutTest, StandsCentredOnTheMainWindowsBottomEdgeWithThePictureAtOnceAnd
         EXPECT_EQ(about.Left(), GetParam().about.X);
         EXPECT_EQ(about.Top(), GetParam().about.Y);
         EXPECT_TRUE(about.IsModal());
-        EXPECT_EQ(W->Game.Paused, 1) << "the command pauses the game first";
+        EXPECT_EQ(G().Paused, 1) << "the command pauses the game first";
         about.Repaint();
         EXPECT_TRUE(ShowsMan(about));
         EXPECT_FALSE(about.launcher.Enabled());
@@ -257,7 +257,7 @@ TEST_P(AboutTest, StandsCentredOnTheMainWindowsBottomEdgeWithThePictureAtOnceAnd
     W->FormMouseUp(TMouseButton::mbLeft, kAboutCmd.X, kAboutCmd.Y);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(W->Visible());
-    EXPECT_EQ(W->Game.Paused, 1) << "the game stays paused";
+    EXPECT_EQ(G().Paused, 1) << "the game stays paused";
     EXPECT_TRUE(Player->Calls.empty());
     EXPECT_TRUE(FakeClock.Log.empty());
     EXPECT_FALSE(I->pusher.Enabled());

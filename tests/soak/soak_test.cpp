@@ -14,14 +14,14 @@ class SoakTest : public GameFixture {
 protected:
     // Stones stand on the floor without gaps, the falling piece apart.
     bool ColumnsGapFree() {
-        for (int col = 1; col <= W->Game.Columns; ++col) {
+        for (int col = 1; col <= G().Columns; ++col) {
             bool seenStone = false;
-            for (int row = 1; row <= W->Game.Rows; ++row) {
-                const bool piece = W->Game.Playing && W->Piece[0].Col == col &&
-                                   row >= W->Piece[0].Row && row <= W->Piece[2].Row;
+            for (int row = 1; row <= G().Rows; ++row) {
+                const bool piece = G().Playing && S().Piece[0].Col == col &&
+                                   row >= S().Piece[0].Row && row <= S().Piece[2].Row;
                 if (piece)
                     continue;
-                if (W->Glass(col, row) != 0)
+                if (S().Glass(col, row) != 0)
                     seenStone = true;
                 else if (seenStone)
                     return false;
@@ -32,19 +32,19 @@ protected:
 
     void CheckInvariants(std::uint64_t event, std::int32_t& lastScore) {
         SCOPED_TRACE("event " + std::to_string(event));
-        for (int col = 1; col <= W->Game.Columns; ++col)
-            ASSERT_EQ(W->Glass(col, kGlassRows), 0);
-        ASSERT_LE(W->RemovalCount, W->Game.Columns * W->Game.Rows);
-        ASSERT_EQ(W->RemovalCount, 0) << "the removal list is empty between events";
-        for (const TPieceCell& c : W->Piece)
+        for (int col = 1; col <= G().Columns; ++col)
+            ASSERT_EQ(S().Glass(col, kGlassRows), 0);
+        ASSERT_LE(S().RemovalCount, G().Columns * G().Rows);
+        ASSERT_EQ(S().RemovalCount, 0) << "the removal list is empty between events";
+        for (const TPieceCell& c : S().Piece)
             ASSERT_TRUE(c.Kind >= 1 && c.Kind <= 8);
         for (int k = 1; k <= 8; ++k)
-            ASSERT_GE(W->Game.Tallies[k], 0);
+            ASSERT_GE(G().Tallies[k], 0);
         ASSERT_TRUE(ColumnsGapFree()) << GlassPicture();
-        if (W->Game.Score < lastScore) {
-            ASSERT_EQ(W->Game.Score, 0) << "the score fell within a game";
+        if (G().Score < lastScore) {
+            ASSERT_EQ(G().Score, 0) << "the score fell within a game";
         }
-        lastScore = W->Game.Score;
+        lastScore = G().Score;
         ASSERT_EQ(std::filesystem::file_size("top10.gx"), 360u);
     }
 };
@@ -78,11 +78,11 @@ TEST_F(SoakTest, RandomPlayKeepsEveryInvariant) {
     // window are not part of play.
     const int controls[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 255};
 
-    std::int32_t lastScore = W->Game.Score;
+    std::int32_t lastScore = G().Score;
     for (std::uint64_t e = 0; e < events; ++e) {
         FakeClock.Now = rng() % 86400000u;
-        const bool wasEntering = W->Game.EnteringName;
-        const bool wasPlaying = W->Game.Playing;
+        const bool wasEntering = G().EnteringName;
+        const bool wasPlaying = G().Playing;
         const int roll = pick(100);
         if (roll < 30) {
             W->FormKeyUp(keys[pick(int(std::size(keys)))]);
@@ -110,23 +110,23 @@ TEST_F(SoakTest, RandomPlayKeepsEveryInvariant) {
             // Random games are short: give this one the tallies of a long game, so bonuses
             // come up too.
             for (int k = 1; k <= 8; ++k)
-                W->Game.Tallies[k] = std::max(W->Game.Tallies[k], 9 + pick(12));
+                G().Tallies[k] = std::max(G().Tallies[k], 9 + pick(12));
         } else {
             // The player's intent: start a game, continue a paused one, or drop.
-            const int c = !W->Game.Playing ? 0 : W->Game.Paused ? 1 : -1;
-            if (c >= 0 && !W->Game.EnteringName)
+            const int c = !G().Playing ? 0 : G().Paused ? 1 : -1;
+            if (c >= 0 && !G().EnteringName)
                 W->FormMouseUp(TMouseButton::mbLeft, W->Controls.HitRects[size_t(c)].Left + 1,
                                W->Controls.HitRects[size_t(c)].Top + 1);
-            else if (W->Game.EnteringName)
+            else if (G().EnteringName)
                 W->FormKeyPress(pick(3) ? 'x' : 13);
             else
                 W->FormKeyUp(VK_SPACE);
         }
-        const bool gameStarted = W->Game.Playing && (!wasPlaying || W->Game.Score < lastScore);
+        const bool gameStarted = G().Playing && (!wasPlaying || G().Score < lastScore);
         CheckInvariants(e, lastScore);
         games += gameStarted;
-        names += !wasEntering && W->Game.EnteringName;
-        best = std::max(best, W->Game.Score);
+        names += !wasEntering && G().EnteringName;
+        best = std::max(best, G().Score);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(Errors.empty()) << Errors.front();

@@ -67,27 +67,27 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::SetGlass(const TPicture& rows) {
-    ::SetGlass(State(), rows);
+    ::SetGlass(S(), rows);
 }
 
 std::string GameFixture::GlassPicture() const {
-    return GlassText(State());
+    return GlassText(S());
 }
 
 void GameFixture::PlacePiece(int col, int bottom, int k0, int k1, int k2) {
-    ::PlacePiece(State(), col, bottom, {k0, k1, k2});
+    ::PlacePiece(S(), col, bottom, {k0, k1, k2});
 }
 
 void GameFixture::StartGame() {
-    W->NewGame();
+    W->Play.NewGame();
     FakeClock.Log.clear();
     Player->Calls.clear();
 }
 
 void GameFixture::EndGame(int place) {
-    W->Game.Place = std::uint8_t(place);
-    W->Glass(4, 3) = 1;
-    W->NextPiece(true);
+    G().Place = std::uint8_t(place);
+    S().Glass(4, 3) = 1;
+    W->Play.NextPiece(true);
 }
 
 void GameFixture::Click(int control) {

@@ -5,10 +5,12 @@
 #include "audio/tunes.h"
 #include "base/exceptions.h"
 #include "game/bonus_unit.h"
+#include "game/gameplay.h"
 #include "intro/intro.h"
 #include "platform/clock.h"
 #include "tests/support/glass_picture.h"
 #include "tests/support/temp_folder.h"
+#include "topten/topten_file.h"
 #include "ui/blend.h"
 #include "ui/cursors.h"
 #include <filesystem>
@@ -70,9 +72,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The game state the window plays on, for the rules and the glass pictures.
-    TGameState& State() { return *W; }
-    const TGameState& State() const { return *W; }
+    // The game the window shows, its state to lay out situations in (TGameplay::Arrange), its
+    // record and its top-ten table.
+    TGameplay& Play() { return W->Play; }
+    TGameState& S() { return W->Play.Arrange(); }
+    const TGameState& S() const { return W->Play.State(); }
+    TGame& G() { return S().Game; }
+    TTopTenTable& TopTen() { return W->Play.ArrangeTopTen(); }
     // Fills the glass from a text picture of its bottom rows (tests/support/glass_picture.h).
     void SetGlass(const TPicture& rows);
     // The glass as such a picture, rows from the first that holds a stone down to row 19.

@@ -29,7 +29,7 @@ protected:
             std::memcpy(&out[36 * i + 28], &scores[i], 4);
         }
         WriteFile(out);
-        W->LoadTopTen();
+        W->Play.LoadTopTen();
     }
     void WriteFile(const Bytes& b) {
         std::ofstream("top10.gx", std::ios::binary)
@@ -45,12 +45,12 @@ protected:
         std::memcpy(out.data(), &table[1], 360);
         return out;
     }
-    Bytes TableBytes() const { return TableBytes(W->TopTen); }
+    Bytes TableBytes() { return TableBytes(TopTen()); }
     // A game that ends with the score given, at the place the table gives it.
     void EndGameWith(int score) {
         StartGame();
-        W->Game.Score = score;
-        EndGame(PlaceForScore(TopTenScores(W->TopTen), score, 11));
+        G().Score = score;
+        EndGame(PlaceForScore(TopTenScores(TopTen()), score, 11));
         Player->Calls.clear();
     }
     void Type(const std::string& text) {
@@ -69,16 +69,16 @@ protected:
             ref.Canvas().SetPixel(x, 127, kUnderline);
         return ref;
     }
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() {
         std::vector<std::string> out;
         for (int n = 1; n <= 10; ++n)
-            out.push_back(W->TopTen[n].Name());
+            out.push_back(TopTen()[n].Name());
         return out;
     }
-    std::vector<std::int32_t> Scores() const {
+    std::vector<std::int32_t> Scores() {
         std::vector<std::int32_t> out;
         for (int n = 1; n <= 10; ++n)
-            out.push_back(W->TopTen[n].Score);
+            out.push_back(TopTen()[n].Score);
         return out;
     }
 };
@@ -90,7 +90,7 @@ const std::vector<std::int32_t> kScores = {100, 90, 80, 70, 60, 50, 40, 30, 20, 
 TEST_F(ToptenScreenTest, NameEntryScreenShowsItsTextsAndAnEmptyUnderlinedName) {
     UseFile(kScores);
     EndGameWith(85);
-    ASSERT_TRUE(W->Game.EnteringName);
+    ASSERT_TRUE(G().EnteringName);
     TScreenReference ref = NameRow("");
     const std::pair<int, const char*> lines[] = {{30, "Game over."},
                                                  {50, "Congratulations!!!"},
@@ -132,12 +132,12 @@ TEST_F(ToptenScreenTest, NameEntryKeysEditTheNameAndItsUnderline) {
     };
     UseFile(kScores);
     for (const auto& c : cases) {
-        W->Game.PlayerName = c.before;
+        G().PlayerName = c.before;
         EndGameWith(55);
         W->FormKeyPress(c.key);
         const std::string where = "\"" + c.before + "\" + " + std::to_string(int(c.key));
-        EXPECT_EQ(W->Game.PlayerName, c.after) << where;
-        EXPECT_TRUE(W->Game.EnteringName) << where;
+        EXPECT_EQ(G().PlayerName, c.after) << where;
+        EXPECT_TRUE(G().EnteringName) << where;
         EXPECT_TRUE(NameRow(c.after).Shows(kNameRow)) << where;
         EXPECT_TRUE(Player->Calls.empty()) << where;
     }
@@ -166,24 +166,24 @@ TEST_F(ToptenScreenTest, EnterStoresTheResultAtItsPlaceSavesAndShowsTheList) {
           "New"}},
     };
     for (const auto& c : cases) {
-        W->Game.PlayerName.clear();
+        G().PlayerName.clear();
         UseFile(kScores);
         EndGameWith(c.score);
-        ASSERT_EQ(W->Game.Place, c.place) << c.score;
+        ASSERT_EQ(G().Place, c.place) << c.score;
         Type("New");
         PressEnter();
         EXPECT_TRUE(Errors.empty());
         EXPECT_EQ(Names(), c.names) << c.score;
-        EXPECT_EQ(W->TopTen[c.place].Score, c.score);
+        EXPECT_EQ(TopTen()[c.place].Score, c.score);
         EXPECT_EQ(FileBytes(), TableBytes()) << c.score;
-        EXPECT_FALSE(W->Game.EnteringName);
-        EXPECT_TRUE(W->Game.TopTenShown);
-        EXPECT_EQ(W->Game.Place, c.place) << "kept until the next game";
-        EXPECT_EQ(W->Game.PlayerName, "New");
+        EXPECT_FALSE(G().EnteringName);
+        EXPECT_TRUE(G().TopTenShown);
+        EXPECT_EQ(G().Place, c.place) << "kept until the next game";
+        EXPECT_EQ(G().PlayerName, "New");
         EXPECT_NE(std::find(Player->Calls.begin(), Player->Calls.end(), "name top.mp3"),
                   Player->Calls.end());
         TScreenReference ref(*W);
-        DrawTopTenList(ref, W->TopTen, false, false);
+        DrawTopTenList(ref, TopTen(), false, false);
         EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << c.score;
     }
 }
@@ -194,7 +194,7 @@ TEST_F(ToptenScreenTest, NextNameEntryStartsWithTheLastName) {
     Type("Ann");
     PressEnter();
     EndGameWith(45);
-    EXPECT_EQ(W->Game.PlayerName, "Ann");
+    EXPECT_EQ(G().PlayerName, "Ann");
     EXPECT_TRUE(NameRow("Ann").Shows(kNameRow));
     PressEnter();
     EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Ann", "Second", "Third", "Fourth",
@@ -206,7 +206,7 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
     const Bytes old = FileBytes();
     for (bool missingFile : {true, false}) {
         EndGameWith(65);
-        W->Game.PlayerName.clear();
+        G().PlayerName.clear();
         Type("New");
         if (missingFile)
             std::remove("top10.gx");
@@ -224,8 +224,8 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
         EXPECT_NE(Errors[0].find(missingFile ? "File not found" : "Disk full."), std::string::npos)
             << Errors[0];
         EXPECT_EQ(TableBytes(), table) << where << ": nothing inserted";
-        EXPECT_TRUE(W->Game.EnteringName) << where;
-        EXPECT_FALSE(W->Game.TopTenShown) << where;
+        EXPECT_TRUE(G().EnteringName) << where;
+        EXPECT_FALSE(G().TopTenShown) << where;
         EXPECT_TRUE(Player->Calls.empty()) << where;
         EXPECT_TRUE(NameRow("New").Shows(kNameRow)) << where;
         if (!missingFile) {
@@ -244,7 +244,7 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
             << where;
         EXPECT_EQ(FileBytes(), TableBytes()) << where;
         WriteFile(old);
-        W->LoadTopTen();
+        W->Play.LoadTopTen();
     }
 }
 
@@ -252,15 +252,15 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     // Written by hand: out of order, negative, and with characters the font does not have.
     UseFile({5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1},
             {"Lo", "Hi", "Neg\x01\x80", "Tab\tbed", "", "a", "b", "c", "d", "Min"});
-    W->TopTen = {};
+    TopTen() = {};
     Click(3); // Show Top 10 scores
     EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
     TScreenReference ref(*W);
-    DrawTopTenList(ref, W->TopTen, false, false);
+    DrawTopTenList(ref, TopTen(), false, false);
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     // Characters without a glyph are drawn as nothing.
     TScreenReference plain(*W);
-    DrawTopTenList(plain, W->TopTen, false, false);
+    DrawTopTenList(plain, TopTen(), false, false);
     plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap.Canvas(),
                             Rect(35, 150, 195, 165));
     plain.Text(35, 150, "Neg").Text(180, 150, "-12", true);
@@ -280,7 +280,7 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
         {"paused",
          [&] {
              StartGame();
-             W->SetPaused(true);
+             W->Play.SetPaused(true);
          }},
         {"list", [&] { Click(3); }},
         {"after the list of a name entry",
@@ -292,24 +292,24 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
+        TearDown();
+        SetUp();
+        UseFile(kScores);
         m.reach();
-        W->Game.PlayerName = "Ada";
-        const TGame game = W->Game;
+        G().PlayerName = "Ada";
+        const TGame game = G();
         const Bytes file = FileBytes(), table = TableBytes();
         const TBitmap screen = W->Picture();
         for (char c : std::string("xY7 .\x08\x0d"))
             W->FormKeyPress(c);
-        EXPECT_EQ(W->Game.PlayerName, "Ada");
-        EXPECT_EQ(W->Game.EnteringName, game.EnteringName);
-        EXPECT_EQ(W->Game.TopTenShown, game.TopTenShown);
-        EXPECT_EQ(W->Game.Playing, game.Playing);
-        EXPECT_EQ(W->Game.Paused, game.Paused);
+        EXPECT_EQ(G().PlayerName, "Ada");
+        EXPECT_EQ(G().EnteringName, game.EnteringName);
+        EXPECT_EQ(G().TopTenShown, game.TopTenShown);
+        EXPECT_EQ(G().Playing, game.Playing);
+        EXPECT_EQ(G().Paused, game.Paused);
         EXPECT_EQ(TableBytes(), table);
         EXPECT_EQ(FileBytes(), file);
         ASSERT_TRUE(UnchangedOutside(screen));
-        W->Game.Playing = W->Game.Paused = W->Game.TopTenShown = W->Game.EnteringName = 0;
-        W->mover.SetEnabled(false);
-        W->Repaint();
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
     W->Repaint();
     const TBitmap before = W->Picture();
     Click(3); // Show Top 10 scores
-    ASSERT_TRUE(W->Game.TopTenShown);
+    ASSERT_TRUE(G().TopTenShown);
 
     const TRect list = W->GlassView.GlassRect();
     ASSERT_TRUE(UnchangedOutside(before, list));
@@ -337,7 +337,7 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
         alone.Text(180, y, score, true);
         EXPECT_TRUE(alone.Shows(Rect(scoreLeft - 4, y, list.Right, y + 15)));
         TScreenReference name(*W);
-        name.Text(35, y, W->TopTen[n].Name());
+        name.Text(35, y, TopTen()[n].Name());
         EXPECT_TRUE(name.Shows(Rect(35, y, scoreLeft - 4, y + 15)));
     }
 }
@@ -357,11 +357,11 @@ TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) 
         });
         EXPECT_EQ(topTenErrors, 1);
         for (int n = 1; n <= 10; ++n) {
-            EXPECT_EQ(other.TopTen[n].Name(), "No Name");
-            EXPECT_EQ(other.TopTen[n].Score, 0);
+            EXPECT_EQ(other.Play.TopTen()[n].Name(), "No Name");
+            EXPECT_EQ(other.Play.TopTen()[n].Score, 0);
         }
-        EXPECT_EQ(other.Game.Place, 11);
-        EXPECT_TRUE(other.Game.SoundOn);
+        EXPECT_EQ(other.Play.Game().Place, 11);
+        EXPECT_TRUE(other.Play.Game().SoundOn);
     }
     Application->OnDeactivate = [w = W.get()] { w->FormDeactivate(); };
     Application->OnShowHint = nullptr;
@@ -372,11 +372,11 @@ TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) 
 TEST_F(ToptenScreenTest, EnterStoresIntoTheFileAsAnotherCopyLeftIt) {
     UseFile(kScores);
     EndGameWith(65);
-    ASSERT_EQ(W->Game.Place, 5);
-    TTopTenTable other = W->TopTen;
+    ASSERT_EQ(G().Place, 5);
+    TTopTenTable other = TopTen();
     InsertTopTenResult(other, 2, "Other", 95);
     WriteFile(TableBytes(other));
-    W->Game.PlayerName.clear();
+    G().PlayerName.clear();
     Type("New");
     PressEnter();
     EXPECT_TRUE(Errors.empty());
@@ -384,7 +384,7 @@ TEST_F(ToptenScreenTest, EnterStoresIntoTheFileAsAnotherCopyLeftIt) {
                                                  "New", "Fifth", "Sixth", "Seventh", "Eighth"}));
     EXPECT_EQ(FileBytes(), TableBytes());
     TScreenReference ref(*W);
-    DrawTopTenList(ref, W->TopTen, false, false);
+    DrawTopTenList(ref, TopTen(), false, false);
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
 }
 
@@ -398,12 +398,12 @@ TEST_F(ToptenScreenTest, FailedTopTenLoadKeepsTheTableAndTheCommandTriesAgain) {
     Click(3); // Show Top 10 scores
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("top10.gx"), std::string::npos) << Errors[0];
-    EXPECT_FALSE(W->Game.TopTenShown);
-    EXPECT_EQ(W->TopTen[1].Name(), "Alice");
-    EXPECT_EQ(W->TopTen[1].Score, 900);
+    EXPECT_FALSE(G().TopTenShown);
+    EXPECT_EQ(TopTen()[1].Name(), "Alice");
+    EXPECT_EQ(TopTen()[1].Score, 900);
 
     Click(0); // Start new game
-    ASSERT_TRUE(W->Game.Playing);
+    ASSERT_TRUE(G().Playing);
     TScreenReference status(*W);
     DrawStatus(status, "900", "Alice", "11", "0");
     EXPECT_TRUE(status.Shows(kStatusPanel));
@@ -413,9 +413,9 @@ TEST_F(ToptenScreenTest, FailedTopTenLoadKeepsTheTableAndTheCommandTriesAgain) {
     Errors.clear();
     Click(3);
     EXPECT_TRUE(Errors.empty());
-    EXPECT_TRUE(W->Game.TopTenShown);
+    EXPECT_TRUE(G().TopTenShown);
     TScreenReference list(*W);
-    DrawTopTenList(list, W->TopTen, true, true);
+    DrawTopTenList(list, TopTen(), true, true);
     EXPECT_TRUE(list.Shows(kGlassShortOfTallies));
 }
 
@@ -426,11 +426,11 @@ TEST_F(ToptenScreenTest, StartNewGameLeavesTheNameEntryOnlyAfterAFailedStore) {
     const Bytes stored = FileBytes();
     for (int round = 1; round <= 2; ++round) {
         EndGameWith(65);
-        W->Game.PlayerName.clear();
+        G().PlayerName.clear();
         Type("New");
         Click(0);
-        EXPECT_TRUE(W->Game.EnteringName) << "round " << round << ": before any failure";
-        EXPECT_FALSE(W->Game.Playing);
+        EXPECT_TRUE(G().EnteringName) << "round " << round << ": before any failure";
+        EXPECT_FALSE(G().Playing);
 
         std::filesystem::remove("top10.gx");
         Errors.clear();
@@ -438,12 +438,12 @@ TEST_F(ToptenScreenTest, StartNewGameLeavesTheNameEntryOnlyAfterAFailedStore) {
         ASSERT_EQ(Errors.size(), 1u);
         EXPECT_NE(Errors[0].find("File not found"), std::string::npos) << Errors[0];
         EXPECT_NE(Errors[0].find("Start new game"), std::string::npos) << Errors[0];
-        EXPECT_TRUE(W->Game.EnteringName);
+        EXPECT_TRUE(G().EnteringName);
 
         Click(0);
-        EXPECT_FALSE(W->Game.EnteringName) << "round " << round;
-        EXPECT_TRUE(W->Game.Playing) << "round " << round;
-        EXPECT_EQ(W->Game.Score, 0);
+        EXPECT_FALSE(G().EnteringName) << "round " << round;
+        EXPECT_TRUE(G().Playing) << "round " << round;
+        EXPECT_EQ(G().Score, 0);
         EXPECT_EQ(Names()[4], "Fifth") << "the result was dropped";
         WriteFile(stored);
     }

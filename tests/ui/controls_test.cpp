@@ -119,12 +119,12 @@ TEST_F(ControlsTest, RepaintRestsTheHoveredControlUntilThePointerComesBack) {
 
 TEST_F(ControlsTest, EveryMouseButtonsReleaseRunsTheCommand) {
     for (TMouseButton b : {TMouseButton::mbLeft, TMouseButton::mbRight, TMouseButton::mbMiddle}) {
-        W->Game.Playing = W->Game.TopTenShown = 0;
+        TearDown();
+        SetUp();
         Release(b, ControlCentre(3));
-        EXPECT_TRUE(W->Game.TopTenShown) << int(b);
+        EXPECT_TRUE(G().TopTenShown) << int(b);
         Release(b, ControlCentre(0));
-        EXPECT_TRUE(W->Game.Playing) << int(b);
-        W->mover.SetEnabled(false);
+        EXPECT_TRUE(G().Playing) << int(b);
     }
 }
 
@@ -132,17 +132,16 @@ TEST_F(ControlsTest, OnlyTheReleasePositionCounts) {
     const TPoint start = ControlCentre(0), top = ControlCentre(3);
     W->FormMouseDown(TMouseButton::mbLeft, start.X, start.Y);
     W->FormMouseUp(TMouseButton::mbLeft, top.X, top.Y);
-    EXPECT_FALSE(W->Game.Playing);
-    EXPECT_TRUE(W->Game.TopTenShown);
+    EXPECT_FALSE(G().Playing);
+    EXPECT_TRUE(G().TopTenShown);
 
-    W->Game.TopTenShown = 0;
-    Player->Calls.clear();
-    W->Repaint();
+    TearDown();
+    SetUp();
     const TBitmap before = W->Picture();
     W->FormMouseDown(TMouseButton::mbLeft, start.X, start.Y);
     W->FormMouseUp(TMouseButton::mbLeft, 273, 159); // between two buttons
-    EXPECT_FALSE(W->Game.Playing);
-    EXPECT_FALSE(W->Game.TopTenShown);
+    EXPECT_FALSE(G().Playing);
+    EXPECT_FALSE(G().TopTenShown);
     EXPECT_TRUE(Boxes.empty());
     EXPECT_TRUE(Player->Calls.empty());
     EXPECT_TRUE(UnchangedOutside(before));
@@ -227,7 +226,7 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
         EXPECT_EQ(seen[0].icon, c.expected.icon);
         EXPECT_EQ(seen[0].buttons, c.expected.buttons);
     }
-    EXPECT_TRUE(W->Game.Playing) << "No breaks nothing";
+    EXPECT_TRUE(G().Playing) << "No breaks nothing";
 }
 
 // The help document opens at the welcome topic: here one that stands far down the document, so

@@ -46,9 +46,9 @@ protected:
         return out;
     }
     void EndGameWithoutPlace() {
-        W->Game.Place = 11;
-        W->Glass(4, 3) = 1;
-        W->NextPiece(true);
+        G().Place = 11;
+        S().Glass(4, 3) = 1;
+        W->Play.NextPiece(true);
     }
 };
 
@@ -57,7 +57,7 @@ protected:
 TEST_F(PanelsTest, TalliesShowColouredMarksFromTheRightAndFadedSlotsForTheRest) {
     const int tallies[] = {0, 5, 8, 10, 12, 1, 6, 9};
     for (int k = 1; k <= 8; ++k)
-        W->Game.Tallies[k] = tallies[k - 1];
+        G().Tallies[k] = tallies[k - 1];
     W->Repaint();
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(tallies[k - 1]))
@@ -68,13 +68,13 @@ TEST_F(PanelsTest, TalliesShowColouredMarksFromTheRightAndFadedSlotsForTheRest) 
 
 TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
     StartGame();
-    W->Game.Tallies[2] = 3;
-    W->DrawTallies();
+    G().Tallies[2] = 3;
+    W->Screen().ShowTallies();
     EXPECT_EQ(Shown(2), Expected(3));
-    W->Game.Tallies[2] = 9;
-    W->DrawTallies();
+    G().Tallies[2] = 9;
+    W->Screen().ShowTallies();
     EXPECT_EQ(Shown(2), Expected(9));
-    W->NewGame();
+    W->Play.NewGame();
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
 }
@@ -94,11 +94,11 @@ TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
 }
 
 TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
-    W->TopTen[1].SetName("Zed {x}");
-    W->TopTen[1].Score = -5;
-    W->Game.Score = 12345;
-    W->Game.Place = 3;
-    W->DrawStatus();
+    TopTen()[1].SetName("Zed {x}");
+    TopTen()[1].Score = -5;
+    G().Score = 12345;
+    G().Place = 3;
+    W->Screen().ShowStatus();
     TScreenReference ref(*W);
     DrawStatus(ref, "-5", "Zed {x}", "3", "12345");
     EXPECT_TRUE(ref.Shows(kStatusPanel));
@@ -108,12 +108,12 @@ TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
 // outside the panel; the values show whole, their labels giving way; the name shows its beginning.
 TEST_F(PanelsTest, LongNameAndTenDigitScoresStayInsideTheStatusPanel) {
     const std::string name(24, 'W'), best = "2147483647", score = "1234567890";
-    W->TopTen[1].SetName(name);
-    W->TopTen[1].Score = 2147483647;
-    W->Game.Score = 1234567890;
-    W->Game.Place = 11;
+    TopTen()[1].SetName(name);
+    TopTen()[1].Score = 2147483647;
+    G().Score = 1234567890;
+    G().Place = 11;
     const TBitmap before = W->Picture();
-    W->DrawStatus();
+    W->Screen().ShowStatus();
     ASSERT_TRUE(UnchangedOutside(before, kStatusPanel));
     const struct {
         int y;
@@ -186,7 +186,7 @@ TEST_F(PanelsTest, PausedGameShowsPauseTextOrTheListWithItsOwnPauseLines) {
     W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
     {
         TScreenReference ref(*W);
-        DrawTopTenList(ref, W->TopTen, true, true);
+        DrawTopTenList(ref, TopTen(), true, true);
         EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
         W->Repaint();
         EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << "no pause text over the list";
@@ -197,7 +197,7 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
     const TPoint topTen = ControlCentre(3);
     W->FormMouseUp(TMouseButton::mbLeft, topTen.X, topTen.Y);
     TScreenReference ref(*W);
-    DrawTopTenList(ref, W->TopTen, false, false);
+    DrawTopTenList(ref, TopTen(), false, false);
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     W->Repaint();
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
@@ -209,12 +209,12 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
 TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
     const TRect tenthMarks = Rect(195, 270, 200, 500);
     auto endGame = [](TGameWindow& w, int place) {
-        w.NewGame();
-        w.Game.Score = 50;
-        w.Game.Place = std::uint8_t(place);
-        w.DrawStatus(); // as the resolution that earned them does
-        w.Glass(4, 3) = 2;
-        w.NextPiece(true);
+        w.Play.NewGame();
+        w.Play.Arrange().Game.Score = 50;
+        w.Play.Arrange().Game.Place = std::uint8_t(place);
+        w.Screen().ShowStatus(); // as the resolution that earned them does
+        w.Play.Arrange().Glass(4, 3) = 2;
+        w.Play.NextPiece(true);
     };
     const struct {
         const char* state;
@@ -222,28 +222,28 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
         std::vector<TRect> leftAlone;
     } cases[] = {
         {"idle", [](TGameWindow&) {}, {}},
-        {"running", [](TGameWindow& w) { w.NewGame(); }, {}},
+        {"running", [](TGameWindow& w) { w.Play.NewGame(); }, {}},
         {"running after removals",
          [](TGameWindow& w) {
-             w.NewGame();
+             w.Play.NewGame();
              for (int t = 1; t <= 4; ++t) {
-                 w.Game.Tallies[3] = t;
-                 w.DrawTallies();
+                 w.Play.Arrange().Game.Tallies[3] = t;
+                 w.Screen().ShowTallies();
              }
          },
          {}},
         {"paused",
          [](TGameWindow& w) {
-             w.NewGame();
-             w.SetPaused(true);
+             w.Play.NewGame();
+             w.Play.SetPaused(true);
          },
          {tenthMarks}},
         {"continued",
          [](TGameWindow& w) {
-             w.NewGame();
-             w.Glass(2, 19) = 3;
-             w.SetPaused(true);
-             w.SetPaused(false);
+             w.Play.NewGame();
+             w.Play.Arrange().Glass(2, 19) = 3;
+             w.Play.SetPaused(true);
+             w.Play.SetPaused(false);
          },
          {tenthMarks}},
         {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {}},
@@ -264,7 +264,8 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
          {}},
     };
     for (const auto& c : cases) {
-        W->Repaint();
+        TearDown();
+        SetUp();
         c.reach(*W);
         const TBitmap drawn = W->Picture();
         W->Repaint();
@@ -280,7 +281,5 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
                     ADD_FAILURE() << c.state << ": first difference at (" << x << ", " << y << ")";
                     ++diffs;
                 }
-        W->Game.Playing = W->Game.Paused = W->Game.EnteringName = W->Game.TopTenShown = 0;
-        W->Game.OopsShown = 0;
     }
 }

@@ -40,7 +40,7 @@ protected:
         })) << "the main window never had the keys";
         StartGame();
         W->mover.SetEnabled(false); // the piece stays where the keys put it
-        EmptyGlass(*W);             // each test places the piece itself
+        EmptyGlass(S());            // each test places the piece itself
     }
     // Holds the key down for two seconds, handling events meanwhile, then lets it go. The
     // server repeats it all along; the window hears of one release, when the key goes up.
@@ -57,7 +57,7 @@ protected:
         int n = 0;
         for (int col = 1; col <= 7; ++col)
             for (int row = firstRow; row <= lastRow; ++row)
-                n += W->Glass(col, row) != 0;
+                n += S().Glass(col, row) != 0;
         return n;
     }
     TKeyCounter Keys;
@@ -69,49 +69,48 @@ TEST_F(HeldKeys, AHeldShiftKeyMovesThePieceOnceWhenItGoesUp) {
     const std::string before = GlassPicture();
     Hold("Left");
     EXPECT_EQ(HeldStill, before) << "the piece moved while the key was down";
-    EXPECT_EQ(W->Piece[0].Col, 3);
-    EXPECT_EQ(W->Piece[2].Row, 10);
+    EXPECT_EQ(S().Piece[0].Col, 3);
+    EXPECT_EQ(S().Piece[2].Row, 10);
 }
 
 TEST_F(HeldKeys, AHeldRotateKeyCyclesTheStonesOnce) {
     PlacePiece(4, 10, 1, 2, 3);
     Hold("Up");
-    EXPECT_EQ(W->Piece[0].Kind, 3);
-    EXPECT_EQ(W->Piece[1].Kind, 1);
-    EXPECT_EQ(W->Piece[2].Kind, 2);
+    EXPECT_EQ(S().Piece[0].Kind, 3);
+    EXPECT_EQ(S().Piece[1].Kind, 1);
+    EXPECT_EQ(S().Piece[2].Kind, 2);
 }
 
 TEST_F(HeldKeys, AHeldDropKeyDropsOnePiece) {
     PlacePiece(4, 10, 1, 2, 3);
     Hold("space");
-    EXPECT_EQ(W->Glass(4, 17), 1);
-    EXPECT_EQ(W->Glass(4, 18), 2);
-    EXPECT_EQ(W->Glass(4, 19), 3);
+    EXPECT_EQ(S().Glass(4, 17), 1);
+    EXPECT_EQ(S().Glass(4, 18), 2);
+    EXPECT_EQ(S().Glass(4, 19), 3);
     EXPECT_EQ(StonesIn(4, 16), 0) << "more than one piece was dropped:\n" << GlassPicture();
-    EXPECT_TRUE(W->Game.Playing);
+    EXPECT_TRUE(G().Playing);
 }
 
 TEST_F(HeldKeys, TenQuickTapsGiveTenShifts) {
     PlacePiece(1, 10, 1, 2, 3);
     xtest::Run("xdotool key --delay 100 Right Right Right Right Right Right");
-    ASSERT_TRUE(xtest::WaitFor([&] { return W->Piece[0].Col == 7; }, 3)) << W->Piece[0].Col;
+    ASSERT_TRUE(xtest::WaitFor([&] { return S().Piece[0].Col == 7; }, 3)) << S().Piece[0].Col;
     xtest::Run("xdotool key --delay 100 Left Left Left Left");
     xtest::Pause(0.5);
-    EXPECT_EQ(W->Piece[0].Col, 3);
+    EXPECT_EQ(S().Piece[0].Col, 3);
     EXPECT_EQ(Keys.Presses, 10);
     EXPECT_EQ(Keys.Releases, 10);
 }
 
 TEST_F(HeldKeys, TheNameEntryTakesTypedCharactersAndRepeatsAHeldOne) {
     EndGame(3); // no room: the game ends with a place
-    ASSERT_TRUE(W->Game.EnteringName);
-    W->Game.PlayerName.clear();
+    ASSERT_TRUE(G().EnteringName);
+    G().PlayerName.clear();
     xtest::Run("xdotool type --delay 80 'Ada L'");
-    ASSERT_TRUE(xtest::WaitFor([&] { return W->Game.PlayerName == "Ada L"; }, 3))
-        << W->Game.PlayerName;
+    ASSERT_TRUE(xtest::WaitFor([&] { return G().PlayerName == "Ada L"; }, 3)) << G().PlayerName;
     Keys.Presses = Keys.Releases = 0;
     Hold("x");
-    EXPECT_EQ(W->Game.PlayerName, "Ada Lxxxxxxx") << "the held key fills the name to 12";
+    EXPECT_EQ(G().PlayerName, "Ada Lxxxxxxx") << "the held key fills the name to 12";
 }
 
 // ---- the pointer leaving the window ----

@@ -212,7 +212,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
               "111222."});
     PlacePiece(7, 3, 5, 6, 7);
     for (int k = 1; k <= 8; ++k)
-        W->Game.Tallies[k] = 9;
+        G().Tallies[k] = 9;
     W->GlassView.DrawGlass();
     TForm::ModalHook = nullptr;
 
@@ -239,7 +239,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
         ADD_FAILURE() << "the bonus window is still open";
         B->Close();
     });
-    W->DropPiece();
+    W->Play.DropPiece();
     watch.stop();
 
     ASSERT_TRUE(clicked) << "the bonus window never showed its picture";
@@ -249,11 +249,11 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
     EXPECT_FALSE(B->Visible());
     for (int col = 1; col <= 7; ++col)
         for (int row = 4; row <= 19; ++row) // below the new piece
-            EXPECT_NE(W->Glass(col, row), 4)
+            EXPECT_NE(S().Glass(col, row), 4)
                 << "a stone of the chosen kind at " << col << "," << row;
-    EXPECT_EQ(W->Glass(7, 19), 7) << "the other stones stay";
+    EXPECT_EQ(S().Glass(7, 19), 7) << "the other stones stay";
     for (int k = 1; k <= 8; ++k)
-        EXPECT_EQ(W->Game.Tallies[k], 2) << "kind " << k;
+        EXPECT_EQ(G().Tallies[k], 2) << "kind " << k;
     // Where the bonus window was, the main window shows its own picture again.
     QImage shot;
     EXPECT_TRUE(WaitFor([&] {
@@ -269,10 +269,10 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
         },
         3))
         << "the main window is not active again";
-    EXPECT_EQ(W->Game.Paused, 0);
-    const int col = W->Piece[0].Col;
+    EXPECT_EQ(G().Paused, 0);
+    const int col = S().Piece[0].Col;
     Key("Left");
-    EXPECT_TRUE(WaitFor([&] { return W->Piece[0].Col == col - 1; }, 3)) << "the key went astray";
+    EXPECT_TRUE(WaitFor([&] { return S().Piece[0].Col == col - 1; }, 3)) << "the key went astray";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Blending and greying as the window draws them: the background comes from the background
 // canvas, the result is drawn opaquely, and the caller's picture is left in 24-bit format.
-#include "tests/game/play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game keys: the key codes of the toolkit's keys, the commands of the released codes, and
 // releases that are only auto-repeat.
 #include "platform/keys.h"
-#include "tests/game/play_fixture.h"
+#include "tests/support/play_fixture.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -20,7 +20,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 }
 
 // The piece at column 4, rows 8..10, kinds 1, 2, 3, in an otherwise empty glass.
-void ExpectEffect(const TGameWindow& w, TEffect effect) {
+void ExpectEffect(const TGameState& w, TEffect effect) {
     auto at = [&](int col, int k0, int k1, int k2) {
         EXPECT_EQ(w.Piece[0].Col, col);
         EXPECT_EQ(w.Piece[2].Row, 10);
@@ -58,7 +58,7 @@ protected:
 
 TEST_P(KeyUpTest, EachReleasedCodeGivesItsCommand) {
     W->FormKeyUp(GetParam().code);
-    ExpectEffect(*W, GetParam().effect);
+    ExpectEffect(S(), GetParam().effect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,9 +133,9 @@ TEST_F(KeyRelease, AnAutoRepeatedReleaseIsNoRelease) {
     ASSERT_NE(w, nullptr);
     Release(w, Qt::Key_Left, Qt::NoModifier, true);
     Release(w, Qt::Key_Up, Qt::NoModifier, true);
-    ExpectEffect(*W, TEffect::Nothing);
+    ExpectEffect(S(), TEffect::Nothing);
     Release(w, Qt::Key_Left, Qt::NoModifier, false);
-    ExpectEffect(*W, TEffect::Left);
+    ExpectEffect(S(), TEffect::Left);
 }
 
 TEST_F(KeyRelease, TheKeypadDigitsWithNumLockMoveThePiece) {
@@ -144,11 +144,11 @@ TEST_F(KeyRelease, TheKeypadDigitsWithNumLockMoveThePiece) {
     QWidget* w = MainWidget();
     ASSERT_NE(w, nullptr);
     Release(w, Qt::Key_6, Qt::KeypadModifier, false);
-    ExpectEffect(*W, TEffect::Right);
+    ExpectEffect(S(), TEffect::Right);
     Release(w, Qt::Key_4, Qt::KeypadModifier, false);
-    ExpectEffect(*W, TEffect::Nothing);
+    ExpectEffect(S(), TEffect::Nothing);
     Release(w, Qt::Key_5, Qt::KeypadModifier, false);
-    ExpectEffect(*W, TEffect::Rotate);
+    ExpectEffect(S(), TEffect::Rotate);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/game/play_fixture.h"
+#include "tests/support/play_fixture.h"
 #include "game/rules.h"
 
 namespace {
@@ -8,12 +8,12 @@ constexpr TColor kMarker = RGB(255, 0, 255);
 
 void PlayFixture::Setup(const TPicture& rows, std::array<int, 3> kinds) {
     StartGame();
-    SetGlassAndPiece(State(), rows, kinds);
+    SetGlassAndPiece(S(), rows, kinds);
     W->GlassView.DrawGlass();
 }
 
 TPicture PlayFixture::Picture(int lines, bool pieceAsLetters) const {
-    return BottomRows(State(), lines, pieceAsLetters);
+    return BottomRows(S(), lines, pieceAsLetters);
 }
 
 char PlayFixture::CellOnScreen(int col, int row) {
@@ -54,7 +54,7 @@ TPicture PlayFixture::Screen(int first, int last) {
     TPicture out;
     for (int row = first; row <= last; ++row) {
         std::string line;
-        for (int col = 1; col <= W->Game.Columns; ++col)
+        for (int col = 1; col <= G().Columns; ++col)
             line += CellOnScreen(col, row);
         out.push_back(line);
     }
@@ -62,8 +62,8 @@ TPicture PlayFixture::Screen(int first, int last) {
 }
 
 void PlayFixture::MarkGlassArea() {
-    for (int col = 1; col <= W->Game.Columns; ++col)
-        for (int row = 1; row <= W->Game.Rows; ++row) {
+    for (int col = 1; col <= G().Columns; ++col)
+        for (int row = 1; row <= G().Rows; ++row) {
             const TRect r = CellRect(col, row);
             for (int y = r.Top; y < r.Bottom; ++y)
                 for (int x = r.Left; x < r.Right; ++x)
@@ -73,6 +73,6 @@ void PlayFixture::MarkGlassArea() {
 
 void PlayFixture::SetTallies(int value, int firstKind) {
     for (int k = 1; k <= 8; ++k)
-        W->Game.Tallies[k] = value;
-    W->Game.Tallies[1] = firstKind;
+        G().Tallies[k] = value;
+    G().Tallies[1] = firstKind;
 }

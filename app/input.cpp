@@ -1,0 +1,42 @@
+// The keys, the typed characters, the fall timer and the loss of the activation, handed to the
+// game as its inputs.
+#include "app/game_window.h"
+#include "platform/keys.h"
+
+void TGameWindow::moverTimer() {
+    Play.FallTick();
+}
+
+void TGameWindow::FormKeyUp(int key) {
+    switch (key) {
+    case VK_CLEAR:
+    case VK_UP:
+    case 'L':
+    case VK_NUMPAD0 + 5:
+        Play.Key(TGameKey::Rotate);
+        break;
+    case VK_LEFT:
+    case 'K':
+    case VK_NUMPAD0 + 4:
+        Play.Key(TGameKey::ShiftLeft);
+        break;
+    case VK_RIGHT:
+    case VK_NUMPAD0 + 6:
+    case VK_OEM_1:
+        Play.Key(TGameKey::ShiftRight);
+        break;
+    case VK_SPACE:
+        Play.Key(TGameKey::Drop);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGameWindow::FormKeyPress(char key) {
+    Play.TypeKey(key);
+}
+
+void TGameWindow::FormDeactivate() {
+    Play.Deactivated();
+}

@@ -1,0 +1,124 @@
+// The game itself, apart from any window: the game state, the generator of the kinds, the fall
+// interval, the top-ten table it compares scores with, and the mode. It carries the design's
+// operations under their names and decides what each command does in each mode; it draws, waits,
+// asks, plays tunes, runs the fall timer and keeps the top-ten file only through its screen
+// (game/game_screen.h), at the moments the design does.
+//
+// A game is a function of its inputs: the calls below in their order, what the screen answers
+// (a question, the bonus kind, the top-ten file) and the time of day its clock gives at each new
+// piece, the only seed of the kinds. The same inputs give the same game.
+#pragma once
+#include "base/clock.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "topten/topten_table.h"
+#include <cstdint>
+
+// The modes of play. The design's one-byte flags (Playing, Paused, BonusActive, EnteringName,
+// TopTenShown, OopsShown) follow the mode and are set with it, in one place.
+enum class TMode : std::uint8_t {
+    Idle,      // no game: the start prompt
+    Running,   // a game runs: the stones and the falling piece
+    Paused,    // the game waits under the pause message
+    Bonus,     // running, with the bonus window open or its stones vanishing
+    NameEntry, // after a game that earned a place: the name is typed
+    ListShown, // the top-ten list over the glass, over no game or a paused one
+    GameOver,  // no game: "Ooops.. Game over." and the start prompt
+};
+const char* ModeName(TMode mode);
+
+// The game keys, as the window's key release hands them on.
+enum class TGameKey : std::uint8_t { Rotate, ShiftLeft, ShiftRight, Drop };
+
+class TGameplay {
+public:
+    // Shows itself on screen and takes the time of day from clock; both outlive the game.
+    TGameplay(TGameScreen& screen, TClock& clock);
+
+    // ---- what the screen and the window read ----
+    const TGameState& State() const { return S; }
+    const TGame& Game() const { return S.Game; }
+    TMode Mode() const { return CurrentMode; }
+    // Under the list: Idle, GameOver or Paused. Idle in any other mode.
+    TMode ModeUnderList() const { return UnderList; }
+    const TTopTenTable& TopTen() const { return Table; }
+    // The fall timer's interval in ms.
+    int FallInterval() const { return Interval; }
+
+    // ---- start-up ----
+    // Reads the top-ten file through the screen; throws as TGameScreen::LoadTopTen does,
+    // leaving the default table.
+    void LoadTopTen();
+    // The game defaults and the first kinds, drawn but not shown (the design's InitGame from
+    // step 3, and its NextPiece).
+    void InitGame();
+
+    // ---- the design's operations. Each does what the design says, guards included. ----
+    void NewGame();
+    // Brings the next piece in, drawn when draw is set; a piece with no room ends the game.
+    void NextPiece(bool draw);
+    void RotatePiece();
+    void ShiftPiece(bool right);
+    void DropPiece();
+    // One step of the fall: one row down, or the landing of a piece that rests.
+    void StepPiece();
+    // Called with matches marked (FindMatches above 0) and the fall timer stopped.
+    void ResolveMatches();
+    void LevelUp();
+    // Pauses the running game (on), or continues the paused one; the caller knows which it is.
+    void SetPaused(bool on);
+    void GameOver();
+
+    // ---- the window's events, as the game takes them ----
+    // A tick of the fall timer (the design's moverTimer): a step of the running game's piece.
+    void FallTick();
+    // A game key released; nothing during a bonus.
+    void Key(TGameKey key);
+    // A character typed (the design's FormKeyPress): the name entry's letters, Backspace (8) and
+    // Enter (13). A failed store throws EInOutError telling the player what they can do.
+    void TypeKey(char key);
+    // The window or the program lost the activation: a running game pauses, without a tune.
+    void Deactivated();
+
+    // ---- the commands of the buttons and the toolbar ----
+    // "Start new game": in a game, asks whether to break it (pausing a running game while it
+    // asks); otherwise starts one, except during the name entry unless the result could not be
+    // stored, which the player has been told drops it.
+    void StartNewGameCommand();
+    // "Pause/Continue": pauses a running game with the pause tune, or continues a paused one.
+    void PauseCommand();
+    // "Exit game": asks; returns true when the player wants to leave. A running game pauses
+    // while it asks and goes on if the player stays.
+    bool ExitCommand();
+    // "Top 10": pauses a running game and shows the list read afresh from the file, with its
+    // tune, unless it shows already or a name is being entered. A failed read throws, leaving
+    // the list unshown.
+    void TopTenCommand();
+    // What the commands that open something of their own do first (home page, mail, about,
+    // minimise): a running game pauses. True when it paused.
+    bool PauseForCommand();
+    // The sound switch: tunes play while it is on.
+    void SwitchSound();
+
+    // ---- setting up a situation (tests, and a replay's checks) ----
+    // The state and the table, to lay out a glass, a piece, tallies or scores before the next
+    // operation. The flags belong to the mode: set a mode through the operations.
+    TGameState& Arrange() { return S; }
+    TTopTenTable& ArrangeTopTen() { return Table; }
+
+private:
+    void SetMode(TMode mode, TMode underList = TMode::Idle);
+    bool InGame() const; // a game runs, paused or not, the list perhaps over it
+    void ClearGlass();
+    void ShowTopTen();
+
+    TGameScreen& Screen;
+    TClock& Clock;
+    TGameState S;
+    TRandom Random;
+    TTopTenTable Table = DefaultTopTen();
+    int Interval;
+    TMode CurrentMode = TMode::Idle;
+    TMode UnderList = TMode::Idle;
+};
