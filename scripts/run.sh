@@ -32,5 +32,12 @@ if [ -d "$build" ] && [ -n "$(find "$build" ! -user "$(id -u)" -print -quit)" ];
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target gemstack mpegdll gemstack_data
+# A replay named from the folder the player is in must still be found from the game's folder.
+if [ $# -eq 2 ] && [ "$1" = "--replay" ]; then
+    case "$2" in
+    /*) ;;
+    *) set -- "$1" "$PWD/$2" ;;
+    esac
+fi
 cd "$build/run"
 exec ./gemstack "$@"
