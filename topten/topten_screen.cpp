@@ -1,6 +1,7 @@
 // The name entry and the list of the top ten.
 #include "topten/topten_screen.h"
 #include "ui/layout.h"
+#include "ui/panels.h"
 #include <algorithm>
 #include <utility>
 
@@ -72,14 +73,8 @@ void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea,
         Font.DrawText(kListPlaceRight, y, canvas, table[size_t(n)].Name(), false, nameClip);
         Font.DrawText(kListScoreRight, y, canvas, score, true, listArea);
     }
-    if (paused) {
-        Font.DrawText(48, 400, canvas, "Game is paused", false);
-        Font.DrawText(20, 417, canvas, "Press {Pause/Continue}", false);
-        Font.DrawText(40, 434, canvas, "button to continue", false);
-        Font.DrawText(78, 448, canvas, "playing", false);
-    } else if (!playing) {
-        Font.DrawText(20, 400, canvas, "Press {Start new game}", false);
-        Font.DrawText(45, 417, canvas, "button to begin", false);
-        Font.DrawText(64, 434, canvas, "new game", false);
-    }
+    if (paused)
+        DrawPausedText(Font, canvas, kPausedTextUnderList);
+    else if (!playing)
+        DrawStartPrompt(Font, canvas, kStartPromptUnderList);
 }

@@ -2,6 +2,7 @@
 // size is named once, here; the views and the windows take them from this table.
 #pragma once
 #include "base/types.h"
+#include <array>
 
 // ---- the main window ----
 constexpr TPoint kMainWindowSize{359, 500};
@@ -55,6 +56,13 @@ constexpr TPoint kIconSize{20, 20};
 constexpr TRect IconRect(int i) {
     return Bounds(214 + 24 * i, 5, kIconSize.X, kIconSize.Y);
 }
+
+// The pause message and the start prompt, line by line: on the glass, and lower down under the
+// top-ten list.
+constexpr std::array<TPoint, 4> kPausedTextOnGlass{{{48, 110}, {20, 150}, {40, 170}, {78, 190}}};
+constexpr std::array<TPoint, 4> kPausedTextUnderList{{{48, 400}, {20, 417}, {40, 434}, {78, 448}}};
+constexpr std::array<TPoint, 3> kStartPromptOnGlass{{{20, 150}, {44, 170}, {64, 190}}};
+constexpr std::array<TPoint, 3> kStartPromptUnderList{{{20, 400}, {45, 417}, {64, 434}}};
 
 // The name entry: the typed name and the line under it, from kNamePos to the name's end.
 constexpr TPoint kNamePos{20, 112};

@@ -73,32 +73,27 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
     labelled(3, "Your score:", std::to_string(score));
 }
 
-namespace {
-struct TLine {
-    TPoint At;
-    const char* Text;
-};
-void DrawLines(const TBitmapFont& font, TCanvas& canvas, std::initializer_list<TLine> lines) {
-    for (const TLine& l : lines)
-        font.DrawText(l.At.X, l.At.Y, canvas, l.Text, false);
+void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at) {
+    static const char* const lines[] = {"Game is paused", "Press {Pause/Continue}",
+                                        "button to continue", "playing"};
+    for (size_t i = 0; i < at.size(); ++i)
+        font.DrawText(at[i].X, at[i].Y, canvas, lines[i], false);
 }
-} // namespace
+
+void DrawStartPrompt(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 3>& at) {
+    static const char* const lines[] = {"Press {Start new game}", "button to begin", "new game"};
+    for (size_t i = 0; i < at.size(); ++i)
+        font.DrawText(at[i].X, at[i].Y, canvas, lines[i], false);
+}
 
 void TPanels::ShowPausedText() {
-    DrawLines(Font, Form.Canvas(),
-              {{{48, 110}, "Game is paused"},
-               {{20, 150}, "Press {Pause/Continue}"},
-               {{40, 170}, "button to continue"},
-               {{78, 190}, "playing"}});
+    DrawPausedText(Font, Form.Canvas(), kPausedTextOnGlass);
 }
 
 void TPanels::ShowOops() {
-    DrawLines(Font, Form.Canvas(), {{{36, 70}, "Ooops.. Game over."}});
+    Font.DrawText(36, 70, Form.Canvas(), "Ooops.. Game over.", false);
 }
 
 void TPanels::ShowPressStart() {
-    DrawLines(Font, Form.Canvas(),
-              {{{20, 150}, "Press {Start new game}"},
-               {{44, 170}, "button to begin"},
-               {{64, 190}, "new game"}});
+    DrawStartPrompt(Font, Form.Canvas(), kStartPromptOnGlass);
 }

@@ -4,9 +4,15 @@
 #include "platform/form.h"
 #include "platform/imagelist.h"
 #include "ui/bitmap_font.h"
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+// The pause message ("Game is paused", and how to continue) and the start prompt, their lines at
+// the places given: the one wording of both, wherever they show.
+void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at);
+void DrawStartPrompt(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 3>& at);
 
 class TPanels {
 public:
