@@ -34,27 +34,30 @@ void TGameWindow::FormMouseLeave() {
 void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
     switch (Controls.ControlAt(x, y)) {
     case ctNewGame:
-        Play.StartNewGameCommand();
+        Recorded.StartNewGameCommand();
         break;
     case ctPause:
-        Play.PauseCommand();
+        if (Recorded.Watching())
+            PauseWatching();
+        else
+            Recorded.PauseCommand();
         break;
     case ctExit:
-        if (Play.ExitCommand())
+        if (Recorded.ExitCommand())
             Close();
         break;
     case ctTopTen:
-        Play.TopTenCommand();
+        Recorded.TopTenCommand();
         break;
     case ctHelp:
         Application->HelpJump("Hlp_Welcome_to");
         break;
     case ctHomePage:
-        Play.PauseForCommand();
+        Recorded.PauseForCommand();
         Application->OpenUrl(kHomePage);
         break;
     case ctMail:
-        Play.PauseForCommand();
+        Recorded.PauseForCommand();
         Application->OpenUrl("mailto:" + std::string(kAuthorMail) +
                              "?Subject=Gemstack version 1.0");
         break;
@@ -62,11 +65,11 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
         ToggleSound();
         break;
     case ctAbout:
-        Play.PauseForCommand();
+        Recorded.PauseForCommand();
         ShowAbout();
         break;
     case ctMinimise:
-        Play.PauseForCommand();
+        Recorded.PauseForCommand();
         Application->Minimize();
         break;
     default:

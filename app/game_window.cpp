@@ -77,5 +77,7 @@ void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
 }
 
 void TGameWindow::FormClose() {
+    // A game left running ends here; its replay is kept like any other.
+    Recorded.Closing();
     Tunes.StopForClose();
 }

@@ -13,6 +13,7 @@
 #include "game/game_screen.h"
 #include "game/gameplay.h"
 #include "game/glass_view.h"
+#include "game/recorded_game.h"
 #include "intro/intro.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"
@@ -61,12 +62,23 @@ public:
         void Sleep(int ms) override { Clock().Sleep(ms); }
         std::uint32_t TimeOfDayMs() override { return Clock().TimeOfDayMs(); }
     } GameClock;
-    // ---- the game ----
-    TGameplay Play{*this, GameClock};
+    // ---- the game, recorded as it is played or played from a replay (replays.cpp) ----
+    TRecordedGame Recorded{*this, GameClock};
+    TGameplay& Play = Recorded.Play;
+    // Each game's replay goes into replays/ beside the top ten when the game ends.
+    void KeepReplays();
+    // The game is the replay's: called before Create, so that the start-up reads no top ten.
+    void Watch(const TReplay& replay);
+    // Plays the replay from its start, at its pace, once the window shows.
+    void StartWatching();
+    // The Pause button while watching: the playback stops and goes on.
+    void PauseWatching();
+    void replayTimerTimer();
 
     // ---- timers ----
     TTimer mover{Play.FallInterval(), false};
     TTimer mouseChecker{125, false};
+    TTimer replayTimer{1, false};
 
     // ---- resident pictures and data, loaded at creation ----
     TImageList glassImg{kCellSize, kCellSize};
@@ -91,6 +103,14 @@ public:
     TGameScreen& Screen() { return *this; }
 
 private:
+    // ---- watching a replay (replays.cpp) ----
+    void ScheduleReplay();
+    std::uint32_t WatchTime() const;
+    std::uint64_t WatchOrigin = 0; // the replay's time 0 on the steady clock, pauses left out
+    bool WatchPaused = false;
+    std::uint64_t PausedSince = 0;
+    bool PausedGameHere = false;
+
     // ---- the game's screen: each forwards to a part (screen.cpp) ----
     void ShowGlass() override;
     void ShowPiece() override;

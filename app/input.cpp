@@ -4,7 +4,7 @@
 #include "platform/keys.h"
 
 void TGameWindow::moverTimer() {
-    Play.FallTick();
+    Recorded.FallTick();
 }
 
 void TGameWindow::FormKeyUp(int key) {
@@ -13,20 +13,20 @@ void TGameWindow::FormKeyUp(int key) {
     case VK_UP:
     case 'L':
     case VK_NUMPAD0 + 5:
-        Play.Key(TGameKey::Rotate);
+        Recorded.Key(TGameKey::Rotate);
         break;
     case VK_LEFT:
     case 'K':
     case VK_NUMPAD0 + 4:
-        Play.Key(TGameKey::ShiftLeft);
+        Recorded.Key(TGameKey::ShiftLeft);
         break;
     case VK_RIGHT:
     case VK_NUMPAD0 + 6:
     case VK_OEM_1:
-        Play.Key(TGameKey::ShiftRight);
+        Recorded.Key(TGameKey::ShiftRight);
         break;
     case VK_SPACE:
-        Play.Key(TGameKey::Drop);
+        Recorded.Key(TGameKey::Drop);
         break;
     default:
         break;
@@ -34,9 +34,9 @@ void TGameWindow::FormKeyUp(int key) {
 }
 
 void TGameWindow::FormKeyPress(char key) {
-    Play.TypeKey(key);
+    Recorded.TypeKey(key);
 }
 
 void TGameWindow::FormDeactivate() {
-    Play.Deactivated();
+    Recorded.Deactivated();
 }

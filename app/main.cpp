@@ -1,7 +1,33 @@
 #include "app/game_window.h"
 #include "base/product.h"
+#include "game/recorded_game.h"
+#include "game/replay.h"
 #include "platform/application.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr const char* kUsage = "usage: gemstack [--replay FILE]\n";
+
+// The replay the player asked to watch, or the error box's text saying why it cannot be.
+std::optional<TReplay> ReadReplay(const std::string& path, std::string& why) {
+    try {
+        TReplay replay = ReadReplayFile(path);
+        why = ReplayFitsRules(replay);
+        if (why.empty())
+            return replay;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    why = "The replay \"" + path + "\" cannot be played: " + why;
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The desktop knows the windows by the desktop entry's id.
@@ -10,13 +36,49 @@ int main(int argc, char** argv) {
     std::error_code ec;
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();
 
+    // The one option: a replay to watch instead of a game to play.
+    std::optional<std::string> replayPath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc && !replayPath) {
+            replayPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "gemstack: %s: not an option of the game\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    std::optional<TReplay> replay;
+    if (replayPath) {
+        std::string why;
+        replay = ReadReplay(*replayPath, why);
+        if (!replay) {
+            std::fprintf(stderr, "gemstack: %s\n", why.c_str());
+            app.ShowException(why);
+            return 1;
+        }
+    }
+
     TGameWindow window;
+    window.KeepReplays();
+    // Watched, the game takes the replay's top ten at its start-up and reads no file.
+    if (replay)
+        window.Watch(*replay);
     window.Create();
     if (!window.Created)
         return 1; // the error report has told the player what is missing
 
     // The main window stays hidden until the intro window closes; it is centred when it shows.
     window.CentreOnScreen();
+
+    if (replay) {
+        // A replay is watched at once, without the intro.
+        window.BonusWindow.Create();
+        window.Show();
+        window.StartWatching();
+        return app.Run();
+    }
 
     Tintroduc& intro = window.Intro;
     intro.CentreOnScreen();

@@ -10,5 +10,12 @@ for f in "$share"/*; do
     [ -e "$f" ] || continue
     ln -sfn "$f" "$home/$(basename "$f")"
 done
+# A replay named from the folder the player is in must still be found from the game's folder.
+if [ $# -eq 2 ] && [ "$1" = "--replay" ]; then
+    case "$2" in
+    /*) ;;
+    *) set -- "$1" "$PWD/$2" ;;
+    esac
+fi
 cd "$home"
 exec "$prefix/@GEMSTACK_LIB_DIR@/gemstack" "$@"

@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(glyph_metrics topten outline drawtext mpegdll)
+[ ${#targets[@]} -gt 0 ] || targets=(glyph_metrics topten outline replay drawtext mpegdll)
 bash "$here/scripts/deps.sh" --test
 build="$here/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

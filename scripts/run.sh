@@ -39,5 +39,12 @@ if [ -f "$old" ] && ! [ "$old" -ef "$home/top10.gx" ]; then
         echo "the top ten in $old is left where it is" >&2
     fi
 fi
+# A replay named from the folder the player is in must still be found from the game's folder.
+if [ $# -eq 2 ] && [ "$1" = "--replay" ]; then
+    case "$2" in
+    /*) ;;
+    *) set -- "$1" "$PWD/$2" ;;
+    esac
+fi
 cd "$home"
 exec "$build/run/gemstack" "$@"

@@ -524,6 +524,91 @@ def flow_missing():
         g.close()
 
 
+# The status panel: the best result, the place and the score.
+STATUS_PANEL = (235, 40, 359, 115)
+
+
+def replays_in(folder):
+    """The replays the program wrote into the folder's replays/: (path, start, score, place)."""
+    found = []
+    where = os.path.join(folder, "replays")
+    for name in sorted(os.listdir(where)) if os.path.isdir(where) else []:
+        if not name.endswith(".replay"):
+            continue
+        with open(os.path.join(where, name), "rb") as f:
+            data = f.read()
+        assert data[:8] == b"GSREPLAY", name
+        started = struct.unpack_from("<q", data, 20)[0]
+        _, score, _, place = struct.unpack_from("<BiiB", data, len(data) - 14)
+        found.append((os.path.join(where, name), started, score, place))
+    return found
+
+
+def flow_replay():
+    """A game played by keys is recorded into replays/; watched with --replay in a folder of
+    its own, it plays back without the intro, pauses and goes on with the Pause button, takes no
+    keys, ends on the game-over screen with the same status panel, writes no top ten and leaves
+    with Exit game at once. A damaged replay gives its box and status 1."""
+    fld = field()
+    g = Game()
+    try:
+        origin = g.open_main(fld)
+        began = time.time()
+        play_to_name_entry(g, origin, fld)
+        played = time.time() - began
+        ended = shot("played-end")
+        replays = wait_for(lambda: [r for r in replays_in(g.dir) if r[3] <= 10],
+                           what="the replay of the placed game in replays/")
+        path, _, score, _ = max(replays, key=lambda r: r[1])
+        assert score > 0, score
+        folder = data_folder(leave_out=("top10.gx",))
+        kept = os.path.join(folder, "game.replay")
+        shutil.copy(path, kept)
+    finally:
+        g.close()
+
+    w = Game(folder=folder, name="watch", args=("--replay", kept))
+    try:
+        at = wait_for(lambda: find_main_window(shot("watch-start"), fld), what="the main window")
+        assert not w.windows("Intro"), "the intro shows before a replay"
+        # Keys and the other buttons change nothing of the watched game.
+        click(at[0] + 100, at[1] + 300)
+        key("Left", "space", "Up", "space")
+        click_control(at, START)
+        # Pause/Continue pauses the playback: the glass keeps still under the pause message.
+        time.sleep(1.0)
+        click_control(at, PAUSE)
+        paused = shot("watch-paused")
+        assert glass_text_at(paused, at, fld, PAUSE_TEXT), "the playback did not pause"
+        time.sleep(1.5)
+        assert looks(shot("watch-still-paused"), at, [(14, 21, 200, 500)]) == \
+            looks(paused, at, [(14, 21, 200, 500)]), "the glass moved while paused"
+        click_control(at, PAUSE)
+        watched = shot_when("watch-end", lambda img: glass_text_at(img, at, fld, NAME_ENTRY_TEXT),
+                            timeout=played * 1.5 + 60, what="the replay's game-over screen")
+        assert looks(watched, at, [STATUS_PANEL]) == looks(ended, origin, [STATUS_PANEL]), \
+            "the replay ended on another status panel"
+        assert f"score {score}" in w.output(), w.output()
+        assert not os.path.exists(os.path.join(folder, "top10.gx")), "watching wrote top10.gx"
+        assert not os.path.exists(os.path.join(folder, "replays")), "watching recorded a replay"
+        click_control(at, EXIT)
+        w.proc.wait(timeout=10)
+        assert w.proc.returncode == 0, w.proc.returncode
+    finally:
+        w.close()
+
+    with open(kept, "r+b") as f:
+        f.seek(40)
+        f.write(b"\xff")
+    w = Game(folder=folder, name="damaged", args=("--replay", kept))
+    try:
+        error_box_alone(w, fld, "for a damaged replay")
+        assert kept in w.output() and "checksum" in w.output(), w.output()
+    finally:
+        w.close()
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 def list_lines(img, origin):
     """The pixels of the ten lines of a top-ten list."""
     ox, oy = origin
@@ -675,10 +760,10 @@ def flow_bonus():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play, "boxes": flow_boxes,
-         "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
-         "copies": flow_copies, "widths": flow_widths, "startup_fade": startup_fade.flow,
-         "sound_server": sound_server.flow,
+FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play,
+         "boxes": flow_boxes, "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
+         "copies": flow_copies, "replay": flow_replay, "widths": flow_widths,
+         "startup_fade": startup_fade.flow, "sound_server": sound_server.flow,
          "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 
 

@@ -447,15 +447,16 @@ def data_folder(leave_out=()):
     return folder
 
 
-def start_program(folder, log_name, env=None):
-    """The real program started in the folder, on the X server, its output in a log file of the
-    run: a pipe nobody reads would stall a talkative program. Returns (process, log file)."""
+def start_program(folder, log_name, env=None, args=()):
+    """The real program started in the folder with the arguments given, on the X server, its
+    output in a log file of the run: a pipe nobody reads would stall a talkative program.
+    Returns (process, log file)."""
     full_env = dict(os.environ)
     full_env.update(env or {})
     full_env.update({"QT_QPA_PLATFORM": cfg.platform, "ASAN_OPTIONS": "detect_leaks=0"})
     log = open(out_path(f"{log_name}.log"), "wb")
-    proc = subprocess.Popen([os.path.join(cfg.game_dir, "gemstack")], cwd=folder, env=full_env,
-                            stdout=log, stderr=subprocess.STDOUT)
+    proc = subprocess.Popen([os.path.join(cfg.game_dir, "gemstack"), *args], cwd=folder,
+                            env=full_env, stdout=log, stderr=subprocess.STDOUT)
     return proc, log
 
 
@@ -463,10 +464,17 @@ class Game:
     """The real program in a fresh folder with its data files beside it (but those left out), or
     in the folder given, which the caller fills and removes."""
 
-    def __init__(self, leave_out=(), folder=None, name="program", env=None):
+    def __init__(self, leave_out=(), folder=None, name="program", env=None, args=()):
         self.own_dir = folder is None
         self.dir = data_folder(leave_out) if self.own_dir else folder
-        self.proc, self.log = start_program(self.dir, name, env)
+        self.name = name
+        self.proc, self.log = start_program(self.dir, name, env, args)
+
+    def output(self):
+        """What the program has written to its output so far."""
+        self.log.flush()
+        with open(out_path(f"{self.name}.log"), "rb") as f:
+            return f.read().decode(errors="replace")
 
     def alive(self):
         return self.proc.poll() is None

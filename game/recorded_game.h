@@ -1,0 +1,139 @@
+// The game with its record: every game played is recorded as a replay (game/replay.h), and a
+// replay can be played back into the game. It stands between the game (game/gameplay.h) and the
+// window: the window hands it its inputs instead of to the game, and the game sees it as its
+// screen and its clock, which it forwards to the window's.
+//
+// Recording: the inputs that change the game are kept with their time on the game's clock (the
+// fall timer's ticks, the game keys while the game runs, pausing and continuing and why), so are
+// the answers the game takes from elsewhere (the bonus window's choice, the time of day that
+// seeds each piece's kinds), and the start: the kinds of the first piece, the drop bonus left
+// over and the top ten. Keeping one is an append to memory; the replay is handed on once, when
+// its game ends (OnGameEnd), to be written.
+//
+// Watching: Watch sets the game up as the replay began and starts it; PlayUntil then hands the
+// game the recorded inputs as their times come. Inputs from the window change nothing while
+// watching, the fall timer is the replay's, and the top-ten file is neither read nor written.
+#pragma once
+#include "base/clock.h"
+#include "game/game_screen.h"
+#include "game/gameplay.h"
+#include "game/replay.h"
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class TRecordedGame final : private TGameScreen, private TClock {
+public:
+    // Shows the game on screen and takes waits and the time of day from clock; now gives the
+    // game's clock in milliseconds, never going back (the steady clock unless given).
+    TRecordedGame(TGameScreen& screen, TClock& clock,
+                  std::function<std::uint64_t()> now = SteadyMs);
+    TRecordedGame(const TRecordedGame&) = delete;
+    TRecordedGame& operator=(const TRecordedGame&) = delete;
+
+    // The game itself: its state and modes, and its start-up steps.
+    TGameplay Play{*this, *this};
+
+    // ---- the window's inputs, as the game takes them (see TGameplay); recorded where they
+    // change a game, ignored while watching ----
+    void FallTick();
+    void Key(TGameKey key);
+    void TypeKey(char key);
+    void Deactivated();
+    void StartNewGameCommand();
+    void PauseCommand();
+    // True when the player wants to leave; the caller then closes and calls Closing.
+    bool ExitCommand();
+    void TopTenCommand();
+    bool PauseForCommand();
+
+    // The program is closing: a game it leaves ends its replay here.
+    void Closing();
+    // Called with the replay of each game that ends while recording.
+    std::function<void(const TReplay&)> OnGameEnd;
+
+    // ---- watching ----
+    // From now on the game is the replay's: its first input sets the game up as the recorded
+    // one began and starts it. Called before the game's start-up (LoadTopTen, InitGame), the
+    // start-up reads no top-ten file: the game takes the replay's table. The replay must be one
+    // DecodeReplay accepts, made under the rules of this game (ReplayFitsRules).
+    void Watch(const TReplay& replay);
+    bool Watching() const { return Replay.has_value(); }
+    // The time on the replay's clock of the next input, or nothing once every one is played.
+    std::optional<std::uint32_t> NextDue() const;
+    // Hands the game every input due at time t of the replay's clock, in order.
+    void PlayUntil(std::uint32_t t);
+    // Set when the replay does not fit the game it is played into (a seed or a bonus choice the
+    // game does not ask for where the replay has it): the watched game is not the recorded one.
+    const std::string& Mismatch() const { return MismatchText; }
+    // While watching, called when the game asks for the bonus kind, with the recorded choice
+    // and how long (ms) the player took over it, so that the window can show it; the game
+    // waits for it to return.
+    std::function<void(int kind, std::uint32_t ms)> ShowBonusChoice;
+
+    // The rules of this game, as a replay holds them.
+    static TReplayRules Rules();
+    static std::uint64_t SteadyMs();
+
+private:
+    // ---- recording ----
+    void Begin(const TReplay& start, std::uint64_t at);
+    void Record(TReplayInput input, std::uint32_t value = 0);
+    void EndIfOver();
+    void End(TReplayEnd how, const TGame& result);
+    TReplay StartOf() const;
+    std::uint32_t GameTime() const;
+
+    // ---- watching ----
+    void Apply(const TReplayRecord& r);
+    const TReplayRecord* TakeNext(TReplayInput input);
+
+    // ---- the game's screen and clock, forwarded ----
+    void ShowGlass() override { Screen.ShowGlass(); }
+    void ShowPiece() override { Screen.ShowPiece(); }
+    void ShowNextKinds() override { Screen.ShowNextKinds(); }
+    void HideNextKinds() override { Screen.HideNextKinds(); }
+    void ShowFaded(int col, int row) override { Screen.ShowFaded(col, row); }
+    void Wait(int ms) override { Screen.Wait(ms); }
+    void ShowPaused() override { Screen.ShowPaused(); }
+    void ShowGameOver() override { Screen.ShowGameOver(); }
+    void ShowStatus() override { Screen.ShowStatus(); }
+    void ShowTallies() override { Screen.ShowTallies(); }
+    void RepaintAll() override { Screen.RepaintAll(); }
+    void AskForName() override { Screen.AskForName(); }
+    void ShowNameLonger() override { Screen.ShowNameLonger(); }
+    void ShowNameShorter() override { Screen.ShowNameShorter(); }
+    void ShowList() override { Screen.ShowList(); }
+    void PlayTune(const std::string& fileName, bool interrupt) override {
+        Screen.PlayTune(fileName, interrupt);
+    }
+    int ChooseBonusKind() override;
+    bool Ask(const std::string& question) override;
+    void StartFall(int intervalMs) override;
+    void StopFall() override;
+    void LoadTopTen(TTopTenTable& table) override;
+    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+    void Sleep(int ms) override { Clock.Sleep(ms); }
+    std::uint32_t TimeOfDayMs() override;
+
+    TGameScreen& Screen;
+    TClock& Clock;
+    std::function<std::uint64_t()> Now;
+
+    // The replay being recorded, and when its game began on the steady clock.
+    std::optional<TReplay> Recording;
+    std::uint64_t StartedAt = 0;
+    // The last answer to a question of the game.
+    bool Answer = false;
+
+    // The replay being watched, the next of its records, and whether one is being played
+    // (only then do the game's seeds and bonus choices come from it).
+    std::optional<TReplay> Replay;
+    std::size_t Next = 0;
+    bool Applying = false;
+    std::string MismatchText;
+};
+
+// Empty when the replay was made under the rules of this game; else what differs.
+std::string ReplayFitsRules(const TReplay& replay);

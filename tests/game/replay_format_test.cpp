@@ -1,0 +1,256 @@
+// The replay file format: what is written reads back the same, version 1's bytes are what
+// docs/replay-format.md says, and every kind of bad file is refused with a message saying what
+// is wrong, without reading outside the bytes given.
+#include "game/replay.h"
+#include "tests/support/temp_folder.h"
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+TReplayRecord Rec(std::uint32_t t, TReplayInput input, std::uint32_t value = 0) {
+    return {t, input, value};
+}
+
+// A replay with every input and a long quiet stretch on its clock.
+TReplay Sample() {
+    TReplay r;
+    r.Rules = {7, 19, 8, 10, 700};
+    r.StartedAt = 1797436800; // 2026-12-16
+    r.FirstKinds = {3, 5, 8};
+    r.DropBonus = 16;
+    r.TopTen[0] = {"Ann", 2000};
+    r.TopTen[1] = {std::string(24, 'x'), 1500};
+    for (std::size_t i = 2; i < 10; ++i)
+        r.TopTen[i] = {"No Name", 0};
+    r.Records = {
+        Rec(0, TReplayInput::Start),
+        Rec(0, TReplayInput::Seed, 0xdeadbeef),
+        Rec(350, TReplayInput::Key, rkRotate),
+        Rec(351, TReplayInput::Key, rkLeft),
+        Rec(700, TReplayInput::Tick),
+        Rec(700, TReplayInput::Key, rkRight),
+        Rec(1000, TReplayInput::Pause, rpFocusLost),
+        Rec(5000, TReplayInput::Continue, rcCommand),
+        Rec(5001, TReplayInput::Pause, rpTopTen),
+        Rec(5002, TReplayInput::Continue, rcAnswer),
+        Rec(6000, TReplayInput::Key, rkDrop),
+        Rec(6000, TReplayInput::Bonus, 4),
+        Rec(6000, TReplayInput::Bonus, 0),
+        Rec(300006000, TReplayInput::Tick),
+        Rec(0xffffffff, TReplayInput::Pause, rpOther),
+    };
+    r.End = TReplayEnd::GameOver;
+    r.Score = 1234;
+    r.Level = 3;
+    r.Place = 2;
+    return r;
+}
+
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+
+// The bytes with their length and checksum made right again, so that a test reaches what lies
+// behind them.
+Bytes Resealed(Bytes b) {
+    PutU32(b, 10, std::uint32_t(b.size()));
+    PutU32(b, b.size() - 4, Crc32(b.data(), b.size() - 4));
+    return b;
+}
+
+// The EReplayError's text for the bytes, "" when they are read.
+std::string ErrorOf(const Bytes& b) {
+    try {
+        DecodeReplay(b.data(), b.size());
+    } catch (const EReplayError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
+    const TReplay r = Sample();
+    const Bytes b = EncodeReplay(r);
+    EXPECT_EQ(DecodeReplay(b.data(), b.size()), r);
+}
+
+TEST(ReplayFormat, ChecksumIsTheCommonCrc32) {
+    const char* check = "123456789";
+    EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(check), 9), 0xcbf43926u);
+}
+
+// Version 1 byte by byte, as the format's description lays it out: a file of this version must
+// keep reading in every later program.
+TEST(ReplayFormat, VersionOneBytesAreAsDocumented) {
+    TReplay r;
+    r.Rules = {7, 19, 8, 10, 700};
+    r.StartedAt = 0x0102030405060708;
+    r.FirstKinds = {1, 2, 8};
+    r.DropBonus = -1;
+    r.TopTen[0] = {"Ann", 300};
+    r.Records = {Rec(0, TReplayInput::Start), Rec(0, TReplayInput::Seed, 0x01020304),
+                 Rec(200, TReplayInput::Key, rkDrop), Rec(200, TReplayInput::Tick),
+                 Rec(16584, TReplayInput::Bonus, 7)};
+    r.End = TReplayEnd::BrokenOff;
+    r.Score = 258;
+    r.Level = 1;
+    r.Place = 11;
+
+    // clang-format off
+    Bytes want = {'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 1, 0, 0, 0, 0, 0, // length below
+                  7, 19, 8, 10, 0xbc, 0x02,                               // rules
+                  8, 7, 6, 5, 4, 3, 2, 1,                                 // start time
+                  1, 2, 8,                                                // first piece
+                  0xff, 0xff, 0xff, 0xff,                                 // drop bonus
+                  3, 'A', 'n', 'n', 0x2c, 0x01, 0, 0};                    // best result
+    for (int i = 1; i < 10; ++i)
+        want.insert(want.end(), {0, 0, 0, 0, 0});                         // nameless, score 0
+    want.insert(want.end(), {5, 0, 0, 0,                                  // records
+                             0, 1,                                        // start
+                             0, 7, 4, 3, 2, 1,                            // seed
+                             0xc8, 0x01, 2, 4,                            // drop key after 200 ms
+                             0, 3,                                        // tick
+                             0x80, 0x80, 0x01, 6, 7,         // bonus kind 7 after 16384 ms more
+                             2, 0x02, 0x01, 0, 0, 1, 0, 0, 0, 11,         // result
+                             0, 0, 0, 0});                                // checksum below
+    // clang-format on
+    PutU32(want, 10, std::uint32_t(want.size()));
+    want = Resealed(want);
+    EXPECT_EQ(EncodeReplay(r), want);
+    EXPECT_EQ(DecodeReplay(want.data(), want.size()), r);
+}
+
+namespace {
+
+// A short game whose bytes lie where the checks below change them: nameless top ten, every
+// record one byte of time.
+TReplay Small() {
+    TReplay r;
+    r.Rules = {7, 19, 8, 10, 700};
+    r.FirstKinds = {1, 1, 1};
+    r.Records = {Rec(0, TReplayInput::Start), Rec(1, TReplayInput::Key, rkRotate),
+                 Rec(2, TReplayInput::Bonus, 3)};
+    r.Score = 6;
+    r.Level = 1;
+    return r;
+}
+
+} // namespace
+
+TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
+    const Bytes good = EncodeReplay(Small());
+    // Where Small's parts lie.
+    constexpr std::size_t firstKinds = 28, topTen = 35, count = 85, records = 89, result = 97;
+    ASSERT_EQ(good.size(), result + 10 + 4u);
+    auto with = [&](std::size_t at, std::uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    auto resealedWith = [&](std::size_t at, std::uint8_t value) {
+        return Resealed(with(at, value));
+    };
+    Bytes longer = good;
+    longer.push_back(0);
+    // The key's time of 1 ms written in two bytes, as 0x81 0x00.
+    Bytes longTime = good;
+    longTime[records + 2] = 0x81;
+    longTime.insert(longTime.begin() + records + 3, 0);
+    const std::string top10(360, '\0');
+
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string says;
+    } cases[] = {
+        {"nothing", {}, "it is not a Gemstack replay"},
+        {"a text", {'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'}, "it is not a Gemstack replay"},
+        {"a top-ten file", Bytes(top10.begin(), top10.end()), "it is not a Gemstack replay"},
+        {"a newer version", with(8, 2),
+         "it is a replay of version 2, newer than this program knows (it reads version 1 and "
+         "older); a newer Gemstack replays it"},
+        {"version 0", with(8, 0), "it is damaged: it gives its version as 0"},
+        {"the magic alone", Bytes(good.begin(), good.begin() + 9),
+         "it is damaged: it ends in the middle of its version"},
+        {"a cut file", Bytes(good.begin(), good.end() - 7),
+         "it is cut short: it has " + std::to_string(good.size() - 7) + " of its " +
+             std::to_string(good.size()) + " bytes"},
+        {"a byte too many", longer, "it is damaged: 1 byte follows its end"},
+        {"a length of nothing", with(10, 3), "it is damaged: it gives its length as "},
+        {"a changed byte", with(40, good[40] ^ 0x10),
+         "it is damaged: its contents do not match its checksum"},
+        {"a first stone of no kind", resealedWith(firstKinds, 0),
+         "a first piece with a stone of kind 0"},
+        {"a name too long", resealedWith(topTen, 25), "a name of 25 characters in its top ten"},
+        {"more records than room", resealedWith(count + 1, 1),
+         "records, more than it has room for"},
+        {"fewer records than there are", resealedWith(count, 2),
+         "3 bytes lie between its result and its checksum"},
+        {"no start first", resealedWith(records + 1, 3),
+         "a game that does not begin with its start"},
+        {"an unknown input", resealedWith(records + 1, 9), "an input numbered 9 in record 1"},
+        {"a key no game has", resealedWith(records + 4, 5), "a key of 5 in record 2"},
+        {"a bonus kind no game has", resealedWith(records + 7, 9), "a bonus of 9 in record 3"},
+        {"a time not written shortest", Resealed(longTime),
+         "it is damaged: a number badly written in the records"},
+        {"an ending no game has", resealedWith(result, 4), "an ending numbered 4"},
+        {"a level no game reaches", resealedWith(result + 5, 12), "a final level of 12"},
+        {"no place", resealedWith(result + 9, 0), "a final place of 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = ErrorOf(c.bytes);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Whatever is cut off or changed, the reader refuses: cut files at every length, and every bit
+// of every byte flipped, which the checksum catches.
+TEST(ReplayFormat, EveryCutAndEveryFlippedBitIsRefused) {
+    const Bytes good = EncodeReplay(Sample());
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        // A copy of exactly n bytes, so that the sanitizer sees any read beyond them.
+        const Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+        EXPECT_NE(ErrorOf(cut), "") << n << " bytes";
+    }
+    for (std::size_t i = 0; i < good.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes b = good;
+            b[i] ^= std::uint8_t(1 << bit);
+            EXPECT_NE(ErrorOf(b), "") << "byte " << i << " bit " << bit;
+        }
+}
+
+TEST(ReplayFormat, WritesOnlyWhatItWouldRead) {
+    TReplay r = Sample();
+    std::swap(r.Records[3], r.Records[4]);
+    EXPECT_THROW(EncodeReplay(r), EReplayError);
+    r = Sample();
+    r.Records.clear();
+    EXPECT_THROW(EncodeReplay(r), EReplayError);
+}
+
+TEST(ReplayFormat, ReadsFilesAndSaysWhyOneCannotBeRead) {
+    TTempFolder dir("replay");
+    const Bytes good = EncodeReplay(Sample());
+    {
+        std::ofstream out(dir / "a.replay", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    }
+    EXPECT_EQ(ReadReplayFile((dir / "a.replay").string()), Sample());
+    try {
+        ReadReplayFile((dir / "none.replay").string());
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_THROW(ReadReplayFile(dir.String()), EInOutError); // a folder
+}
