@@ -7,6 +7,10 @@ TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemsta
     IsMainForm = true;
     mover.OnTimer = [this] { moverTimer(); };
     mouseChecker.OnTimer = [this] { mouseCheckerTimer(); };
+    TopTenKeeper.OnDone = [this](TTopTenWait what, int) { TopTenWaitDone(what); };
+    TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
+        TopTenWaitFailed(what, error);
+    };
     glassImg.BkColor = RGB(128, 128, 128);
     AddBevel(kNextMoveFrame);
 }

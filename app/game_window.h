@@ -20,6 +20,7 @@
 #include "platform/imagelist.h"
 #include "platform/timer.h"
 #include "topten/topten_file.h"
+#include "topten/topten_keeper.h"
 #include "topten/topten_screen.h"
 #include "ui/bitmap_font.h"
 #include "ui/charset.h"
@@ -61,8 +62,11 @@ public:
     void LevelUp();
     // ---- the top ten's file and the name entry's keys (topten.cpp) ----
     void LoadTopTen();
-    void SaveTopTen();
+    bool SaveTopTen();
     void FormKeyPress(char key) override;
+    void ResultStored();
+    void TopTenWaitDone(TTopTenWait what);
+    void TopTenWaitFailed(TTopTenWait what, const std::string& error);
     // ---- the commands of the buttons and the toolbar (commands.cpp) ----
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
@@ -98,6 +102,7 @@ public:
     TPanels Panels{*this, FieldBitmap, glassImg, pointImg, Font, LightFont};
     TControls Controls{*this, FieldBitmap, btnImg, menus};
     TTopTenScreen TopTenScreen{*this, FieldBitmap, Font};
+    TTopTenKeeper TopTenKeeper{TopTen, kTopTenFile};
     TTunes Tunes{this, Game.SoundOn};
     TBonus BonusWindow{glassImg, *this};
     Tintroduc Intro{Tunes, *this};

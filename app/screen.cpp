@@ -35,9 +35,10 @@ void TGameWindow::DrawStatus() {
 
 void TGameWindow::ShowTopTen() {
     GlassView.DrawGlass();
-    TopTenScreen.ShowTopTen(TopTen, GlassView.GlassRect(), Game.Paused, Game.Playing);
+    TopTenScreen.ShowTopTen(TopTen, GlassView.GlassRect(), Game.Paused, Game.Playing,
+                            TopTenKeeper.Waiting() == twLoad);
 }
 
 void TGameWindow::ShowNameEntry() {
-    TopTenScreen.ShowNameEntry(Game.PlayerName, Game.Place);
+    TopTenScreen.ShowNameEntry(Game.PlayerName, Game.Place, TopTenKeeper.Waiting() == twStore);
 }

@@ -2,6 +2,7 @@
 #include "base/exceptions.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "topten/topten_file.h"
+#include <cstdio>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TTopTenTable again{};
     LoadTopTenFile(again, path);
     if (std::memcmp(&table[1], &again[1], 10 * sizeof(TTopTenEntry)) != 0)
-        __builtin_trap(); // what was stored reads back the same
+        __builtin_trap();                     // what was stored reads back the same
+    std::remove((path + ".damaged").c_str()); // a short input's bytes, kept by the first load
     return 0;
 }
