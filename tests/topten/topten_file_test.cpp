@@ -699,6 +699,28 @@ TEST_F(TopTenFileAsPlayer, WritableFileInAFolderThatCannotBeWrittenIsRewrittenIn
         }
 }
 
+// Where no copy of a short file can be kept, the load leaves the file as it is; the table keeps
+// its whole records all the same, and the next store writes them with the result.
+TEST_F(TopTenFileAsPlayer, ShortFileWhoseBytesCannotBeKeptIsLeftAsItIs) {
+    const Bytes full = TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+    const Bytes cut(full.begin(), full.begin() + 100);
+    WriteFile(cut);
+    ASSERT_EQ(::chown(Path.c_str(), Player.Uid, Player.Gid), 0);
+    const std::string result = RunAs(Player, [&]() -> std::string {
+        TTopTenTable table{};
+        LoadTopTenFile(table, Path);
+        if (Names(table)[1] != "Second" || Names(table)[2] != "No Name")
+            return "the whole records were not kept";
+        if (FileBytes() != cut)
+            return "the file was rewritten without a copy of its bytes";
+        if (StoreTopTenResult(table, Path, "New", 95) != 2)
+            return "wrong place";
+        return FileBytes() == TableBytes(table) ? "" : "the store did not write the table";
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
+}
+
 TEST_F(TopTenFileAsPlayer, MissingFileInAFolderThatCannotBeWrittenNamesTheFolder) {
     Table[1].SetName("Alice");
     Table[1].Score = 900;
