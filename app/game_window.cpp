@@ -11,10 +11,6 @@ TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemsta
     TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
         TopTenWaitFailed(what, error);
     };
-    TopTenKeeper.OnDone = [this](TTopTenWait what, int) { TopTenWaitDone(what); };
-    TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
-        TopTenWaitFailed(what, error);
-    };
     glassImg.BkColor = RGB(128, 128, 128);
     AddBevel(kNextMoveFrame);
 }
@@ -41,9 +37,9 @@ void TGameWindow::FormCreate() {
     RegisterGameCursors();
     SetCursor(crCoolArrow);
     // 9. The top ten (a file that can be neither read nor created is reported, and the game goes
-    // on with the default table in memory; a file another program holds follows when it frees), the
-    // pen of the name's underline, the game defaults and the first kinds, no control lit; 10. the
-    // first kinds again.
+    // on with the default table in memory, as it does until a file another program holds is
+    // free), the pen of the name's underline, the game defaults and the first kinds, no control
+    // lit; 10. the first kinds again.
     try {
         Play.LoadTopTen();
     } catch (const std::exception& e) {
