@@ -7,6 +7,10 @@ TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemsta
     IsMainForm = true;
     mover.OnTimer = [this] { moverTimer(); };
     mouseChecker.OnTimer = [this] { mouseCheckerTimer(); };
+    TopTenKeeper.OnDone = [this](TTopTenWait what, int) { TopTenWaitDone(what); };
+    TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
+        TopTenWaitFailed(what, error);
+    };
     glassImg.BkColor = RGB(128, 128, 128);
     AddBevel(kNextMoveFrame);
 }
@@ -33,8 +37,9 @@ void TGameWindow::FormCreate() {
     RegisterGameCursors();
     SetCursor(crCoolArrow);
     // 9. The top ten (a file that can be neither read nor created is reported, and the game goes
-    // on with the default table in memory), the pen of the name's underline, the game defaults
-    // and the first kinds, no control lit; 10. the first kinds again.
+    // on with the default table in memory, as it does until a file another program holds is
+    // free), the pen of the name's underline, the game defaults and the first kinds, no control
+    // lit; 10. the first kinds again.
     try {
         Play.LoadTopTen();
     } catch (const std::exception& e) {
@@ -77,6 +82,7 @@ void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
 }
 
 void TGameWindow::FormClose() {
+    StoreWaitingResult();
     // A game left running ends here; its replay is kept like any other.
     Recorded.Closing();
     Tunes.StopForClose();

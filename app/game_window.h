@@ -21,6 +21,7 @@
 #include "platform/form.h"
 #include "platform/imagelist.h"
 #include "platform/timer.h"
+#include "topten/topten_keeper.h"
 #include "topten/topten_screen.h"
 #include "ui/bitmap_font.h"
 #include "ui/charset.h"
@@ -95,6 +96,10 @@ public:
     TPanels Panels{*this, FieldBitmap, glassImg, pointImg, Font, LightFont};
     TControls Controls{*this, FieldBitmap, btnImg, menus};
     TTopTenScreen TopTenScreen{*this, FieldBitmap, Font};
+    // The top-ten file's load and store, tried again on a timer while another program holds the
+    // file; what went in comes to the game from KeptTopTen.
+    TTopTenTable KeptTopTen = DefaultTopTen();
+    TTopTenKeeper TopTenKeeper{KeptTopTen, kTopTenFile};
     TTunes Tunes{this, Play.Game().SoundOn};
     TBonus BonusWindow{glassImg, *this};
     Tintroduc Intro{Tunes, *this};
@@ -126,12 +131,18 @@ private:
     void AskForName() override;
     void ShowNameLonger() override;
     void ShowNameShorter() override;
+    void ShowStoreWaiting() override;
     void ShowList() override;
     int ChooseBonusKind() override;
     bool Ask(const std::string& question) override;
     void PlayTune(const std::string& fileName, bool interrupt) override;
     void StartFall(int intervalMs) override;
     void StopFall() override;
-    void LoadTopTen(TTopTenTable& table) override;
-    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+    bool LoadTopTen(TTopTenTable& table) override;
+    bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+    // ---- the keeper's reports, handed to the game (topten.cpp) ----
+    void TopTenWaitDone(TTopTenWait what);
+    void TopTenWaitFailed(TTopTenWait what, const std::string& error);
+    // At the end: a result that still waits for the file gets a last, bounded try.
+    void StoreWaitingResult();
 };

@@ -74,7 +74,8 @@ void TGameWindow::RepaintAll() {
 }
 
 void TGameWindow::AskForName() {
-    TopTenScreen.ShowNameEntry(Play.Game().PlayerName, Play.Game().Place);
+    TopTenScreen.ShowNameEntry(Play.Game().PlayerName, Play.Game().Place,
+                               Play.Mode() == TMode::NameWaits);
 }
 
 void TGameWindow::ShowNameLonger() {
@@ -85,10 +86,14 @@ void TGameWindow::ShowNameShorter() {
     TopTenScreen.EraseLastLetter(Play.Game().PlayerName);
 }
 
+void TGameWindow::ShowStoreWaiting() {
+    TopTenScreen.ShowStoreWaiting();
+}
+
 void TGameWindow::ShowList() {
     GlassView.DrawGlass();
     TopTenScreen.ShowTopTen(Play.TopTen(), GlassView.GlassRect(), Play.Game().Paused,
-                            Play.Game().Playing);
+                            Play.Game().Playing, Play.TopTenWaits());
 }
 
 int TGameWindow::ChooseBonusKind() {

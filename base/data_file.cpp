@@ -8,9 +8,15 @@
 int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
     // Without O_NONBLOCK opening a named pipe waits for a writer that never comes.
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode_t(mode));
-    if (fd < 0)
-        return -1;
     struct stat st {};
+    if (fd < 0) {
+        // A socket cannot be opened at all ("No such device or address"): say what it is.
+        const int err = errno;
+        errno = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)
+                    ? kNotRegularFile
+                    : err;
+        return -1;
+    }
     int err = 0;
     if (::fstat(fd, &st) != 0)
         err = errno;

@@ -42,6 +42,8 @@ public:
     // The typed name again after a letter was added, or after its last letter was taken away.
     virtual void ShowNameLonger() = 0;
     virtual void ShowNameShorter() = 0;
+    // The line under the name entry that says its result waits for the file.
+    virtual void ShowStoreWaiting() = 0;
     // The list over the emptied glass, with the prompt of the mode under it.
     virtual void ShowList() = 0;
 
@@ -55,10 +57,14 @@ public:
     // The fall timer: its ticks come, one each intervalMs, to TGameplay::FallTick, until stopped.
     virtual void StartFall(int intervalMs) = 0;
     virtual void StopFall() = 0;
-    // Fills the table from the top-ten file; throws, leaving it alone, when the file can be
-    // neither read nor created.
-    virtual void LoadTopTen(TTopTenTable& table) = 0;
-    // Stores the result in the file and leaves in table what the file then holds; throws
-    // EInOutError, changing neither, when it cannot.
-    virtual void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) = 0;
+    // Fills the table from the top-ten file (true); throws, leaving it alone, when the file can
+    // be neither read nor created. False, leaving it alone, when another program holds the file:
+    // the load then waits for it without blocking, and its end comes to TGameplay::TopTenLoaded
+    // or TGameplay::LoadFailed.
+    virtual bool LoadTopTen(TTopTenTable& table) = 0;
+    // Stores the result in the file and leaves in table what the file then holds (true); throws
+    // EInOutError, changing neither, when it cannot. False, changing neither, when another
+    // program holds the file: the store then waits for it without blocking, and its end comes to
+    // TGameplay::ResultStored or TGameplay::StoreFailed.
+    virtual bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) = 0;
 };

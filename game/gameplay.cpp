@@ -11,6 +11,8 @@ constexpr int kShowEmptiedMs = 100;
 constexpr std::uint8_t kNoPlace = 11;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
+constexpr const char* kNotStored = ".\nYour result is not stored. Press Enter to try again, or "
+                                   "Start new game to play on without storing it";
 } // namespace
 
 const char* ModeName(TMode mode) {
@@ -25,6 +27,8 @@ const char* ModeName(TMode mode) {
         return "bonus";
     case TMode::NameEntry:
         return "name entry";
+    case TMode::NameWaits:
+        return "name waits";
     case TMode::ListShown:
         return "list shown";
     case TMode::GameOver:
@@ -45,10 +49,10 @@ void TGameplay::SetMode(TMode mode, TMode underList) {
     g.Playing = game == TMode::Running || game == TMode::Paused || game == TMode::Bonus;
     g.Paused = game == TMode::Paused;
     g.BonusActive = game == TMode::Bonus;
-    g.EnteringName = mode == TMode::NameEntry;
+    g.EnteringName = mode == TMode::NameEntry || mode == TMode::NameWaits;
     g.TopTenShown = mode == TMode::ListShown;
     g.OopsShown = game == TMode::GameOver;
-    if (mode != TMode::NameEntry)
+    if (!g.EnteringName)
         g.SaveFailed = 0;
 }
 
@@ -59,7 +63,7 @@ bool TGameplay::InGame() const {
 // ---- start-up ----
 
 void TGameplay::LoadTopTen() {
-    Screen.LoadTopTen(Table);
+    LoadWaits = !Screen.LoadTopTen(Table);
 }
 
 void TGameplay::InitGame() {
@@ -275,25 +279,76 @@ void TGameplay::TypeKey(char key) {
             return;
         // The result goes into the file as it is now, at its place there; the table then holds
         // what the file holds, which is the list shown.
+        bool stored = false;
         try {
-            Screen.SaveTopTen(Table, name, S.Game.Score);
+            stored = Screen.SaveTopTen(Table, name, S.Game.Score);
         } catch (const EInOutError& e) {
             S.Game.SaveFailed = 1;
-            throw EInOutError(std::string(e.what()) +
-                              ".\nYour result is not stored. Press Enter to try again, or "
-                              "Start new game to play on without storing it");
+            throw EInOutError(e.what() + std::string(kNotStored));
         }
-        SetMode(TMode::ListShown, TMode::Idle);
-        Screen.PlayTune("top.mp3", true);
-        Screen.ShowList();
-        // A new best result shows in the status panel at once, as a repaint would show it.
-        Screen.ShowStatus();
+        // A store brings the file's table, in place of a load that waited.
+        LoadWaits = false;
+        if (stored) {
+            ShowStoredResult();
+        } else {
+            // The result has its name now: the keys wait with it.
+            S.Game.SaveFailed = 0;
+            SetMode(TMode::NameWaits);
+            Screen.ShowStoreWaiting();
+        }
     }
+}
+
+void TGameplay::ShowStoredResult() {
+    SetMode(TMode::ListShown, TMode::Idle);
+    Screen.PlayTune("top.mp3", true);
+    Screen.ShowList();
+    // A new best result shows in the status panel at once, as a repaint would show it.
+    Screen.ShowStatus();
 }
 
 void TGameplay::Deactivated() {
     if (CurrentMode == TMode::Running)
         SetPaused(true);
+}
+
+// ---- the top-ten file, after a wait ----
+
+void TGameplay::ResultStored(const TTopTenTable& table) {
+    if (CurrentMode != TMode::NameWaits)
+        return;
+    Table = table;
+    ShowStoredResult();
+}
+
+void TGameplay::StoreFailed(const std::string& error) {
+    if (CurrentMode != TMode::NameWaits)
+        return;
+    SetMode(TMode::NameEntry);
+    S.Game.SaveFailed = 1;
+    Screen.RepaintAll(); // the entry without its waiting line
+    throw EInOutError(error + kNotStored);
+}
+
+void TGameplay::TopTenLoaded(const TTopTenTable& table) {
+    if (!LoadWaits)
+        return;
+    LoadWaits = false;
+    Table = table;
+    Screen.ShowStatus();
+    if (CurrentMode == TMode::ListShown)
+        Screen.ShowList();
+}
+
+void TGameplay::LoadFailed(const std::string& error) {
+    if (!LoadWaits)
+        return;
+    LoadWaits = false;
+    if (CurrentMode == TMode::ListShown) {
+        SetMode(UnderList); // no list is shown, so the next press tries again
+        Screen.RepaintAll();
+    }
+    throw EInOutError(error);
 }
 
 // ---- the commands ----
@@ -309,6 +364,8 @@ void TGameplay::StartNewGameCommand() {
     switch (CurrentMode) {
     case TMode::Bonus:
         return; // inside a resolution: the bonus window has the player
+    case TMode::NameWaits:
+        return; // the result goes in by itself, or the player is told it did not
     case TMode::NameEntry:
         // After a failed store the box has told the player that this drops the result.
         if (!S.Game.SaveFailed)

@@ -23,6 +23,7 @@ enum class TMode : std::uint8_t {
     Paused,    // the game waits under the pause message
     Bonus,     // running, with the bonus window open or its stones vanishing
     NameEntry, // after a game that earned a place: the name is typed
+    NameWaits, // the name entered, its result waits for another program to free the file
     ListShown, // the top-ten list over the glass, over no game or a paused one
     GameOver,  // no game: "Ooops.. Game over." and the start prompt
 };
@@ -45,10 +46,14 @@ public:
     const TTopTenTable& TopTen() const { return Table; }
     // The fall timer's interval in ms.
     int FallInterval() const { return Interval; }
+    // A load of the table waits for another program to free the file; the table shown until it
+    // goes in is the one before.
+    bool TopTenWaits() const { return LoadWaits; }
 
     // ---- start-up ----
     // Reads the top-ten file through the screen; throws as TGameScreen::LoadTopTen does,
-    // leaving the default table.
+    // leaving the default table. When the file is held by another program the table stays as
+    // it is until TopTenLoaded brings the file's.
     void LoadTopTen();
     // The game defaults and the first kinds, drawn but not shown (the design's InitGame from
     // step 3, and its NextPiece).
@@ -76,10 +81,24 @@ public:
     // A game key released; nothing during a bonus.
     void Key(TGameKey key);
     // A character typed (the design's FormKeyPress): the name entry's letters, Backspace (8) and
-    // Enter (13). A failed store throws EInOutError telling the player what they can do.
+    // Enter (13). A failed store throws EInOutError telling the player what they can do. A store
+    // that waits for the file leaves the entry waiting (NameWaits), its keys ignored, until
+    // ResultStored or StoreFailed.
     void TypeKey(char key);
     // The window or the program lost the activation: a running game pauses, without a tune.
     void Deactivated();
+
+    // ---- the top-ten file, when it went in after a wait ----
+    // The waiting result is stored; table is what the file then holds. The list shows, as after
+    // a store at once.
+    void ResultStored(const TTopTenTable& table);
+    // The waiting result could not be stored (the file stayed held past the bound, or failed
+    // otherwise): the entry takes keys again and throws EInOutError as a failed Enter does.
+    void StoreFailed(const std::string& error);
+    // The waiting load went in: the best result and a shown list follow the file.
+    void TopTenLoaded(const TTopTenTable& table);
+    // The waiting load failed: a list shown for it goes, and it throws EInOutError(error).
+    void LoadFailed(const std::string& error);
 
     // ---- the commands of the buttons and the toolbar ----
     // "Start new game": in a game, asks whether to break it (pausing a running game while it
@@ -112,6 +131,7 @@ private:
     bool InGame() const; // a game runs, paused or not, the list perhaps over it
     void ClearGlass();
     void ShowTopTen();
+    void ShowStoredResult();
 
     TGameScreen& Screen;
     TClock& Clock;
@@ -121,4 +141,5 @@ private:
     int Interval;
     TMode CurrentMode = TMode::Idle;
     TMode UnderList = TMode::Idle;
+    bool LoadWaits = false;
 };

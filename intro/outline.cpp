@@ -11,6 +11,31 @@ struct TFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// How much of a bad line a message shows.
+constexpr std::size_t kShownLineLength = 20;
+
+// A line as a message may show it: printable characters as they are, every other byte as \xNN,
+// and no more than kShownLineLength characters of the line, "..." marking a cut.
+std::string ShownLine(const std::string& line) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (i == kShownLineLength)
+            return out + "...";
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\')
+            out += char(c);
+        else
+            out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+    }
+    return out;
+}
+
+[[noreturn]] void BadLine(const std::string& line, const std::string& path) {
+    throw EConvertError("'0" + ShownLine(line) + "' is not a valid integer value in \"" + path +
+                        "\"");
+}
+
 // "0" + line as a decimal integer; digits only.
 int LineValue(std::string line, const std::string& path) {
     if (!line.empty() && line.back() == '\r')
@@ -18,13 +43,11 @@ int LineValue(std::string line, const std::string& path) {
     long long v = 0;
     for (char c : line) {
         if (c < '0' || c > '9' || v > 1000000000)
-            throw EConvertError("'0" + line.substr(0, 40) + "' is not a valid integer value in \"" +
-                                path + "\"");
+            BadLine(line, path);
         v = v * 10 + (c - '0');
     }
     if (v > 2147483647)
-        throw EConvertError("'0" + line.substr(0, 40) + "' is not a valid integer value in \"" +
-                            path + "\"");
+        BadLine(line, path);
     return int(v);
 }
 
@@ -49,7 +72,11 @@ std::vector<TPoint> ReadOutline(const std::string& path) {
         if (int(points.size()) == kMaxOutlinePoints)
             throw EConvertError("The outline \"" + path + "\" has more than " +
                                 std::to_string(kMaxOutlinePoints) + " points");
+        const bool empty = atEnd(); // only an empty file reads its one point past the end
         const int x = readLine();
+        if (!empty && atEnd())
+            throw EConvertError("The outline \"" + path +
+                                "\" has an odd count of numbers: its last X has no Y");
         const int y = readLine();
         points.push_back({x, y});
     } while (!atEnd());

@@ -19,12 +19,17 @@
 
 std::function<void(TSaveStep step)> TopTenSaveFault;
 int TopTenLockWaitMs = 5000;
+TTopTenSyncCalls TopTenSyncCalls;
 
 namespace {
 
 constexpr std::size_t kFileSize = 10 * sizeof(TTopTenEntry);
 // Temporary files of a save are named after the file: "top10.gx" + kTempMark + six characters.
 constexpr const char* kTempMark = ".saving-";
+// A damaged file is kept as "top10.gx" + kDamagedMark, with "-2", "-3", ... after it when that
+// name is taken.
+constexpr const char* kDamagedMark = ".damaged";
+constexpr int kMaxDamagedCopies = 100;
 
 std::string IoText(int err, const std::string& path) {
     std::string reason;
@@ -38,6 +43,7 @@ std::string IoText(int err, const std::string& path) {
         reason = "Access denied";
         break;
     case ENOSPC:
+    case EDQUOT:
         reason = "Disk full";
         break;
     case EWOULDBLOCK:
@@ -91,11 +97,10 @@ struct TLockedFile {
     }
 };
 
-// Waits for the exclusive lock. 0, or EWOULDBLOCK when another program keeps it too long. A
-// file system without locks is used without them.
-int Lock(int fd) {
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(TopTenLockWaitMs);
+// Waits for the exclusive lock up to waitMs. 0, or EWOULDBLOCK when another program keeps it
+// longer. A file system without locks is used without them.
+int Lock(int fd, int waitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
@@ -111,13 +116,13 @@ int Lock(int fd) {
 
 // Opens and locks the file the path names. Another copy of the game may have renamed a new file
 // over it while we waited: the lock is only good on the file the path still names. 0 or errno.
-int OpenLocked(const std::string& path, int flags, TLockedFile& file) {
+int OpenLocked(const std::string& path, int flags, TLockedFile& file, int waitMs) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.Close();
         file.Fd = OpenRegularFile(path, flags, 0666);
         if (file.Fd < 0)
             return errno;
-        if (const int err = Lock(file.Fd))
+        if (const int err = Lock(file.Fd, waitMs))
             return err;
         if (::fstat(file.Fd, &file.St) != 0)
             return errno;
@@ -148,7 +153,8 @@ ssize_t ReadRecords(int fd, void* into) {
     return ssize_t(got);
 }
 
-void WriteAll(int fd, const void* data, const std::string& path) {
+// Writes the ten records from the start: 0, or errno.
+int WriteRecords(int fd, const void* data) {
     std::size_t done = 0;
     while (done < kFileSize) {
         const ssize_t w =
@@ -156,17 +162,24 @@ void WriteAll(int fd, const void* data, const std::string& path) {
         if (w < 0 && errno == EINTR)
             continue;
         if (w < 0)
-            throw EInOutError(IoText(errno, path));
+            return errno;
         done += std::size_t(w);
     }
+    return 0;
+}
+
+// No block or no inode left for a new file.
+bool NoRoom(int err) {
+    return err == ENOSPC || err == EDQUOT;
 }
 
 // Rewrites the locked file where it stands: the records over the old ones, then the file cut
-// to their length. It never stands shorter than ten records on the way.
+// to their length, then flushed. It never stands shorter than ten records on the way.
 void WriteInPlace(const TLockedFile& file, const void* records, const std::string& path) {
-    WriteAll(file.Fd, records, path);
+    if (const int err = WriteRecords(file.Fd, records))
+        throw EInOutError(IoText(err, path));
     Fault(ssInPlaceWritten);
-    if (::ftruncate(file.Fd, off_t(kFileSize)) != 0 || ::fsync(file.Fd) != 0)
+    if (::ftruncate(file.Fd, off_t(kFileSize)) != 0 || TopTenSyncCalls.Fsync(file.Fd) != 0)
         throw EInOutError(IoText(errno, path));
     Fault(ssInPlaceSynced);
 }
@@ -221,7 +234,7 @@ struct TTempFile {
 void SyncFolder(const std::string& path) {
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        TopTenSyncCalls.Fsync(fd);
         ::close(fd);
     }
 }
@@ -231,36 +244,48 @@ bool RefusedHere(int err) {
 }
 
 // Writes the records to a new file beside the real one and renames it over it. False, with
-// nothing changed, where no such file can be made or given the file's group, or the folder
-// refuses the rename: the caller writes in place then.
+// nothing changed, where no such file can be made (a folder that cannot be written, a disk
+// without a free block or inode) or given the file's group, or the folder refuses the rename:
+// the caller writes in place then, which needs no new block.
 bool WriteReplacement(const TLockedFile& file, const void* records, const std::string& path) {
     const std::string real = RealFile(path);
     RemoveLeftOvers(real);
     TTempFile tmp{real + kTempMark + "XXXXXX"};
     tmp.Fd = ::mkostemp(tmp.Path.data(), O_CLOEXEC);
     if (tmp.Fd < 0) {
-        if (RefusedHere(errno))
+        if (RefusedHere(errno) || NoRoom(errno))
             return false;
         throw EInOutError(IoText(errno, path));
     }
     tmp.Exists = true;
     Fault(ssTempCreated);
-    WriteAll(tmp.Fd, records, path);
+    if (const int err = WriteRecords(tmp.Fd, records)) {
+        if (NoRoom(err))
+            return false;
+        throw EInOutError(IoText(err, path));
+    }
     Fault(ssTempWritten);
     // The file keeps its owner where we may give it, and always its group and mode: in a
     // shared folder the next player of the group must still be able to write it.
     if (::fchown(tmp.Fd, file.St.st_uid, file.St.st_gid) != 0 &&
         ::fchown(tmp.Fd, uid_t(-1), file.St.st_gid) != 0)
         return false;
-    if (::fchmod(tmp.Fd, file.St.st_mode & 07777) != 0 || ::fsync(tmp.Fd) != 0)
+    if (::fchmod(tmp.Fd, file.St.st_mode & 07777) != 0)
         throw EInOutError(IoText(errno, path));
+    // Only a new file that is on disk may replace the old one: renamed before, a power cut
+    // could leave an empty file in its place.
+    if (TopTenSyncCalls.Fsync(tmp.Fd) != 0) {
+        if (NoRoom(errno))
+            return false;
+        throw EInOutError(IoText(errno, path));
+    }
     Fault(ssTempSynced);
     const int fd = tmp.Fd;
     tmp.Fd = -1;
     if (::close(fd) != 0)
         throw EInOutError(IoText(errno, path));
     Fault(ssRenaming);
-    if (std::rename(tmp.Path.c_str(), real.c_str()) != 0) {
+    if (TopTenSyncCalls.Rename(tmp.Path.c_str(), real.c_str()) != 0) {
         if (RefusedHere(errno)) // a sticky folder keeps others' files from being replaced
             return false;
         throw EInOutError(IoText(errno, path));
@@ -270,56 +295,131 @@ bool WriteReplacement(const TLockedFile& file, const void* records, const std::s
     return true;
 }
 
-} // namespace
+// Keeps a damaged file's bytes beside it under a name of its own ("top10.gx.damaged", then
+// "top10.gx.damaged-2", ...), never over an earlier one. False when no copy could be made.
+bool KeepDamaged(const TLockedFile& file, const std::string& path, const void* bytes,
+                 std::size_t size) {
+    const std::string real = RealFile(path);
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const std::string name =
+            real + kDamagedMark + (n == 1 ? std::string() : "-" + std::to_string(n));
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, file.St.st_mode & 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return false;
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t w = ::write(fd, static_cast<const char*>(bytes) + done, size - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break;
+            done += std::size_t(w);
+        }
+        if (done != size || TopTenSyncCalls.Fsync(fd) != 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            return false;
+        }
+        (void)!::fchown(fd, file.St.st_uid, file.St.st_gid);
+        ::close(fd);
+        return true;
+    }
+    return false;
+}
 
-void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
+// A load: false, changing nothing, when the lock stayed with another program for waitMs.
+bool Load(TTopTenTable& table, const std::string& path, int waitMs) {
     TLockedFile file;
-    int err = OpenLocked(path, O_RDWR, file);
-    if (err == EISDIR || err == kNotRegularFile || err == EWOULDBLOCK)
+    int err = OpenLocked(path, O_RDWR, file, waitMs);
+    if (err == EWOULDBLOCK)
+        return false;
+    if (err == EISDIR || err == kNotRegularFile)
         throw EInOutError(IoText(err, path));
     if (err != 0) {
         // Start over with defaults in a file made anew.
-        err = OpenLocked(path, O_RDWR | O_CREAT, file);
+        err = OpenLocked(path, O_RDWR | O_CREAT, file, waitMs);
+        if (err == EWOULDBLOCK)
+            return false;
         if (err != 0)
             throw EInOutError(MissingFileText(err, path));
     }
-    TTopTenTable read = table;
-    if (ReadRecords(file.Fd, &read[1]) == ssize_t(kFileSize)) {
+    TTopTenTable read{};
+    const ssize_t got = ReadRecords(file.Fd, &read[1]);
+    if (got < 0)
+        throw EInOutError(IoText(errno, path)); // what cannot be read is not written over
+    if (got == ssize_t(kFileSize)) {
         ClampNames(read);
         table = read;
-        return;
+        return true;
     }
-    // A file that fails anywhere resets the whole table; the rest of each name field and the
-    // padding are written as the failed read left them.
-    for (int n = 1; n <= 10; ++n) {
-        TTopTenEntry& e = read[n];
-        e.SetName("No Name");
-        e.Score = 0;
-        e.Reserved = 0;
-    }
-    WriteInPlace(file, &read[1], path);
-    table = read;
+    // A short file keeps every whole record; only the places beyond them get the default
+    // entry. The damaged original is kept beside it first; where it cannot be, the file is
+    // left as it is.
+    TTopTenTable mended = DefaultTopTen();
+    const std::size_t whole = std::size_t(got) / sizeof(TTopTenEntry);
+    std::copy(read.begin() + 1, read.begin() + 1 + std::ptrdiff_t(whole), mended.begin() + 1);
+    ClampNames(mended);
+    if (got == 0 || KeepDamaged(file, path, &read[1], std::size_t(got)))
+        WriteInPlace(file, &mended[1], path);
+    table = mended;
+    return true;
 }
 
-int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                      std::int32_t score) {
+// A store: kTopTenBusy, changing nothing, when the lock stayed with another program for waitMs.
+int Store(TTopTenTable& table, const std::string& path, const std::string& name, std::int32_t score,
+          int waitMs) {
     TLockedFile file;
-    if (const int err = OpenLocked(path, O_RDWR, file))
+    if (const int err = OpenLocked(path, O_RDWR, file, waitMs)) {
+        if (err == EWOULDBLOCK)
+            return kTopTenBusy;
         throw EInOutError(MissingFileText(err, path));
+    }
     Fault(ssLocked);
     // The file as it is now: another copy of the game may have stored a result since we read it.
     TTopTenTable now = table;
     const ssize_t got = ReadRecords(file.Fd, &now[1]);
     if (got < 0)
         throw EInOutError(IoText(errno, path));
-    if (got == ssize_t(kFileSize))
+    if (got == ssize_t(kFileSize)) {
         ClampNames(now);
-    else
-        now = table; // a damaged file: what we read from it before is all there is
+    } else {
+        // A damaged file: what we read from it before is all there is. Its bytes are kept
+        // where they can be; the result goes in either way.
+        if (got > 0)
+            KeepDamaged(file, path, &now[1], std::size_t(got));
+        now = table;
+    }
     const int place = EnterTopTenResult(now, name, score);
     Fault(ssRead);
     if (place <= 10 && !WriteReplacement(file, &now[1], path))
         WriteInPlace(file, &now[1], path);
     table = now;
     return place;
+}
+
+} // namespace
+
+void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
+    if (!Load(table, path, TopTenLockWaitMs))
+        throw EInOutError(IoText(EWOULDBLOCK, path));
+}
+
+bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path) {
+    return Load(table, path, 0);
+}
+
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                      std::int32_t score) {
+    const int place = Store(table, path, name, score, TopTenLockWaitMs);
+    if (place == kTopTenBusy)
+        throw EInOutError(IoText(EWOULDBLOCK, path));
+    return place;
+}
+
+int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                         std::int32_t score) {
+    return Store(table, path, name, score, 0);
 }

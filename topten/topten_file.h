@@ -4,17 +4,26 @@
 #pragma once
 #include "topten/topten_table.h"
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 constexpr const char* kTopTenFile = "top10.gx";
 
-// Fills the table from the file. A missing, unreadable or short file resets the whole table to
-// ten "No Name" / 0 entries and writes them to the file (created when missing). A length byte
-// above 24 is read as 24. Throws EInOutError, leaving the table as it was, when the file can be
-// neither read nor created (naming a folder that cannot be written as the cause), when it is not
-// a regular file, or when another program holds its lock too long.
+// Fills the table from the file. A missing or empty file gives ten "No Name" / 0 entries, which
+// are written to the file (created when missing). A short file keeps every whole record it holds
+// and gets the default entry in the places beyond them; its bytes are first kept beside it as
+// "top10.gx.damaged" (or "-2", "-3", ... after that name when it is taken), and only when they
+// could be kept is the file rewritten with the mended table. A length byte above 24 is read as
+// 24. Throws EInOutError, leaving the table as it was, when the file can be neither read nor
+// created (naming a folder that cannot be written as the cause), when it is not a regular file,
+// or when another program holds its lock longer than TopTenLockWaitMs.
 void LoadTopTenFile(TTopTenTable& table, const std::string& path);
+
+// The same without waiting: false, changing neither table nor file, when another program holds
+// the lock now.
+bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path);
 
 // Stores one result. Under the file's lock it reads the table the file holds now (the table
 // given, when the file is shorter than ten records), enters the result (EnterTopTenResult),
@@ -22,10 +31,19 @@ void LoadTopTenFile(TTopTenTable& table, const std::string& path);
 // stored results are not below the score (the file is left alone then). Throws
 // EInOutError, changing neither table nor file, when the file is missing or cannot be written.
 // Writes a temporary file beside the real file (through a symbolic link), flushed to disk, with
-// the file's group and mode, and renames it over the file; where that cannot be done (a folder
-// that cannot be written, a group the user may not give) rewrites the file in place.
+// the file's group and mode, renames it over the file and flushes the folder; where that cannot
+// be done (a folder that cannot be written, a group the user may not give, a disk without a
+// free block or inode) rewrites the file in place and flushes it. A short file's bytes are kept
+// beside it first, as LoadTopTenFile does, where they can be. Waits up to TopTenLockWaitMs for
+// another program's lock, then throws "In use by another program".
 int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                       std::int32_t score);
+
+// The same without waiting: kTopTenBusy, changing neither table nor file, when another program
+// holds the lock now.
+constexpr int kTopTenBusy = 0;
+int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                         std::int32_t score);
 
 // Test seam: called after each step of a store; throwing from it simulates a failure there,
 // ending the process a crash.
@@ -42,3 +60,9 @@ enum TSaveStep {
 extern std::function<void(TSaveStep step)> TopTenSaveFault;
 // How long a load or a store waits for another program's lock before it gives up.
 extern int TopTenLockWaitMs;
+// Test seam: the calls that make a store last through a power cut, in the order they are made.
+struct TTopTenSyncCalls {
+    int (*Fsync)(int fd) = ::fsync;
+    int (*Rename)(const char* from, const char* to) = std::rename;
+};
+extern TTopTenSyncCalls TopTenSyncCalls;

@@ -23,7 +23,7 @@ void TTopTenScreen::DrawUnderline(int width) {
     Form.Canvas().Line(kNamePos.X, kNameUnderlineY, width + kUnderlineExtra, kNameUnderlineY);
 }
 
-void TTopTenScreen::ShowNameEntry(const std::string& name, int place) {
+void TTopTenScreen::ShowNameEntry(const std::string& name, int place, bool waiting) {
     static const std::string lengthTip =
         "   your name = " + std::to_string(kMaxNameLength) + " letters";
     static const std::pair<int, std::string> lines[] = {
@@ -45,6 +45,12 @@ void TTopTenScreen::ShowNameEntry(const std::string& name, int place) {
                           "You took the " + std::to_string(place) + " place.", false);
     }
     DrawUnderline(DrawName(name));
+    if (waiting)
+        ShowStoreWaiting();
+}
+
+void TTopTenScreen::ShowStoreWaiting() {
+    Font.DrawText(EntryWaitingPos.X, EntryWaitingPos.Y, Form.Canvas(), WaitingText, false);
 }
 
 void TTopTenScreen::DrawTypedName(const std::string& name) {
@@ -59,9 +65,11 @@ void TTopTenScreen::EraseLastLetter(const std::string& name) {
 }
 
 void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused,
-                               bool playing) {
+                               bool playing, bool waiting) {
     TCanvas& canvas = Form.Canvas();
     Font.DrawText(75, 50, canvas, "TOP 10", false);
+    if (waiting)
+        Font.DrawText(ListWaitingPos.X, ListWaitingPos.Y, canvas, WaitingText, false, listArea);
     // The list stays on the cells, or a long name would leave pieces of itself on the glass's
     // rim and the panels. A score is shown whole; a name that would run into it is cut short.
     for (int n = 1; n <= 10; ++n) {

@@ -11,15 +11,25 @@ class TTopTenScreen {
 public:
     TTopTenScreen(TForm& form, const TBitmap& background, const TBitmapFont& font);
 
-    // The texts of the name entry, the place taken, and the name typed so far underlined.
-    void ShowNameEntry(const std::string& name, int place);
+    // The texts of the name entry, the place taken, and the name typed so far underlined; with
+    // waiting, the line that says the result waits for the file.
+    void ShowNameEntry(const std::string& name, int place, bool waiting = false);
+    // The line that says the result waits for the file, under the name entry's tips.
+    void ShowStoreWaiting();
     // The name and its underline again, after a letter was added.
     void DrawTypedName(const std::string& name);
     // The name again, after its last letter was taken away: the letter's place is wiped.
     void EraseLastLetter(const std::string& name);
     // The list on the cells of listArea, and under it what the player can do: continue a
-    // paused game or begin a new one.
-    void ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused, bool playing);
+    // paused game or begin a new one. With waiting, a line under the title says that the list
+    // waits for the file.
+    void ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused, bool playing,
+                    bool waiting = false);
+
+    // What the waiting line says, and where it stands on each screen.
+    static constexpr const char* WaitingText = "File in use, waiting...";
+    static constexpr TPoint EntryWaitingPos{16, 290};
+    static constexpr TPoint ListWaitingPos{35, 70};
 
 private:
     // The typed name; returns its width modulo 256, as the underline uses.

@@ -17,11 +17,20 @@ enum TPlace {
     PausedList,
     NameEntry,
     NameEntryAfterFailedStore,
+    NameWaiting,
     Bonus,
 };
-const char* const kPlaceNames[] = {
-    "idle",   "game over",   "list",       "list after game over",          "running",
-    "paused", "paused list", "name entry", "name entry after failed store", "bonus"};
+const char* const kPlaceNames[] = {"idle",
+                                   "game over",
+                                   "list",
+                                   "list after game over",
+                                   "running",
+                                   "paused",
+                                   "paused list",
+                                   "name entry",
+                                   "name entry after failed store",
+                                   "name waiting for the file",
+                                   "bonus"};
 
 enum TCommand { Start, Pause, Exit, TopTen, Leave };
 const char* const kCommandNames[] = {"start new game", "pause/continue", "exit", "top 10",
@@ -79,6 +88,13 @@ protected:
             Game.TypeKey('A');
             EXPECT_THROW(Game.TypeKey(13), EInOutError);
             Screen.SaveFails = false;
+            break;
+        case NameWaiting:
+            GameUnderWay();
+            EndGame(4);
+            Screen.FileHeld = true;
+            Game.TypeKey('A');
+            Game.TypeKey(13);
             break;
         case Bonus:
             Setup({"2......", //
@@ -179,6 +195,13 @@ const TCommandCase kCommandCases[] = {
     {NameEntryAfterFailedStore, Start, false, TMode::Running, "", true, "intro.mp3"},
     {NameEntryAfterFailedStore, Pause, false, TMode::NameEntry, "", false, ""},
     {NameEntryAfterFailedStore, TopTen, false, TMode::NameEntry, "", false, ""},
+    // The result has its name and goes in by itself: nothing drops it or starts over it.
+    {NameWaiting, Start, true, TMode::NameWaits, "", false, ""},
+    {NameWaiting, Pause, false, TMode::NameWaits, "", false, ""},
+    {NameWaiting, Exit, false, TMode::NameWaits, kExit, false, ""},
+    {NameWaiting, Exit, true, TMode::NameWaits, kExit, false, ""},
+    {NameWaiting, TopTen, false, TMode::NameWaits, "", false, ""},
+    {NameWaiting, Leave, false, TMode::NameWaits, "", false, ""},
     // The bonus window has the player: the main window's commands cannot reach the game,
     // and would do nothing if they did.
     {Bonus, Start, true, TMode::Bonus, "", false, ""},
@@ -250,6 +273,7 @@ const TFlagsCase kFlagsCases[] = {
     {PausedList, 1, 1, 0, 0, 1, 0},
     {NameEntry, 0, 0, 0, 1, 0, 0},
     {NameEntryAfterFailedStore, 0, 0, 0, 1, 0, 0},
+    {NameWaiting, 0, 0, 0, 1, 0, 0},
     {Bonus, 1, 0, 1, 0, 0, 0},
 };
 
@@ -287,7 +311,8 @@ const TInputCase kInputCases[] = {
     {Idle, false, false, false, false},     {GameOverShown, false, false, false, false},
     {List, false, false, false, false},     {Running, true, true, true, false},
     {Paused, false, false, false, false},   {PausedList, false, false, false, false},
-    {NameEntry, false, false, false, true}, {Bonus, false, false, false, false},
+    {NameEntry, false, false, false, true}, {NameWaiting, false, false, false, false},
+    {Bonus, false, false, false, false},
 };
 
 class InputTest : public FlowTest, public ::testing::WithParamInterface<TInputCase> {};
@@ -398,6 +423,100 @@ TEST_F(FlowTest, EnterStoresTheResultAndShowsTheListOrStaysWhenTheStoreFails) {
     EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::ListShown));
     EXPECT_EQ(Game.TopTen()[1].Name(), "Bo");
     EXPECT_EQ(G().SaveFailed, 0);
+}
+
+// Enter while another program holds the file: the entry waits, its keys ignored, until the
+// result goes in (the list, as after a store at once) or fails after the bound (the box of a
+// failed store; Enter tries again).
+TEST_F(FlowTest, AResultThatWaitsForTheFileGoesInLaterOrFailsAsAStoreAtOnce) {
+    StartGame();
+    G().Score = 321;
+    EndGame(1);
+    Game.TypeKey('B');
+    Screen.FileHeld = true;
+    Screen.Log.clear();
+    Game.TypeKey(13);
+    EXPECT_EQ(Screen.Log, (std::vector<std::string>{"save B 321 waits", "store waiting"}));
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::NameWaits));
+    Screen.Log.clear();
+    for (char key : {'x', char(8), char(13)})
+        Game.TypeKey(key);
+    EXPECT_EQ(G().PlayerName, "B");
+    EXPECT_EQ(Screen.Log, std::vector<std::string>{}) << "the keys wait with the result";
+
+    try {
+        Game.StoreFailed("In use by another program: \"top10.gx\"");
+        ADD_FAILURE() << "the failed store is not reported";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "In use by another program: \"top10.gx\".\nYour result is not stored. Press "
+                  "Enter to try again, or Start new game to play on without storing it");
+    }
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::NameEntry));
+    EXPECT_EQ(G().SaveFailed, 1);
+    EXPECT_EQ(Screen.Log, std::vector<std::string>{"repaint"}) << "the waiting line goes";
+    EXPECT_EQ(Game.TopTen()[1].Name(), "No Name") << "the table holds what the file holds";
+
+    Screen.Log.clear();
+    Game.TypeKey(13); // tries again, and waits again
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::NameWaits));
+    EXPECT_EQ(G().SaveFailed, 0) << "a waiting result is not dropped by Start new game";
+    TTopTenTable file = DefaultTopTen();
+    EnterTopTenResult(file, "B", 321);
+    Screen.Log.clear();
+    Game.ResultStored(file);
+    EXPECT_EQ(Screen.Log,
+              (std::vector<std::string>{"tune top.mp3 interrupting", "list", "status"}));
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::ListShown));
+    EXPECT_EQ(Game.TopTen()[1].Name(), "B");
+    // A report that comes late finds no waiting result and changes nothing.
+    Screen.Log.clear();
+    Game.ResultStored(DefaultTopTen());
+    EXPECT_NO_THROW(Game.StoreFailed("late"));
+    EXPECT_EQ(Game.TopTen()[1].Name(), "B");
+    EXPECT_EQ(Screen.Log, std::vector<std::string>{});
+}
+
+// A load that waits for the file: the table stays until the file's comes, the status panel and a
+// shown list follow it; a load that fails after the bound takes the list away.
+TEST_F(FlowTest, ALoadThatWaitsForTheFileIsFollowedByTheStatusAndTheList) {
+    Screen.FileHeld = true;
+    Game.LoadTopTen(); // start-up: no list, only the status panel follows
+    EXPECT_TRUE(Game.TopTenWaits());
+    EXPECT_EQ(Game.TopTen()[1].Name(), "No Name");
+    TTopTenTable file = DefaultTopTen();
+    EnterTopTenResult(file, "Alice", 900);
+    Screen.Log.clear();
+    Game.TopTenLoaded(file);
+    EXPECT_FALSE(Game.TopTenWaits());
+    EXPECT_EQ(Game.TopTen()[1].Name(), "Alice");
+    EXPECT_EQ(Screen.Log, std::vector<std::string>{"status"});
+
+    Screen.Log.clear();
+    Game.TopTenCommand(); // the list shows the table it has, and says it waits
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::ListShown));
+    EXPECT_TRUE(Game.TopTenWaits());
+    EXPECT_EQ(Screen.Log,
+              (std::vector<std::string>{"tune top.mp3 interrupting", "load waits", "list"}));
+    EnterTopTenResult(file, "Bob", 950);
+    Screen.Log.clear();
+    Game.TopTenLoaded(file);
+    EXPECT_EQ(Game.TopTen()[1].Name(), "Bob");
+    EXPECT_EQ(Screen.Log, (std::vector<std::string>{"status", "list"}));
+
+    // Past the bound, the list over a paused game goes and the next press tries again.
+    StartGame();
+    Game.TopTenCommand();
+    ASSERT_TRUE(Game.TopTenWaits());
+    Screen.Log.clear();
+    EXPECT_THROW(Game.LoadFailed("In use by another program"), EInOutError);
+    EXPECT_FALSE(Game.TopTenWaits());
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::Paused));
+    EXPECT_EQ(Screen.Log, std::vector<std::string>{"repaint"});
+    Screen.FileHeld = false;
+    Game.TopTenCommand();
+    EXPECT_EQ(ModeName(Game.Mode()), ModeName(TMode::ListShown));
+    EXPECT_FALSE(Game.TopTenWaits());
 }
 
 TEST_F(FlowTest, ATopTenThatCannotBeReadLeavesTheListUnshownSoTheNextPressTriesAgain) {

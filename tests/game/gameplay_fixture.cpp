@@ -15,20 +15,26 @@ std::vector<std::string> TRecordingScreen::Tunes() const {
     return out;
 }
 
-void TRecordingScreen::LoadTopTen(TTopTenTable& table) {
-    Log.push_back("load");
+bool TRecordingScreen::LoadTopTen(TTopTenTable& table) {
+    Log.push_back(FileHeld ? "load waits" : "load");
     if (LoadFails)
         throw EInOutError("Cannot read top10.gx");
+    if (FileHeld)
+        return false;
     table = File;
+    return true;
 }
 
-void TRecordingScreen::SaveTopTen(TTopTenTable& table, const std::string& name,
+bool TRecordingScreen::SaveTopTen(TTopTenTable& table, const std::string& name,
                                   std::int32_t score) {
-    Log.push_back("save " + name + " " + std::to_string(score));
+    Log.push_back("save " + name + " " + std::to_string(score) + (FileHeld ? " waits" : ""));
     if (SaveFails)
         throw EInOutError("Cannot write top10.gx");
+    if (FileHeld)
+        return false;
     EnterTopTenResult(File, name, score);
     table = File;
+    return true;
 }
 
 void GameTest::SetUp() {

@@ -16,8 +16,9 @@ class TRecordingScreen : public TGameScreen {
 public:
     // What the game asked, one entry a call: "glass", "piece", "next", "next hidden",
     // "faded C,R", "wait MS", "paused", "game over", "status", "tallies", "repaint",
-    // "name entry", "name longer", "name shorter", "list", "bonus", "ask TEXT",
-    // "tune NAME" (with " interrupting"), "fall on MS", "fall off", "load", "save NAME SCORE".
+    // "name entry", "name longer", "name shorter", "store waiting", "list", "bonus", "ask TEXT",
+    // "tune NAME" (with " interrupting"), "fall on MS", "fall off", "load", "save NAME SCORE"
+    // (with " waits" when the file is held).
     std::vector<std::string> Log;
     // The answers to the questions, in order; no when none is left.
     std::vector<bool> Answers;
@@ -28,6 +29,8 @@ public:
     // The top-ten file: what a load gives, and whether loading or storing fails.
     TTopTenTable File = DefaultTopTen();
     bool LoadFails = false, SaveFails = false;
+    // Another program holds the file: a load or a store waits, changing nothing.
+    bool FileHeld = false;
     bool FallRunning = false;
     int FallMs = 0;
 
@@ -56,6 +59,7 @@ public:
     void AskForName() override { Log.push_back("name entry"); }
     void ShowNameLonger() override { Log.push_back("name longer"); }
     void ShowNameShorter() override { Log.push_back("name shorter"); }
+    void ShowStoreWaiting() override { Log.push_back("store waiting"); }
     void ShowList() override { Log.push_back("list"); }
     int ChooseBonusKind() override {
         Log.push_back("bonus");
@@ -81,8 +85,8 @@ public:
         Log.push_back("fall off");
         FallRunning = false;
     }
-    void LoadTopTen(TTopTenTable& table) override;
-    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+    bool LoadTopTen(TTopTenTable& table) override;
+    bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
 };
 
 // The time of day is the test's; waits are the screen's.

@@ -235,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Files, IntroOutlineTest,
                          ::testing::Values(TBadOutline{"Missing", nullptr},
                                            TBadOutline{"NotANumber", "10\n20\nten\n30\n"},
                                            TBadOutline{"TwoPoints", "10\n20\n30\n40\n"},
+                                           TBadOutline{"LastXWithoutY",
+                                                       "10\n20\n300\n20\n300\n280\n10\n"},
                                            TBadOutline{"TooManyPoints",
                                                        [] {
                                                            static std::string s;

@@ -62,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"Pairs", "68\n2\n252\n2\n317\n66\n", {{68, 2}, {252, 2}, {317, 66}}},
         TReadCase{"NoNewlineAtTheEnd", "10\n20\n30\n40", {{10, 20}, {30, 40}}},
         TReadCase{"EmptyFileIsOnePointAtTheOrigin", "", {{0, 0}}},
-        TReadCase{"OddLineCountEndsWithYZero", "10\n20\n30\n", {{10, 20}, {30, 0}}},
         TReadCase{"EmptyLinesReadAsZero", "5\n\n\n7\n", {{5, 0}, {0, 7}}},
-        TReadCase{"EmptyLinesAtTheEndAddOrigins", "1\n2\n\n\n\n", {{1, 2}, {0, 0}, {0, 0}}},
+        TReadCase{"EmptyLinesAtTheEndAddOrigins", "1\n2\n\n\n\n\n", {{1, 2}, {0, 0}, {0, 0}}},
         TReadCase{"LeadingZeros", "007\n0000000000012\n", {{7, 12}}},
         TReadCase{"WindowsLineEnds", "3\r\n4\r\n\r\n6\r\n", {{3, 4}, {0, 6}}},
         TReadCase{"LargestNumber", "2147483647\n0\n", {{2147483647, 0}}},
@@ -89,6 +88,44 @@ TEST_P(OutlineBadLineTest, ALineThatIsNotDigitsIsAConversionErrorNamingTheFile) 
 INSTANTIATE_TEST_SUITE_P(Lines, OutlineBadLineTest,
                          ::testing::Values("-5", "+5", " 5", "5 ", "x10", "12a", "1e3", "1.5", "\t",
                                            "2147483648", "99999999999999999999"));
+
+// A last X without its Y would be read as a point on the top edge, and the window would lose
+// most of its shape: the file is refused like any bad line.
+TEST_F(OutlineTest, AnOddCountOfLinesIsRefusedNamingTheFile) {
+    for (const char* text :
+         {"5\n", "10\n20\n30\n", "10\n20\n30", "1\n2\n3\n4\n5\n6\n\n", "1\n2\n\n\n\n"}) {
+        Write(text);
+        const std::string error = ErrorOf<EConvertError>(ReadOutline);
+        EXPECT_NE(error.find("\"" + Path + "\""), std::string::npos) << text;
+        EXPECT_NE(error.find("odd count"), std::string::npos) << text;
+    }
+}
+
+// A binary file in the outline's place: the message shows the bad line escaped and cut short,
+// never the raw bytes.
+TEST_F(OutlineTest, ABadLineIsShownEscapedAndCutShort) {
+    const struct {
+        std::string line, shown;
+    } cases[] = {
+        {std::string("\x89PNG\r\x1a\0\x7f\xff", 9), "\\x89PNG\\x0D\\x1A\\x00\\x7F\\xFF"},
+        {"12 34", "12 34"},
+        {"a\\b", "a\\x5Cb"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst..."},
+        {std::string(40, '\x01'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 20; ++i)
+                 s += "\\x01";
+             return s + "...";
+         }()},
+    };
+    for (const auto& c : cases) {
+        Write("1\n2\n" + c.line + "\n4\n");
+        EXPECT_EQ(ErrorOf<EConvertError>(ReadOutline),
+                  "'0" + c.shown + "' is not a valid integer value in \"" + Path + "\"")
+            << c.shown;
+    }
+}
 
 TEST_F(OutlineTest, MoreThanAHundredAndOnePointsAreRefused) {
     Write(Numbers(203)); // the 102nd point is the lone line at the end
@@ -121,7 +158,7 @@ TEST_F(OutlineTest, TheWindowNeedsAtLeastThreePoints) {
         EXPECT_NE(error.find("intromask.gx"), std::string::npos) << error;
         EXPECT_NE(error.find("fewer than 3"), std::string::npos) << error;
     }
-    Write("1\n2\n3\n4\n5\n");
+    Write("1\n2\n3\n4\n5\n\n");
     EXPECT_EQ(ReadWindowOutline(Path), (Points{{1, 2}, {3, 4}, {5, 0}}));
 }
 

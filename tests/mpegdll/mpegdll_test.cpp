@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,8 @@ struct TMemoryStream {
     std::vector<unsigned char> Bytes;
     bool Nonseekable = false;
     bool RefuseRestart = false;
+    // A careless caller: a read that fills the whole request reports this many bytes more.
+    int Overcount = 0;
     std::size_t Pos = 0;
     std::size_t Gate = SIZE_MAX;
     int Restarts = 0;
@@ -99,6 +102,8 @@ struct TMemoryStream {
         std::copy(s.Bytes.begin() + s.Pos, s.Bytes.begin() + end,
                   static_cast<unsigned char*>(buffer));
         *read = static_cast<int>(end - s.Pos);
+        if (*read == wanted)
+            *read = wanted > INT_MAX - s.Overcount ? INT_MAX : wanted + s.Overcount;
         s.Pos = end;
         *result = 1;
     }
@@ -290,6 +295,24 @@ TEST_F(MpegLibTest, StreamModeDecodesLikeFileMode) {
         L.Close();
         EXPECT_EQ(s.Closes, 1);
         EXPECT_EQ(s.WrongHandles, 0);
+    }
+}
+
+// A read callback that reports more bytes than it was asked for must not make the decoder take
+// bytes from beyond its buffer: the count is cut to the request.
+TEST_F(MpegLibTest, AReadCountBeyondTheRequestIsCutToIt) {
+    const fs::path mp3 = Fixtures / "stereo44.mp3";
+    ASSERT_EQ(OpenFile(mp3), 0);
+    ASSERT_EQ(PlayToWav(Tmp / "file.wav"), 0);
+    const TWav file = ReadWav(Tmp / "file.wav");
+    for (const int overcount : {1, 4096, INT_MAX}) {
+        SCOPED_TRACE(overcount);
+        TMemoryStream& s = NewStream(mp3, true);
+        s.Overcount = overcount;
+        ASSERT_EQ(OpenStream(s), 0);
+        ASSERT_EQ(PlayToWav(Tmp / "stream.wav"), 0);
+        EXPECT_TRUE(ReadWav(Tmp / "stream.wav").Data == file.Data);
+        L.Close();
     }
 }
 

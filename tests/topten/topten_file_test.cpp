@@ -6,18 +6,22 @@
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sched.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +88,7 @@ protected:
     void TearDown() override {
         TopTenSaveFault = nullptr;
         TopTenLockWaitMs = LockWaitMs;
+        TopTenSyncCalls = {};
     }
 
     void WriteFile(const Bytes& b) {
@@ -101,6 +106,23 @@ protected:
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Another program takes the file's lock (making the file when missing) and keeps it until
+    // Release.
+    pid_t LockedByAnotherProgram() {
+        const int fd = ::open(Path.c_str(), O_RDWR | O_CREAT, 0666);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(fd); // only the other program holds it now
+        return holder;
+    }
+    static void Release(pid_t holder) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
     }
     void ExpectDefaults(const TTopTenTable& t) {
         for (int n = 1; n <= 10; ++n) {
@@ -137,22 +159,36 @@ TEST_F(TopTenFile, MissingOrEmptyFileBecomesTenDefaultRecords) {
     }
 }
 
-TEST_F(TopTenFile, ShortFileResetsTheWholeTableAndTheFile) {
+// A file cut short (a copy broken off, a sync gone wrong) keeps every whole record; only the
+// places beyond them get the default entry. Its bytes are kept beside it first, each time under
+// a fresh name.
+TEST_F(TopTenFile, ShortFileKeepsItsWholeRecordsAndItsBytesBesideIt) {
     const Bytes full = TableFile({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
-    for (std::size_t size : {std::size_t(36), std::size_t(100), std::size_t(359)}) {
-        WriteFile(Bytes(full.begin(), full.begin() + std::ptrdiff_t(size)));
+    const std::size_t sizes[] = {359, 100, 36, 1};
+    std::vector<std::string> kept;
+    for (std::size_t size : sizes) {
+        const Bytes cut(full.begin(), full.begin() + std::ptrdiff_t(size));
+        WriteFile(cut);
         Table = {};
         LoadTopTenFile(Table, Path);
-        ExpectDefaults(Table);
-        const Bytes file = FileBytes();
-        ASSERT_EQ(file.size(), 360u) << size;
-        // The bytes that matter; the rest of the name field is not significant.
-        for (int n = 0; n < 10; ++n) {
-            const unsigned char* r = &file[std::size_t(36 * n)];
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r), 8), "\7No Name");
-            EXPECT_EQ(std::memcmp(r + 28, "\0\0\0\0\0\0\0\0", 8), 0) << "record " << n + 1;
+        const std::size_t whole = size / 36;
+        Bytes expected(full.begin(), full.begin() + std::ptrdiff_t(36 * whole));
+        for (std::size_t n = whole; n < 10; ++n) {
+            const Bytes r = DefaultRecord();
+            expected.insert(expected.end(), r.begin(), r.end());
         }
+        EXPECT_EQ(TableBytes(Table), expected) << size;
+        EXPECT_EQ(FileBytes(), expected) << size;
+        kept.push_back(kept.empty() ? "top10.gx.damaged"
+                                    : "top10.gx.damaged-" + std::to_string(kept.size() + 1));
+        std::ifstream copy(Dir / kept.back(), std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copy), {}), cut) << size;
     }
+    kept.push_back("top10.gx");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Folder(), kept) << "no copy was written over another";
+    std::ifstream first(Dir / "top10.gx.damaged", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(first), {}).size(), 359u);
 }
 
 TEST_F(TopTenFile, WholeFileIsReadAsStoredWithNegativeAndUnorderedScores) {
@@ -357,19 +393,34 @@ TEST_F(TopTenFile, FileThatCanBeNeitherReadNorCreatedFailsAndKeepsTheTable) {
     EXPECT_EQ(TableBytes(Table), before);
 }
 
-TEST_F(TopTenFile, ANamedPipeIsRefusedAtOnceAndLeftAlone) {
-    ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
-    Table = DefaultTopTen();
-    ::alarm(30); // a reader that waits for a writer would hang here
-    const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
-    const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 5); });
-    ::alarm(0);
-    EXPECT_EQ(load, "Not a regular file: \"" + Path + "\"");
-    EXPECT_EQ(store, load);
-    EXPECT_EQ(TableBytes(Table), TableBytes(DefaultTopTen()));
-    struct stat st {};
-    ASSERT_EQ(::lstat(Path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+TEST_F(TopTenFile, ANamedPipeOrASocketIsRefusedAtOnceAndLeftAlone) {
+    for (bool socket : {false, true}) {
+        fs::remove(Path);
+        int listener = -1;
+        if (socket) {
+            listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            ASSERT_LT(Path.size(), sizeof addr.sun_path);
+            std::strcpy(addr.sun_path, Path.c_str());
+            ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
+        }
+        Table = DefaultTopTen();
+        ::alarm(30); // a reader that waits for a writer would hang here
+        const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
+        const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 5); });
+        ::alarm(0);
+        EXPECT_EQ(load, "Not a regular file: \"" + Path + "\"") << (socket ? "socket" : "pipe");
+        EXPECT_EQ(store, load);
+        EXPECT_EQ(TableBytes(Table), TableBytes(DefaultTopTen()));
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path.c_str(), &st), 0);
+        EXPECT_TRUE(socket ? S_ISSOCK(st.st_mode) : S_ISFIFO(st.st_mode));
+        if (listener >= 0)
+            ::close(listener);
+    }
 }
 
 // A synced folder: top10.gx is a link to the real file elsewhere. The link stays a link, the
@@ -469,24 +520,92 @@ TEST_F(TopTenFile, ALockHeldTooLongIsReportedAndChangesNothing) {
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
     WriteFile(old);
     LoadTopTenFile(Table, Path);
-    const int fd = ::open(Path.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0); // another program's lock, never given back
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(fd); // only the other program holds it now
+    const pid_t holder = LockedByAnotherProgram();
     TopTenLockWaitMs = 50;
     const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 99); });
     const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    Release(holder);
     EXPECT_EQ(store, "In use by another program: \"" + Path + "\"");
     EXPECT_EQ(load, store);
     EXPECT_EQ(FileBytes(), old);
     EXPECT_EQ(TableBytes(Table), old);
     EXPECT_EQ(StoreTopTenResult(Table, Path, "New", 99), 1) << "the lock died with its holder";
+}
+
+// The window must not wait: a try under another program's lock says so at once and changes
+// nothing, and goes in once the lock is free.
+TEST_F(TopTenFile, TryingUnderAnotherProgramsLockChangesNothingUntilItIsFree) {
+    const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+    for (bool missing : {false, true}) {
+        fs::remove(Path);
+        if (!missing)
+            WriteFile(old);
+        Table = DefaultTopTen();
+        // A missing file is made and locked by the other program first.
+        const pid_t holder = LockedByAnotherProgram();
+        const Bytes before = FileBytes();
+        TTopTenTable loaded = Table;
+        EXPECT_FALSE(TryLoadTopTenFile(loaded, Path));
+        EXPECT_EQ(TryStoreTopTenResult(Table, Path, "New", 99), kTopTenBusy);
+        EXPECT_EQ(TableBytes(loaded), TableBytes(DefaultTopTen()));
+        EXPECT_EQ(TableBytes(Table), TableBytes(DefaultTopTen()));
+        EXPECT_EQ(FileBytes(), before);
+        Release(holder);
+        EXPECT_TRUE(TryLoadTopTenFile(loaded, Path));
+        EXPECT_EQ(TableBytes(loaded), missing ? TableBytes(DefaultTopTen()) : old);
+        EXPECT_EQ(TryStoreTopTenResult(loaded, Path, "New", 99), 1);
+        EXPECT_EQ(FileBytes(), TableBytes(loaded));
+    }
+}
+
+// A power cut may come at any moment; what is on disk must then be the old table or the new.
+// The new file is flushed before it replaces the old, and the folder after; a rewrite in place
+// is flushed once it is whole.
+TEST_F(TopTenFile, StoresFlushTheNewFileBeforeTheRenameAndTheFolderAfter) {
+    static std::vector<std::string> calls;
+    const auto shown = [](const std::string& p) {
+        std::string name = fs::path(p).filename().string();
+        const auto mark = name.find(".saving-");
+        return mark == std::string::npos ? name : name.substr(0, mark) + ".saving-*";
+    };
+    static std::function<std::string(const std::string&)> show;
+    show = shown;
+    TopTenSyncCalls.Fsync = [](int fd) {
+        char target[PATH_MAX] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        (void)!::readlink(link.c_str(), target, sizeof target - 1);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::string what = "fsync " + show(target);
+        if (S_ISDIR(st.st_mode)) {
+            what = "fsync the folder";
+        } else {
+            // What the file holds as it goes to disk: its size and its first name.
+            unsigned char first[36] = {};
+            (void)!::pread(fd, first, sizeof first, 0);
+            what += " " + std::to_string(st.st_size) + " " +
+                    std::string(reinterpret_cast<const char*>(first + 1), first[0] % 25);
+        }
+        calls.push_back(what);
+        return ::fsync(fd);
+    };
+    TopTenSyncCalls.Rename = [](const char* from, const char* to) {
+        calls.push_back("rename " + show(from) + " " + show(to));
+        return std::rename(from, to);
+    };
+    WriteFile(TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    LoadTopTenFile(Table, Path);
+    calls.clear();
+    StoreTopTenResult(Table, Path, "New", 99);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"fsync top10.gx.saving-* 360 New",
+                                        "rename top10.gx.saving-* top10.gx", "fsync the folder"}));
+    // The load's rewrite of an empty file goes in place.
+    WriteFile({});
+    calls.clear();
+    LoadTopTenFile(Table, Path);
+    EXPECT_EQ(calls, std::vector<std::string>{"fsync top10.gx 360 No Name"});
+    TopTenSyncCalls = {};
 }
 
 // ---- Files and folders a player may not write, as an unprivileged user ----
@@ -582,6 +701,28 @@ TEST_F(TopTenFileAsPlayer, WritableFileInAFolderThatCannotBeWrittenIsRewrittenIn
         }
 }
 
+// Where no copy of a short file can be kept, the load leaves the file as it is; the table keeps
+// its whole records all the same, and the next store writes them with the result.
+TEST_F(TopTenFileAsPlayer, ShortFileWhoseBytesCannotBeKeptIsLeftAsItIs) {
+    const Bytes full = TableFile({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+    const Bytes cut(full.begin(), full.begin() + 100);
+    WriteFile(cut);
+    ASSERT_EQ(::chown(Path.c_str(), Player.Uid, Player.Gid), 0);
+    const std::string result = RunAs(Player, [&]() -> std::string {
+        TTopTenTable table{};
+        LoadTopTenFile(table, Path);
+        if (Names(table)[1] != "Second" || Names(table)[2] != "No Name")
+            return "the whole records were not kept";
+        if (FileBytes() != cut)
+            return "the file was rewritten without a copy of its bytes";
+        if (StoreTopTenResult(table, Path, "New", 95) != 2)
+            return "wrong place";
+        return FileBytes() == TableBytes(table) ? "" : "the store did not write the table";
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
+}
+
 TEST_F(TopTenFileAsPlayer, MissingFileInAFolderThatCannotBeWrittenNamesTheFolder) {
     Table[1].SetName("Alice");
     Table[1].Score = 900;
@@ -641,43 +782,60 @@ TEST_F(TopTenFileAsPlayer, SharedFolderStaysWritableForEveryPlayerOfTheGroup) {
     EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
 }
 
-// A full disk: a small tmpfs of its own, in a mount namespace of its own.
-TEST_F(TopTenFile, FullDiskFailsTheStoreAndKeepsTheOldFile) {
+// A full disk: a small tmpfs of its own, in a mount namespace of its own, with no block or no
+// inode left. No new file can be made, but the file's own block holds the new table: the store
+// rewrites it in place.
+TEST_F(TopTenFile, FullDiskStoresInPlace) {
     const fs::path disk = Dir / "disk";
     fs::create_directory(disk);
     const std::string path = (disk / "top10.gx").string();
-    const std::string result = RunInChild(
-        [&]() -> std::string {
-            TTopTenTable table{};
-            LoadTopTenFile(table, path);
-            const Bytes old = TableBytes(table);
-            {
-                std::ofstream filler(disk / "filler", std::ios::binary);
-                const std::string block(4096, 'x');
-                while (filler.write(block.data(), std::streamsize(block.size())))
-                    filler.flush();
-            }
-            const std::string error = ErrorOf([&] { StoreTopTenResult(table, path, "New", 5); });
-            if (error != "Disk full: \"" + path + "\"")
-                return "store on a full disk: " + error;
-            std::ifstream in(path, std::ios::binary);
-            if (Bytes(std::istreambuf_iterator<char>(in), {}) != old || TableBytes(table) != old)
-                return "the old table was not kept";
-            if (std::distance(fs::directory_iterator(disk), fs::directory_iterator()) != 2)
-                return "a temporary file was left";
-            fs::remove(disk / "filler");
-            if (StoreTopTenResult(table, path, "New", 5) != 1)
-                return "no store after the disk was freed";
-            return "";
-        },
-        [&]() -> std::string {
-            if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-                return "skip";
-            return "";
-        });
-    if (result == "skip")
-        GTEST_SKIP() << "needs root and a mount namespace for a small tmpfs";
-    EXPECT_EQ(result, "");
+    for (bool noInode : {false, true}) {
+        const std::string result = RunInChild(
+            [&]() -> std::string {
+                TTopTenTable table{};
+                LoadTopTenFile(table, path);
+                struct stat before {};
+                ::stat(path.c_str(), &before);
+                if (noInode) {
+                    for (int i = 0;; ++i) {
+                        const std::string name = (disk / ("f" + std::to_string(i))).string();
+                        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+                        if (fd < 0)
+                            break;
+                        ::close(fd);
+                    }
+                } else {
+                    std::ofstream filler(disk / "filler", std::ios::binary);
+                    const std::string block(4096, 'x');
+                    while (filler.write(block.data(), std::streamsize(block.size())))
+                        filler.flush();
+                }
+                const std::size_t files = std::size_t(
+                    std::distance(fs::directory_iterator(disk), fs::directory_iterator()));
+                if (StoreTopTenResult(table, path, "New", 5) != 1)
+                    return "wrong place";
+                std::ifstream in(path, std::ios::binary);
+                if (Bytes(std::istreambuf_iterator<char>(in), {}) != TableBytes(table))
+                    return "the file is not the table";
+                struct stat after {};
+                ::stat(path.c_str(), &after);
+                if (after.st_ino != before.st_ino)
+                    return "the file was replaced";
+                if (std::size_t(std::distance(fs::directory_iterator(disk),
+                                              fs::directory_iterator())) != files)
+                    return "a temporary file was left";
+                return "";
+            },
+            [&]() -> std::string {
+                const std::string options = noInode ? "size=1m,nr_inodes=16" : "size=64k";
+                if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    ::mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()) != 0)
+                    return "skip";
+                return "";
+            });
+        if (result == "skip")
+            GTEST_SKIP() << "needs root and a mount namespace for a small tmpfs";
+        EXPECT_EQ(result, "") << (noInode ? "no inode" : "no block");
+    }
 }

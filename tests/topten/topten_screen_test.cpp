@@ -3,9 +3,14 @@
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -446,5 +451,236 @@ TEST_F(ToptenScreenTest, StartNewGameLeavesTheNameEntryOnlyAfterAFailedStore) {
         EXPECT_EQ(G().Score, 0);
         EXPECT_EQ(Names()[4], "Fifth") << "the result was dropped";
         WriteFile(stored);
+    }
+}
+
+// ---- another program holds the file's lock ----
+
+namespace {
+
+constexpr TRect kWaitingLine{14, 286, 195, 308};
+constexpr TRect kListWaitingLine{14, 66, 195, 86};
+
+class ToptenLockTest : public ToptenScreenTest {
+protected:
+    void TearDown() override {
+        Release();
+        ToptenScreenTest::TearDown();
+    }
+    // A second program takes the file's lock and keeps it until Release.
+    void LockedByAnotherProgram() {
+        const int fd = ::open("top10.gx", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        Holder = ::fork();
+        if (Holder == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(fd); // only the other program holds it now
+    }
+    void Release() {
+        if (Holder <= 0)
+            return;
+        ::kill(Holder, SIGKILL);
+        ::waitpid(Holder, nullptr, 0);
+        Holder = 0;
+    }
+    TTopTenKeeper& Keeper() { return W->TopTenKeeper; }
+    // The waiting line on the name entry, over the background.
+    bool ShowsEntryWaiting() {
+        TScreenReference ref(*W);
+        ref.Text(16, 290, TTopTenScreen::WaitingText);
+        return ref.Shows(kWaitingLine);
+    }
+    pid_t Holder = 0;
+};
+
+} // namespace
+
+// Enter while another program holds the file: the window does not wait. The entry says that the
+// result waits, keys wait with it, repaints keep the line, and the result goes in by itself as
+// soon as the lock is free.
+TEST_F(ToptenLockTest, AResultWaitsForTheLockWithoutBlockingAndGoesInByItself) {
+    UseFile(kScores);
+    EndGameWith(65);
+    G().PlayerName.clear();
+    Type("New");
+    LockedByAnotherProgram();
+    const Bytes old = FileBytes();
+    PressEnter();
+    EXPECT_TRUE(Errors.empty()) << Errors[0];
+    EXPECT_EQ(Keeper().Waiting(), twStore);
+    EXPECT_TRUE(Keeper().Retry.Enabled());
+    EXPECT_TRUE(G().EnteringName);
+    EXPECT_TRUE(NameRow("New").Shows(kNameRow));
+    EXPECT_TRUE(ShowsEntryWaiting());
+    Type("xy\b\r");
+    EXPECT_EQ(G().PlayerName, "New");
+    W->Repaint();
+    EXPECT_TRUE(NameRow("New").Shows(kNameRow));
+    EXPECT_TRUE(ShowsEntryWaiting());
+    for (int tick = 0; tick < 5; ++tick)
+        Keeper().Retry.Fire();
+    EXPECT_EQ(Keeper().Waiting(), twStore);
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_TRUE(Errors.empty());
+
+    Release();
+    Keeper().Retry.Fire();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Keeper().Waiting(), twNone);
+    EXPECT_FALSE(Keeper().Retry.Enabled()) << "an idle game has no ticks";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Second", "Third", "Fourth", "New",
+                                                 "Fifth", "Sixth", "Seventh", "Eighth", "Ninth"}));
+    EXPECT_EQ(FileBytes(), TableBytes());
+    EXPECT_FALSE(G().EnteringName);
+    EXPECT_TRUE(G().TopTenShown);
+    EXPECT_NE(std::find(Player->Calls.begin(), Player->Calls.end(), "name top.mp3"),
+              Player->Calls.end());
+    TScreenReference ref(*W);
+    DrawTopTenList(ref, TopTen(), false, false);
+    EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
+}
+
+// Only after the bound does the box offer to try again or play on; the result is in the table
+// only when it is in the file, and Enter tries again.
+TEST_F(ToptenLockTest, AfterTheBoundTheBoxOffersToTryAgainAndNothingIsLost) {
+    EXPECT_GE(Keeper().GiveUpMs, 10000) << "tens of seconds";
+    Keeper().GiveUpMs = 3 * TTopTenKeeper::kRetryMs;
+    UseFile(kScores);
+    EndGameWith(65);
+    G().PlayerName.clear();
+    Type("New");
+    LockedByAnotherProgram();
+    const Bytes old = FileBytes(), table = TableBytes();
+    PressEnter();
+    Keeper().Retry.Fire();
+    Keeper().Retry.Fire();
+    EXPECT_TRUE(Errors.empty());
+    Keeper().Retry.Fire();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("In use by another program: \"top10.gx\""), std::string::npos)
+        << Errors[0];
+    EXPECT_NE(Errors[0].find("Press Enter to try again"), std::string::npos) << Errors[0];
+    EXPECT_EQ(Keeper().Waiting(), twNone);
+    EXPECT_FALSE(Keeper().Retry.Enabled());
+    EXPECT_TRUE(G().EnteringName);
+    EXPECT_TRUE(G().SaveFailed);
+    EXPECT_TRUE(NameRow("New").Shows(kNameRow));
+    EXPECT_TRUE(ShowsBackground(kWaitingLine)) << "the waiting line is gone";
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_EQ(TableBytes(), table);
+
+    PressEnter(); // try again: it waits again, and goes in once the lock is free
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Keeper().Waiting(), twStore);
+    Release();
+    Keeper().Retry.Fire();
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Names()[4], "New");
+    EXPECT_EQ(FileBytes(), TableBytes());
+    EXPECT_TRUE(G().TopTenShown);
+}
+
+// At start-up the window does not wait for the file: the defaults serve, the list says that it
+// waits, and the table, the best result and the list follow when the lock frees.
+TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
+    UseFile({900, 90, 80, 70, 60, 50, 40, 30, 20, 10}, {"Alice"});
+    TopTen() = DefaultTopTen();
+    LockedByAnotherProgram();
+    W->Play.LoadTopTen(); // what the window's creation runs
+    W->Repaint();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Keeper().Waiting(), twLoad);
+    EXPECT_EQ(TableBytes(), TableBytes(DefaultTopTen()));
+
+    Click(3); // Show Top 10 scores
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(G().TopTenShown);
+    TScreenReference waiting(*W);
+    DrawTopTenList(waiting, TopTen(), false, false);
+    waiting.Text(35, 70, TTopTenScreen::WaitingText);
+    EXPECT_TRUE(waiting.Shows(kGlassShortOfTallies));
+
+    Release();
+    Keeper().Retry.Fire();
+    EXPECT_EQ(Keeper().Waiting(), twNone);
+    EXPECT_EQ(TopTen()[1].Name(), "Alice");
+    TScreenReference list(*W);
+    DrawTopTenList(list, TopTen(), false, false);
+    EXPECT_TRUE(list.Shows(kGlassShortOfTallies));
+    TScreenReference status(*W);
+    DrawStatus(status, "900", "Alice", "11", "0");
+    EXPECT_TRUE(status.Shows(kStatusPanel));
+}
+
+// A list that waits past the bound is taken away and reported; the command tries again.
+TEST_F(ToptenLockTest, AListThatWaitsPastTheBoundIsReportedAndTheCommandTriesAgain) {
+    Keeper().GiveUpMs = TTopTenKeeper::kRetryMs;
+    UseFile(kScores);
+    LockedByAnotherProgram();
+    Click(3);
+    EXPECT_TRUE(G().TopTenShown);
+    Keeper().Retry.Fire();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "In use by another program: \"top10.gx\"");
+    EXPECT_FALSE(G().TopTenShown);
+    EXPECT_TRUE(ShowsBackground(kListWaitingLine));
+    Release();
+    Click(3);
+    EXPECT_TRUE(G().TopTenShown);
+    EXPECT_EQ(Keeper().Waiting(), twNone);
+    EXPECT_EQ(Errors.size(), 1u);
+}
+
+// Leaving while a result waits for the file: the close makes one last try that waits for the lock
+// a while, so the result is not lost when the lock frees in that time, and the player is told
+// when it does not.
+TEST_F(ToptenLockTest, LeavingWhileAResultWaitsStoresItOrSaysItIsNotStored) {
+    UseFile(kScores);
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "the lock frees" : "the lock stays");
+        Errors.clear();
+        EndGameWith(65);
+        G().PlayerName.clear();
+        Type("New");
+        LockedByAnotherProgram();
+        const Bytes old = FileBytes();
+        PressEnter();
+        ASSERT_EQ(W->Play.Mode(), TMode::NameWaits);
+        const int waitMs = TopTenLockWaitMs;
+        TopTenLockWaitMs = 300;
+        if (freed) {
+            // The other program lets go while the close waits.
+            const pid_t holder = Holder;
+            Holder = 0;
+            const pid_t releaser = ::fork();
+            if (releaser == 0) {
+                ::usleep(100000);
+                ::kill(holder, SIGKILL);
+                ::_exit(0);
+            }
+            W->FormClose();
+            ::waitpid(releaser, nullptr, 0);
+            ::waitpid(holder, nullptr, 0);
+        } else {
+            W->FormClose();
+            Release();
+        }
+        TopTenLockWaitMs = waitMs;
+        EXPECT_EQ(Keeper().Waiting(), twNone);
+        EXPECT_FALSE(Keeper().Retry.Enabled());
+        if (freed) {
+            EXPECT_TRUE(Errors.empty()) << Errors[0];
+            TTopTenTable file = DefaultTopTen();
+            LoadTopTenFile(file, "top10.gx");
+            EXPECT_EQ(file[5].Name(), "New");
+            EXPECT_EQ(file[5].Score, 65);
+        } else {
+            ASSERT_EQ(Errors.size(), 1u);
+            EXPECT_NE(Errors[0].find("Your result is not stored"), std::string::npos) << Errors[0];
+            EXPECT_EQ(FileBytes(), old);
+        }
+        WriteFile(old);
     }
 }
