@@ -356,23 +356,22 @@ void TRecordedGame::StopFall() {
         Screen.StopFall();
 }
 
-void TRecordedGame::LoadTopTen(TTopTenTable& table) {
-    if (!Watching()) {
-        Screen.LoadTopTen(table);
-        return;
-    }
+bool TRecordedGame::LoadTopTen(TTopTenTable& table) {
+    if (!Watching())
+        return Screen.LoadTopTen(table);
     // The table the recorded game compared its score with; the file is not touched.
     table = DefaultTopTen();
     for (std::size_t n = 1; n <= 10; ++n) {
         table[n].SetName(Replay->TopTen[n - 1].Name);
         table[n].Score = Replay->TopTen[n - 1].Score;
     }
+    return true;
 }
 
-void TRecordedGame::SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) {
+bool TRecordedGame::SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) {
     if (Watching())
         throw EInOutError("A replay being watched stores no result");
-    Screen.SaveTopTen(table, name, score);
+    return Screen.SaveTopTen(table, name, score);
 }
 
 std::uint32_t TRecordedGame::TimeOfDayMs() {

@@ -104,6 +104,7 @@ private:
     void AskForName() override { Screen.AskForName(); }
     void ShowNameLonger() override { Screen.ShowNameLonger(); }
     void ShowNameShorter() override { Screen.ShowNameShorter(); }
+    void ShowStoreWaiting() override { Screen.ShowStoreWaiting(); }
     void ShowList() override { Screen.ShowList(); }
     void PlayTune(const std::string& fileName, bool interrupt) override {
         Screen.PlayTune(fileName, interrupt);
@@ -112,8 +113,8 @@ private:
     bool Ask(const std::string& question) override;
     void StartFall(int intervalMs) override;
     void StopFall() override;
-    void LoadTopTen(TTopTenTable& table) override;
-    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+    bool LoadTopTen(TTopTenTable& table) override;
+    bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
     void Sleep(int ms) override { Clock.Sleep(ms); }
     std::uint32_t TimeOfDayMs() override;
 

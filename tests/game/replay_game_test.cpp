@@ -117,17 +117,20 @@ public:
     void Wait(int ms) override { Time.Ms += std::uint64_t(ms); }
     // The top-ten file; a watched game must reach it neither to read nor to write.
     bool FileUnreadable = false;
-    void LoadTopTen(TTopTenTable& table) override {
+    bool LoadTopTen(TTopTenTable& table) override {
         if (FileUnreadable)
             throw std::runtime_error("the top-ten file was read");
         table = Table;
+        return true;
     }
-    void SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override {
+    bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override {
         if (FileUnreadable)
             throw std::runtime_error("the top-ten file was written");
         EnterTopTenResult(Table, name, score);
         table = Table;
+        return true;
     }
+    void ShowStoreWaiting() override {}
     void ShowGlass() override {}
     void ShowPiece() override {}
     void HideNextKinds() override {}
