@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
     w.Play.NewGame();
     w.mover.SetEnabled(false);
     SetGlass(w.Play.Arrange(), {"4..4...", //
-                 "777888.", //
-                 "555666.", //
-                 "333444.", //
-                 "111222."});
+                                "777888.", //
+                                "555666.", //
+                                "333444.", //
+                                "111222."});
     PlacePiece(w.Play.Arrange(), 7, 3, {5, 6, 7});
     for (int k = 1; k <= kKinds; ++k)
         w.Play.Arrange().Game.Tallies[k] = 9;
