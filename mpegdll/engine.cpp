@@ -70,6 +70,9 @@ public:
     TStreamIdentity() {
         Set("PULSE_PROP_application.id", kAppId);
         Set("PULSE_PROP_application.icon_name", kAppId);
+        // Half a second of sound in the server's hands, about what PulseAudio grants by itself:
+        // PipeWire's short default lets a busy moment of the machine break a tune up.
+        Set("PULSE_LATENCY_MSEC", "500");
     }
     ~TStreamIdentity() {
         for (const char* name : Ours)
