@@ -15,6 +15,10 @@ TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemsta
     AddBevel(kNextMoveFrame);
 }
 
+std::vector<std::string> TGameWindow::StartPictures() {
+    return {"field.bmp", "charset.bmp", "charset1.bmp"};
+}
+
 void TGameWindow::FormCreate() {
     // 1. The application's deactivation and hint events.
     Application->OnDeactivate = [this] { FormDeactivate(); };

@@ -36,6 +36,8 @@ public:
 
     // ---- start-up, the window's shell and the end (game_window.cpp) ----
     void FormCreate() override;
+    // The skin's pictures that FormCreate reads, to be read ahead while the toolkit starts.
+    static std::vector<std::string> StartPictures();
     void WhAfterMessage(TMessage& msg) override;
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);

@@ -31,7 +31,7 @@ std::optional<TReplay> ReadReplay(const std::string& path, std::string& why) {
 
 int main(int argc, char** argv) {
     // The desktop knows the windows by the desktop entry's id.
-    TApplication app(argc, argv, kAppId);
+    TApplication app(argc, argv, kAppId, TGameWindow::StartPictures());
     app.Title = "Gemstack";
     std::error_code ec;
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();

@@ -49,7 +49,8 @@ struct TApplication::Impl {
     std::unique_ptr<QTextBrowser> Help;
 };
 
-TApplication::TApplication(int& argc, char** argv, const std::string& desktopId)
+TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
+                           const std::vector<std::string>& picturesAhead)
     : P(std::make_unique<Impl>()) {
 #if defined(__GLIBC__)
     // Pictures are large and mostly short-lived (decoding, the blends' work bitmaps). With a fixed
@@ -58,6 +59,10 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId)
     // freed pictures for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    QStringList ahead;
+    for (const std::string& file : picturesAhead)
+        ahead << QStringLiteral(":/skin/") + QString::fromStdString(file);
+    ReadPicturesAhead(ahead);
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
@@ -105,6 +110,7 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId)
 }
 
 TApplication::~TApplication() {
+    WaitForPicturesAhead();
     P->Help.reset();
     if (Application == this)
         Application = nullptr;

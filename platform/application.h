@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct THintInfo {
     TPoint HintPos; // screen position of the hint window's top-left corner
@@ -16,8 +17,11 @@ enum TModalResult { IDOK = 1, IDYES = 6, IDNO = 7 };
 class TApplication {
 public:
     // desktopId, when given, is the id of the program's desktop entry: the desktop matches the
-    // windows to the entry by it (the Wayland app id and the X11 window class).
-    TApplication(int& argc, char** argv, const std::string& desktopId = {});
+    // windows to the entry by it (the Wayland app id and the X11 window class). picturesAhead
+    // names skin pictures (files, as TImageList::LoadStrip takes them) that the program loads at
+    // its start: they are decoded beside the toolkit's own start-up.
+    TApplication(int& argc, char** argv, const std::string& desktopId = {},
+                 const std::vector<std::string>& picturesAhead = {});
     ~TApplication();
 
     std::string Title;

@@ -4,12 +4,17 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QPainter>
+#include <QResource>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -78,7 +83,105 @@ bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th
 
 } // namespace
 
+namespace {
+
+std::uint32_t Le32(const uchar* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+// The pictures read ahead: the thread that reads them, and each one until it is taken.
+struct TPicturesAhead {
+    std::thread Reader;
+    std::map<QString, QImage> Ready;
+    ~TPicturesAhead() {
+        if (Reader.joinable())
+            Reader.join();
+    }
+};
+TPicturesAhead& PicturesAhead() {
+    static TPicturesAhead ahead;
+    return ahead;
+}
+
+// The picture of a BMP resource that ReadPlainBmp takes; a null image for any other. Touches no
+// object of the toolkit that belongs to a thread, so it may run before the application exists and
+// beside it (the locale given keeps the system's from being looked up before the application
+// sets it up).
+QImage ReadPlainBmpResource(const QString& path) {
+    if (!path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+        return {};
+    const QResource resource(path, QLocale::c());
+    if (!resource.isValid())
+        return {};
+    // Straight from the program's bytes when they are stored as they are, else unpacked once.
+    return ReadPlainBmp(
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                      qsizetype(resource.size()))
+            : resource.uncompressedData());
+}
+
+} // namespace
+
+// A 24-bit uncompressed BMP holds its rows in the byte order of a 24-bit bitmap (blue, green,
+// red), so it is copied row by row into one, without the reader's way through 32-bit pixels and
+// back: the background is the largest picture read before the first window shows.
+QImage ReadPlainBmp(const QByteArray& bytes) {
+    constexpr qsizetype kHeaders = 14 + 40;
+    if (bytes.size() < kHeaders || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const std::uint32_t offset = Le32(d + 10), infoSize = Le32(d + 14);
+    const auto width = std::int32_t(Le32(d + 18)), height = std::int32_t(Le32(d + 22));
+    const unsigned planes = d[26] | d[27] << 8, bits = d[28] | d[29] << 8;
+    if (infoSize < 40 || planes != 1 || bits != 24 || Le32(d + 30) != 0 /* BI_RGB */ ||
+        width <= 0 || width > 16384 || height == 0 || height < -16384 || height > 16384)
+        return {};
+    const int rows = height < 0 ? -height : height;
+    const qsizetype rowBytes = qsizetype(width) * 3, stride = (rowBytes + 3) & ~qsizetype(3);
+    if (offset < kHeaders || qsizetype(offset) > bytes.size() ||
+        (bytes.size() - qsizetype(offset)) / stride < rows)
+        return {};
+    QImage image(width, rows, QImage::Format_BGR888);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < rows; ++y) {
+        const int from = height < 0 ? y : rows - 1 - y; // bottom-up unless the height is negative
+        std::memcpy(image.scanLine(y), d + offset + qsizetype(from) * stride,
+                    std::size_t(rowBytes));
+    }
+    return image;
+}
+
+void ReadPicturesAhead(const QStringList& paths) {
+    WaitForPicturesAhead();
+    if (paths.isEmpty())
+        return;
+    TPicturesAhead& ahead = PicturesAhead();
+    ahead.Reader = std::thread([paths, &ahead] {
+        for (const QString& path : paths)
+            if (QImage image = ReadPlainBmpResource(path); !image.isNull())
+                ahead.Ready[path] = std::move(image);
+    });
+}
+
+void WaitForPicturesAhead() {
+    TPicturesAhead& ahead = PicturesAhead();
+    if (ahead.Reader.joinable())
+        ahead.Reader.join();
+}
+
 QImage ReadResourceImage(const QString& path) {
+    WaitForPicturesAhead();
+    auto& ready = PicturesAhead().Ready;
+    if (auto it = ready.find(path); it != ready.end()) {
+        QImage image = std::move(it->second);
+        ready.erase(it);
+        return image;
+    }
+    if (QImage plain = ReadPlainBmpResource(path); !plain.isNull())
+        return plain;
     const qsizetype dot = path.lastIndexOf(u'.');
     QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
     reader.setAutoDetectImageFormat(false);

@@ -19,8 +19,9 @@
 #include <QWindow>
 #include <algorithm>
 
-QCursor PlatformCursor(int id); // application.cpp
-bool X11ScreenComposited();     // x11_compositor.cpp
+QCursor PlatformCursor(int id);                      // application.cpp
+bool X11ScreenComposited();                          // x11_compositor.cpp
+bool X11GrabScreen(int left, int top, QImage& into); // x11_grab.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -453,6 +454,9 @@ void TForm::SetWindowRegion(const std::vector<TPoint>& polygon) {
 
 void TForm::GrabScreenBeneath() {
     if (DesktopComposited())
+        return;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        X11GrabScreen(Left(), Top(), PictureObj.Image()))
         return;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

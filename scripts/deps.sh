@@ -6,7 +6,7 @@ packages=(
     # file: the package build reads the program's library needs with it
     build-essential cmake ninja-build pkg-config file
     # Qt's X11 platform, and its Wayland platform for desktops without an X server
-    qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libx11-dev
+    qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libx11-dev libxcb1-dev
     libmpg123-dev mpg123 lame
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format

@@ -108,12 +108,14 @@ public:
                 fs::create_symlink(entry.path(), Root / "play" / name);
         }
         StartX();
+        StartBus();
         StartSound();
     }
     ~Stage() {
         if (Display)
             XCloseDisplay(Display);
         Stop(Sound);
+        Stop(Bus);
         Stop(X);
         std::error_code ec;
         fs::remove_all(Root, ec);
@@ -176,6 +178,29 @@ private:
         XSync(Display, False);
     }
 
+    // A desktop session has a session bus, which the toolkit looks for at its start; without one
+    // it tries to launch a bus of its own at every start, which no desktop program does.
+    void StartBus() {
+        const std::string daemon = Which("dbus-daemon");
+        if (daemon.empty()) {
+            std::fprintf(stderr, "dbus-daemon is not installed: the programs start without a "
+                                 "session bus\n");
+            return;
+        }
+        const fs::path socket = Root / "bus";
+        Bus = Spawn({daemon, "--session", "--nofork", "--nopidfile",
+                     "--address=unix:path=" + socket.string()},
+                    Root, {}, true);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!fs::exists(socket)) {
+            std::fprintf(stderr, "the session bus did not start\n");
+            Stop(Bus);
+            return;
+        }
+        Env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket.string();
+    }
+
     void StartSound() {
         const std::string pulse = Which("pulseaudio");
         if (pulse.empty()) {
@@ -207,7 +232,7 @@ private:
     }
 
     ::Display* Display = nullptr;
-    pid_t X = -1, Sound = -1;
+    pid_t X = -1, Bus = -1, Sound = -1;
     std::map<std::string, std::string> Env;
 };
 

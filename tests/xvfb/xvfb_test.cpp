@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
@@ -29,6 +30,23 @@ TBitmap Resource(const char* name) {
                 return ::testing::AssertionFailure() << "something at (" << x << ", " << y << ")";
     return ::testing::AssertionSuccess();
 }
+
+// A window that shows a picture, where the test puts it: no window manager places it.
+class TPatternWindow : public QWidget {
+public:
+    explicit TPatternWindow(QImage picture)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
+          Picture(std::move(picture)) {
+        setFixedSize(Picture.size());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, Picture); }
+
+private:
+    QImage Picture;
+};
 
 // ---- windows of this process ----
 
@@ -83,6 +101,36 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
         return ScreenShows(shot, at, intro.Canvas(), Rect(100, 100, 220, 200));
     }));
     EXPECT_TRUE(DesktopOutside(shot, Bounds(at.X, at.Y, 320, 289)));
+}
+
+TEST_F(OnScreen, TheIntrosSnapshotHoldsWhatTheScreenShowsBeneathItToThePixel) {
+    Tintroduc intro(W->Tunes, *W);
+    intro.launcher.SetEnabled(false);
+    intro.CentreOnScreen();
+    const TPoint at{intro.Left(), intro.Top()};
+    // A window beneath with a different colour at every pixel, placed by no window manager: a
+    // snapshot taken a pixel off, or of the wrong rows, differs from it.
+    QImage pattern(320, 289, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 128 + (y / 256) * 64 + 7));
+    TPatternWindow beneath(pattern);
+    beneath.move(at.X, at.Y);
+    beneath.show();
+    ASSERT_TRUE(WaitFor([&] {
+        const QImage shot = Shot("beneath");
+        return At(shot, at.X + 319, at.Y + 288) == RGB(319 % 256, 288 % 256, 128 + 64 + 7) &&
+               At(shot, at.X, at.Y) == RGB(0, 0, 7);
+    })) << "the patterned window never showed";
+    intro.GrabScreenBeneath();
+    const TCanvas& snapshot = intro.Picture().Canvas();
+    int wrong = 0;
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x) {
+            const QRgb p = pattern.pixel(x, y);
+            wrong += snapshot.Pixel(x, y) != RGB(qRed(p), qGreen(p), qBlue(p));
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) {
