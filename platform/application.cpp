@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "main_form.h"
 #include "platform/keys.h"
 #include "resource_image.h"
 #include <QApplication>
@@ -31,8 +32,6 @@ std::map<int, QCursor>& CursorTable() {
     return table;
 }
 } // namespace
-
-QWidget* MainFormWidget(); // form.cpp
 
 QCursor PlatformCursor(int id) {
     auto& t = CursorTable();
@@ -86,7 +85,20 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
         P->Argv.push_back(a.data());
     P->Argc = int(P->Argv.size());
     P->Argv.push_back(nullptr);
+    // The arguments added here, after the program's name; only the X11 platform takes -name.
+    const std::vector<char*> added(P->Argv.begin() + std::min(1, argc),
+                                   P->Argv.begin() + std::min(1, argc) +
+                                       std::ptrdiff_t(P->Strings.size() - std::size_t(argc)));
     P->App = std::make_unique<QApplication>(P->Argc, P->Argv.data());
+    // What is left is the program's own: the toolkit took its options (-platform, -display and
+    // the like) out, and the caller reads the rest.
+    int left = 0;
+    for (int i = 0; i < P->Argc; ++i)
+        if (std::find(added.begin(), added.end(), P->Argv[std::size_t(i)]) == added.end())
+            argv[left++] = P->Argv[std::size_t(i)];
+    if (left < argc)
+        argv[left] = nullptr;
+    argc = left;
     if (!desktopId.empty())
         QCoreApplication::setApplicationName(QString::fromStdString(desktopId));
     Application = this;
@@ -131,13 +143,23 @@ void TApplication::ShowException(const std::string& message) {
     MessageBox(text, Title, MB_OK | MB_ICONERROR);
 }
 
+namespace {
+// The parent of the application's boxes: the main window, once it is on screen.
+QWidget* BoxParent() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kMainFormProperty).toBool())
+            return w;
+    return nullptr;
+}
+} // namespace
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
     if (MessageBoxHook)
         return MessageBoxHook(text, caption, flags);
     // A box of the main window: the desktop places it by its rule for a window's dialogs.
     QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, MainFormWidget());
+                    QMessageBox::NoButton, BoxParent());
     if (flags & MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -19,7 +19,8 @@ public:
     // desktopId, when given, is the id of the program's desktop entry: the desktop matches the
     // windows to the entry by it (the Wayland app id and the X11 window class). picturesAhead
     // names skin pictures (files, as TImageList::LoadStrip takes them) that the program loads at
-    // its start: they are decoded beside the toolkit's own start-up.
+    // its start: they are decoded beside the toolkit's own start-up. The toolkit's own options
+    // (-platform, -display and the like) are taken out of argc and argv, as the toolkit does.
     TApplication(int& argc, char** argv, const std::string& desktopId = {},
                  const std::vector<std::string>& picturesAhead = {});
     ~TApplication();

@@ -1,4 +1,5 @@
 #include "platform/form.h"
+#include "main_form.h"
 #include "platform/application.h"
 #include "platform/keys.h"
 #include <QApplication>
@@ -320,6 +321,7 @@ void TForm::Show() {
         P->W->raise();
         return;
     }
+    P->W->setProperty(kMainFormProperty, IsMainForm);
     P->W->show();
     P->W->raise();
     // A window that takes no keys leaves them where they are.
@@ -498,14 +500,6 @@ void TForm::PresentToCompositor() {
 bool TForm::IsWindowAt(TPoint screen) const {
     QWidget* w = QApplication::widgetAt(QPoint(screen.X, screen.Y));
     return w && w->window() == P->W.get();
-}
-
-// The parent of the application's boxes: the main window, once it is on screen.
-QWidget* MainFormWidget() {
-    for (TForm* f : AllForms())
-        if (f->IsMainForm && f->Visible())
-            return f->P->W.get();
-    return nullptr;
 }
 
 TPoint TForm::CursorPos() {

@@ -145,7 +145,6 @@ public:
 
 private:
     friend class TFormWidget;
-    friend QWidget* MainFormWidget();
     void MarkChanged(const TRect& r);
     int ClientW, ClientH;
     int CursorId = 0;
