@@ -6,13 +6,14 @@ void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBit
                int alpha) {
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     const int w = picture.Width(), h = picture.Height();
-    TBitmap result(w, h, TPixelFormat::pf24bit);
+    // The blend goes into the copy of what lies beneath: no third picture, and the bytes it
+    // writes are already at hand.
     TBitmap under(w, h, TPixelFormat::pf24bit);
     under.Canvas().CopyRect(Bounds(0, 0, w, h), background, Bounds(left, top, w, h));
     for (int y = 0; y < h; ++y)
-        BlendBytes(picture.ScanLine(y), under.ScanLine(y), result.ScanLine(y), std::size_t(w) * 3,
+        BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), std::size_t(w) * 3,
                    alpha);
-    dest.Draw(left, top, result);
+    dest.Draw(left, top, under);
 }
 
 void DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {

@@ -6,7 +6,8 @@
 #include <span>
 
 // out = picture * alpha div 100 + background * (100 - alpha) div 100, byte by byte, each product
-// divided on its own. alpha must be 0..100. n is the number of bytes.
+// divided on its own. alpha must be 0..100. n is the number of bytes. out may be background (or
+// picture) itself: each byte is read before it is written.
 void BlendBytes(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
                 std::size_t n, int alpha);
 // The ways BlendBytes has of blending, widest first; it takes the first the processor offers.

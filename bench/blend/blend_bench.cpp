@@ -1,6 +1,8 @@
 // Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), row by row
-// as BlendDraw does, against one plain copy of the same bytes. Prints the ratio of the two times,
-// each the fastest of several repetitions: other work on the machine only ever adds time.
+// into the copy of the background beneath it, as BlendDraw does, against one plain copy of the
+// same bytes; and into a picture of its own, apart from both. Prints the ratio of the times, each
+// the fastest of several repetitions: other work on the machine only ever adds time.
+#include "compare.h"
 #include "ui/blend_pixels.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -32,34 +34,39 @@ struct Buffers {
     std::vector<std::uint8_t> Picture, Background, Out;
 };
 
-void BM_BlendBytes(benchmark::State& state) {
+void BM_BlendBytes(benchmark::State& state, bool intoBackground) {
     Buffers b;
+    std::uint8_t* out = intoBackground ? b.Background.data() : b.Out.data();
     int alpha = 10;
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y)
             BlendBytes(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
-                       b.Out.data() + y * kRowBytes, kRowBytes, alpha);
-        benchmark::DoNotOptimize(b.Out.data());
+                       out + y * kRowBytes, kRowBytes, alpha);
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
         alpha = alpha == 100 ? 10 : alpha + 10; // the steps of the intro's fade-in
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
 }
-BENCHMARK(BM_BlendBytes)
+BENCHMARK_CAPTURE(BM_BlendBytes, into_background, true)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_BlendBytes, apart, false)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
 
-// Each way of blending this processor offers, on its own: what a processor without the wider
-// ways would get from BlendBytes.
+// Each way of blending this processor offers, on its own and into the background: what a
+// processor without the wider ways would get from BlendBytes.
 void BM_BlendWay(benchmark::State& state, const TBlendWay& way) {
     Buffers b;
     int alpha = 10;
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y)
             way.Blend(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
-                      b.Out.data() + y * kRowBytes, kRowBytes, alpha);
-        benchmark::DoNotOptimize(b.Out.data());
+                      b.Background.data() + y * kRowBytes, kRowBytes, alpha);
+        benchmark::DoNotOptimize(b.Background.data());
         benchmark::ClobberMemory();
         alpha = alpha == 90 ? 10 : alpha + 10;
     }
@@ -87,35 +94,13 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics("min", Fastest);
 
-// Keeps the fastest time per iteration of each benchmark beside the usual console report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") {
-                Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-                CpuTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times, CpuTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // The repetitions of the two alternate, so a busy spell of the machine does not fall on one
-    // of them alone. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!InitializeTakingTurns(argc, argv))
         return 1;
     RegisterWays();
-    RatioReporter reporter;
+    TAggregateKeeper reporter("min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // On a busy machine the processor time is the steadier figure: it leaves out the time the
@@ -126,8 +111,8 @@ int main(int argc, char** argv) {
             continue;
         std::printf("%s of %d x %d x 3 bytes takes %.2f times a memcpy of them (processor time "
                     "%.2f times)\n",
-                    name == "BM_BlendBytes" ? "BlendBytes" : name.c_str(), kWidth, kHeight,
-                    time / copy, reporter.CpuTimes[name] / copyCpu);
+                    name.c_str() + 3, kWidth, kHeight, time / copy,
+                    reporter.CpuTimes[name] / copyCpu);
     }
     return 0;
 }

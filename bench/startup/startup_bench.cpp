@@ -9,6 +9,7 @@
 // GEMSTACK_BENCH_STARTS sets how many starts of each program time the first window (15).
 // GEMSTACK_BENCH_TRACE=1 leaves each program's stderr on the console (for QT_DEBUG_PLUGINS and
 // the like); extra environment for both programs passes through unchanged.
+#include "compare.h"
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -301,38 +302,13 @@ void Register() {
     }
 }
 
-// Keeps the medians beside the usual console report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
-                continue;
-            const std::string& name = r.run_name.function_name;
-            Times[name] = r.GetAdjustedRealTime();
-            if (auto it = r.counters.find("MiB"); it != r.counters.end())
-                MiB[name] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times, MiB;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // The repetitions of the two programs take turns. Flags on the command line come later and
-    // win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!InitializeTakingTurns(argc, argv))
         return 1;
     Register();
-    RatioReporter reporter;
+    TAggregateKeeper reporter("median");
     try {
         TheStage();
     } catch (const std::exception& e) {
@@ -349,8 +325,8 @@ int main(int argc, char** argv) {
             std::printf(
                 "first window (median): %s %.1f ms, anchor %.1f ms: %.2f times the anchor\n", who,
                 shown, anchorShown, shown / anchorShown);
-        const double mib = reporter.MiB["BM_Resident/" + w],
-                     anchorMib = reporter.MiB["BM_Resident/anchor"];
+        const double mib = reporter.Counters["BM_Resident/" + w]["MiB"],
+                     anchorMib = reporter.Counters["BM_Resident/anchor"]["MiB"];
         if (mib > 0 && anchorMib > 0)
             std::printf("resident after 2 s (median): %s %.1f MiB, anchor %.1f MiB: %.2f times the "
                         "anchor\n",

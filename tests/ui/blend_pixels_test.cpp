@@ -170,6 +170,25 @@ TEST(BlendWays, EveryWayWritesItsRowAndNothingAroundIt) {
         }
 }
 
+TEST(BlendWays, EveryWayBlendsIntoTheBackgroundItself) {
+    // BlendDraw blends into its copy of the background: each byte is read before it is written.
+    std::mt19937 random(31);
+    for (const TBlendWay& way : WaysHere())
+        for (std::size_t n = 0; n <= 200; ++n) {
+            const int alpha = 1 + int(random() % 99);
+            std::vector<std::uint8_t> picture(n), background(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                picture[i] = std::uint8_t(random());
+                background[i] = std::uint8_t(random());
+            }
+            std::vector<std::uint8_t> blended = background;
+            way.Blend(picture.data(), blended.data(), blended.data(), n, alpha);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(blended[i], BlendedByte(picture[i], background[i], alpha))
+                    << way.Name << ": " << n << " bytes, byte " << i;
+        }
+}
+
 TEST(GreyPixels, FullAmountGivesThreePartsBlueSixGreenOneRed) {
     EXPECT_EQ(Grey({0, 0, 255}, 100), (Pixel{25, 25, 25}));    // red
     EXPECT_EQ(Grey({0, 255, 0}, 100), (Pixel{153, 153, 153})); // green
