@@ -16,7 +16,8 @@ TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemsta
 }
 
 std::vector<std::string> TGameWindow::StartPictures() {
-    return {"field.bmp", "charset.bmp", "charset1.bmp"};
+    return {"field.bmp",  "charset.bmp", "charset1.bmp", "glassImg.png",   "pointImg.png",
+            "btnImg.png", "menus.png",   "hand.png",     "cool_arrow.png", "cool_cross.png"};
 }
 
 void TGameWindow::FormCreate() {

@@ -48,6 +48,16 @@ struct TApplication::Impl {
     std::unique_ptr<QTextBrowser> Help;
 };
 
+namespace {
+// The sizes of the window's icon: those a window manager draws in title bars and switchers.
+// Launchers and docks take the large icon from the desktop entry's theme icon; a 256-pixel one
+// here would be decoded and sent to the X server with every window, and held in memory all along.
+constexpr int kIconSizes[] = {16, 32, 48};
+QString IconPath(int size) {
+    return QStringLiteral(":/icons/gemstack-%1.png").arg(size);
+}
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
                            const std::vector<std::string>& picturesAhead)
     : P(std::make_unique<Impl>()) {
@@ -59,6 +69,8 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     QStringList ahead;
+    for (int size : kIconSizes)
+        ahead << IconPath(size);
     for (const std::string& file : picturesAhead)
         ahead << QStringLiteral(":/skin/") + QString::fromStdString(file);
     ReadPicturesAhead(ahead);
@@ -103,12 +115,8 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
         QCoreApplication::setApplicationName(QString::fromStdString(desktopId));
     Application = this;
     QIcon icon;
-    // The sizes a window manager draws in title bars and switchers. Launchers and docks take the
-    // large icon from the desktop entry's theme icon; a 256-pixel one here would be decoded and
-    // sent to the X server with every window, and held in memory all along.
-    for (int size : {16, 32, 48})
-        icon.addPixmap(QPixmap::fromImage(
-            ReadResourceImage(QStringLiteral(":/icons/gemstack-%1.png").arg(size))));
+    for (int size : kIconSizes)
+        icon.addPixmap(QPixmap::fromImage(ReadResourceImage(IconPath(size))));
     QApplication::setWindowIcon(icon);
     // The main window ends the program itself; hiding the intro must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);

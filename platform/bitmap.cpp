@@ -7,12 +7,16 @@
 #include <QLocale>
 #include <QPainter>
 #include <QResource>
+#include <QThread>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 #include <thread>
 
@@ -122,6 +126,15 @@ QImage ReadPlainBmpResource(const QString& path) {
             : resource.uncompressedData());
 }
 
+QImage DecodeResourceImage(const QString& path) {
+    if (QImage plain = ReadPlainBmpResource(path); !plain.isNull())
+        return plain;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 } // namespace
 
 // A 24-bit uncompressed BMP holds its rows in the byte order of a 24-bit bitmap (blue, green,
@@ -158,18 +171,28 @@ void ReadPicturesAhead(const QStringList& paths) {
     WaitForPicturesAhead();
     if (paths.isEmpty())
         return;
+    // The toolkit takes the first thread that asks for its thread data for the main one: this
+    // one, before the reader asks. The readers' table of image plugins is made here too, so that
+    // it belongs to this thread.
+    QThread::currentThread();
+    QImageReader::supportedImageFormats();
     TPicturesAhead& ahead = PicturesAhead();
     ahead.Reader = std::thread([paths, &ahead] {
         for (const QString& path : paths)
-            if (QImage image = ReadPlainBmpResource(path); !image.isNull())
+            if (QImage image = DecodeResourceImage(path); !image.isNull())
                 ahead.Ready[path] = std::move(image);
     });
 }
 
 void WaitForPicturesAhead() {
     TPicturesAhead& ahead = PicturesAhead();
-    if (ahead.Reader.joinable())
-        ahead.Reader.join();
+    if (!ahead.Reader.joinable())
+        return;
+    ahead.Reader.join();
+#if defined(__GLIBC__)
+    // The reader's thread had a heap of its own; what the decoding left free there goes back.
+    malloc_trim(0);
+#endif
 }
 
 QImage ReadResourceImage(const QString& path) {
@@ -180,12 +203,7 @@ QImage ReadResourceImage(const QString& path) {
         ready.erase(it);
         return image;
     }
-    if (QImage plain = ReadPlainBmpResource(path); !plain.isNull())
-        return plain;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return DecodeResourceImage(path);
 }
 
 TPixelFormat ResourcePixelFormat(const std::string& name) {

@@ -12,9 +12,9 @@
 QImage ReadResourceImage(const QString& path);
 
 // Starts reading the pictures at these resource paths on a thread of its own, so that their
-// decoding runs beside the toolkit's start-up: the BMP pictures that ReadPlainBmp takes (the
-// others need the toolkit's readers, which belong to the thread that made them). ReadResourceImage
-// waits for the thread to end and hands each picture out once; WaitForPicturesAhead ends it.
+// decoding runs beside the toolkit's start-up; called before the application object exists, on
+// the thread that makes it. ReadResourceImage waits for the thread to end and hands each picture
+// out once; WaitForPicturesAhead ends it.
 void ReadPicturesAhead(const QStringList& paths);
 void WaitForPicturesAhead();
 
