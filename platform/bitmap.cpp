@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -126,13 +127,19 @@ QImage ReadPlainBmpResource(const QString& path) {
             : resource.uncompressedData());
 }
 
+// A reader of the picture in the format its name gives, and no other.
+std::unique_ptr<QImageReader> ResourceReader(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    auto reader = std::make_unique<QImageReader>(
+        path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
 QImage DecodeResourceImage(const QString& path) {
     if (QImage plain = ReadPlainBmpResource(path); !plain.isNull())
         return plain;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1().toLower());
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return ResourceReader(path)->read();
 }
 
 } // namespace
@@ -173,9 +180,14 @@ void ReadPicturesAhead(const QStringList& paths) {
         return;
     // The toolkit takes the first thread that asks for its thread data for the main one: this
     // one, before the reader asks. The readers' table of image plugins is made here too, so that
-    // it belongs to this thread.
+    // it belongs to this thread: a reader that finds the handler of a picture makes it (without
+    // loading any plugin, as asking for the supported formats would).
     QThread::currentThread();
-    QImageReader::supportedImageFormats();
+    for (const QString& path : paths)
+        if (!path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+            ResourceReader(path)->canRead();
+            break;
+        }
     TPicturesAhead& ahead = PicturesAhead();
     ahead.Reader = std::thread([paths, &ahead] {
         for (const QString& path : paths)

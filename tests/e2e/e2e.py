@@ -140,6 +140,11 @@ def flow_startup():
         ix, iy = centred(INTRO_SIZE)
         assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
             "the intro's corner is not cut away"
+        # The game reads its pictures in the formats their names give: no image plugin of the
+        # system is loaded for them.
+        with open(f"/proc/{g.proc.pid}/maps") as maps:
+            plugins = {line.split()[-1] for line in maps if "/imageformats/" in line}
+        assert not plugins, f"image plugins loaded: {sorted(plugins)}"
         if harness.cfg.wm == "openbox":
             # It stays on top: a window another program opens over it goes beneath it.
             other = other_program("another program", ix + 10, iy + 40, 300, 200)
