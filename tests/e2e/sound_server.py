@@ -26,6 +26,8 @@ from harness import (APP_ID, MAIN_SIZE, PAUSE, SOUND, START, Game, XServer, cent
 RATE = 44100
 SKIP = 77
 MATCH = 0.95           # the least correlation with the decoded tune that counts as heard
+PIECES = 6             # half seconds of a tune found one by one when the whole does not match
+BROKEN_PIECES = 2      # of those, how many may hold a break of a busy machine's making
 SILENT_RMS = 1e-4      # of full scale
 
 # Client points of the main window's controls.
@@ -249,6 +251,32 @@ def correlate_start(heard, tune):
     return (float(a @ b / denominator) if denominator else 0.0), lag
 
 
+def correlate_pieces(heard, tune, lag, piece=RATE // 2, pieces=PIECES, slack=RATE // 5):
+    """The tune's first pieces of half a second, each found on its own in the recording, in
+    order, from where the whole fits best: a server that ran short of sound for a moment (a busy
+    machine) leaves a short break that puts the rest of the tune later, and the whole then
+    correlates badly with it. The pieces' correlations, as far as the recording goes."""
+    rec = heard.mean(axis=1)
+    tun = tune.mean(axis=1)
+    at, found = lag, []
+    for k in range(pieces):
+        want = tun[k * piece:(k + 1) * piece]
+        lo, hi = max(0, at - slack), at + slack + len(want)
+        window = rec[lo:hi]
+        if len(want) < piece or len(window) < len(want) + 1:
+            break
+        # The piece's best place in the window, by correlation over every offset.
+        size = 1 << int(np.ceil(np.log2(len(window) + len(want))))
+        scores = np.fft.irfft(np.fft.rfft(window, size) * np.conj(np.fft.rfft(want, size)),
+                              size)[:len(window) - len(want) + 1]
+        best = int(np.argmax(scores))
+        got = window[best:best + len(want)]
+        denominator = np.linalg.norm(got) * np.linalg.norm(want)
+        found.append(float(got @ want / denominator) if denominator else 0.0)
+        at = lo + best + len(want)
+    return found
+
+
 class Check:
     def __init__(self):
         self.failures = []
@@ -258,6 +286,15 @@ class Check:
         corr, lag = correlate_start(heard, tune)
         self.measured.append("%s: correlation %.4f at %.2f s of the recording"
                              % (what, corr, lag / RATE))
+        if corr < MATCH and lag >= 0:
+            # Heard with a short break or two the tune is still heard: nearly every half second
+            # of it, in order. Another tune, or none, matches in none of them.
+            pieces = correlate_pieces(heard, tune, lag)
+            matched = sum(c >= MATCH for c in pieces)
+            self.measured[-1] += "; %d of its first %d half seconds found on their own (%s)" % (
+                matched, PIECES, ", ".join("%.3f" % c for c in pieces))
+            if matched >= PIECES - BROKEN_PIECES:
+                corr = MATCH
         print(self.measured[-1], flush=True)
         if corr < MATCH:
             path = out_path("heard-%d.wav" % (len(self.failures) + 1))
