@@ -13,7 +13,9 @@ bool X11ScreenComposited() {
     Display* display = x11 ? x11->display() : nullptr;
     if (!display)
         return false;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-    const Atom selection = XInternAtom(display, name.c_str(), False);
+    // The selection's name is asked of the server once: the start-up asks twice (the intro's
+    // creation, its snapshot), and each answer is a round trip.
+    static const Atom selection = XInternAtom(
+        display, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display))).c_str(), False);
     return XGetSelectionOwner(display, selection) != None;
 }

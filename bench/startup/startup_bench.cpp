@@ -179,6 +179,18 @@ private:
         XSync(Display, False);
     }
 
+    // Waits up to 10 s for a server of the bench's to make its socket; stops it and says so when
+    // it does not.
+    static bool ServerListens(pid_t& server, const fs::path& socket, const char* failure) {
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(socket))
+            return true;
+        std::fprintf(stderr, "%s\n", failure);
+        Stop(server);
+        return false;
+    }
+
     // A desktop session has a session bus, which the toolkit looks for at its start; without one
     // it tries to launch a bus of its own at every start, which no desktop program does.
     void StartBus() {
@@ -192,13 +204,8 @@ private:
         Bus = Spawn({daemon, "--session", "--nofork", "--nopidfile",
                      "--address=unix:path=" + socket.string()},
                     Root, {}, true);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!fs::exists(socket)) {
-            std::fprintf(stderr, "the session bus did not start\n");
-            Stop(Bus);
+        if (!ServerListens(Bus, socket, "the session bus did not start"))
             return;
-        }
         Env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket.string();
     }
 
@@ -222,13 +229,8 @@ private:
                        "--use-pid-file=no", "--load=module-native-protocol-unix socket=" + socket,
                        "--load=module-null-sink sink_name=bench"},
                       Root, env, true);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!fs::exists(socket)) {
-            std::fprintf(stderr, "the sound server did not start: the tunes play nowhere\n");
-            Stop(Sound);
+        if (!ServerListens(Sound, socket, "the sound server did not start: the tunes play nowhere"))
             return;
-        }
         Env.insert(env.begin(), env.end());
     }
 
