@@ -1,22 +1,8 @@
-// Key codes as the game's key handlers receive them (virtual key codes of the classic desktop).
+// The toolkit's keys as the game's key handlers receive them.
 #pragma once
+#include "base/virtual_keys.h"
 #include <cstdint>
 #include <string>
-
-enum TVirtualKey {
-    VK_BACK = 8,
-    VK_TAB = 9,
-    VK_CLEAR = 12,
-    VK_RETURN = 13,
-    VK_ESCAPE = 27,
-    VK_SPACE = 32,
-    VK_LEFT = 37,
-    VK_UP = 38,
-    VK_RIGHT = 39,
-    VK_DOWN = 40,
-    VK_NUMPAD0 = 96,
-    VK_OEM_1 = 186, // the key right of L on a US layout
-};
 
 // Maps a key of the toolkit to its virtual key code; 0 for keys the game has no code for.
 // keypad: the key lies on the numeric keypad. nativeScanCode: the X11 key code (47 is the key

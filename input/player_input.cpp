@@ -1,0 +1,37 @@
+#include "input/player_input.h"
+
+const char* ActName(TAct act) {
+    switch (act) {
+    case TAct::None:
+        return "none";
+    case TAct::ShiftLeft:
+        return "shift left";
+    case TAct::ShiftRight:
+        return "shift right";
+    case TAct::Rotate:
+        return "rotate";
+    case TAct::Drop:
+        return "drop";
+    case TAct::NewGame:
+        return "new game";
+    case TAct::Pause:
+        return "pause";
+    case TAct::TopTen:
+        return "top ten";
+    case TAct::Exit:
+        return "exit";
+    case TAct::Type:
+        return "type";
+    case TAct::Enter:
+        return "enter";
+    case TAct::RubOut:
+        return "rub out";
+    case TAct::Yes:
+        return "yes";
+    case TAct::No:
+        return "no";
+    case TAct::ChooseKind:
+        return "choose kind";
+    }
+    return "?";
+}

@@ -1,0 +1,44 @@
+// What a player can do, whatever it comes from: the keyboard (input/keyboard.h), a gamepad, the
+// mouse on the window's controls. The window takes every one through one door and hands it on
+// to the game, a question or the bonus window, by what is open (the scene).
+//
+// A new device is a new feeder of these; a new thing to do is a new act here and a line where
+// the window hands it on.
+#pragma once
+#include <cstdint>
+
+enum class TAct : std::uint8_t {
+    None,
+    // The game keys: they move the falling piece.
+    ShiftLeft,
+    ShiftRight,
+    Rotate,
+    Drop,
+    // The commands of the four buttons.
+    NewGame,
+    Pause,
+    TopTen,
+    Exit,
+    // The name entry: a typed character (Value, printable ASCII), Enter, rub out the last one.
+    Type,
+    Enter,
+    RubOut,
+    // The answers to a yes/no question.
+    Yes,
+    No,
+    // The bonus window: the kind Value (1 .. kKinds) is chosen.
+    ChooseKind,
+};
+
+struct TPlayerInput {
+    TAct Act = TAct::None;
+    std::uint32_t Value = 0;
+    friend bool operator==(const TPlayerInput&, const TPlayerInput&) = default;
+};
+
+// What is open and takes the player's input; what a device's button means depends on it (a
+// pad's A drops the piece in play and says yes to a question).
+enum class TInputScene : std::uint8_t { Play, NameEntry, Question, Bonus, Intro };
+
+// The act's name, for tests and messages.
+const char* ActName(TAct act);
