@@ -1,23 +1,15 @@
-// Start-up, the window's shell (the drag strip, its cursor and the hints) and the end of the
-// program.
+// Start-up, the window's shell (the drag strip, its cursor and the hints), the input door, the
+// commands of the buttons and the toolbar, and the end of the program.
 #include "app/game_window.h"
+#include "base/product.h"
+#include "base/virtual_keys.h"
+#include "input/keyboard.h"
 #include "ui/cursors.h"
 
 TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
     IsMainForm = true;
-    mover.OnTimer = [this] { moverTimer(); };
     mouseChecker.OnTimer = [this] { mouseCheckerTimer(); };
-    TopTenKeeper.OnDone = [this](TTopTenWait what, int) { TopTenWaitDone(what); };
-    TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
-        TopTenWaitFailed(what, error);
-    };
-    glassImg.BkColor = RGB(128, 128, 128);
     AddBevel(kNextMoveFrame);
-}
-
-std::vector<std::string> TGameWindow::StartPictures() {
-    return {"field.bmp",  "charset.bmp", "charset1.bmp", "glassImg.png",   "pointImg.png",
-            "btnImg.png", "menus.png",   "hand.png",     "cool_arrow.png", "cool_cross.png"};
 }
 
 void TGameWindow::FormCreate() {
@@ -26,18 +18,10 @@ void TGameWindow::FormCreate() {
     Application->OnShowHint = [this](std::string& text, bool& canShow, THintInfo& info) {
         ShowHintHandler(text, canShow, info);
     };
-    // 2. The glyph metrics of the font.
-    ReadGlyphMetrics(GlyphMetrics, "charset.gx");
-    // 3. The decoder library. Without it the game goes on silently.
-    Tunes.StartPlayer();
-    // 4.-5. The resident pictures; the image lists' pictures come with them.
-    FieldBitmap.LoadFromResourceName("field");
-    Font.Load();
-    LightFont.Load();
-    glassImg.LoadStrip("glassImg.png");
-    pointImg.LoadStrip("pointImg.png");
-    btnImg.LoadStrip("btnImg.png");
-    menus.LoadStrip("menus.png");
+    // 2. The glyph metrics of the font; 3. the decoder library, without which the game goes on
+    // silently; 4.-5. the resident pictures, the image lists' pictures with them.
+    Parts.LoadPictures();
+    Parts.Tunes.StartPlayer();
     // 7.-8. The custom cursors; the window's own is the arrow.
     RegisterGameCursors();
     SetCursor(crCoolArrow);
@@ -46,15 +30,20 @@ void TGameWindow::FormCreate() {
     // free), the pen of the name's underline, the game defaults and the first kinds, no control
     // lit; 10. the first kinds again.
     try {
-        Play.LoadTopTen();
+        Play().LoadTopTen();
     } catch (const std::exception& e) {
         Application->ShowException(e.what());
     }
     Canvas().PenColor = RGB(191, 223, 127);
-    Play.InitGame();
-    Controls.HotControl = kNoControl;
-    Play.NextPiece(false);
-    Created = true;
+    Play().InitGame();
+    Parts.Controls.HotControl = kNoControl;
+    Play().NextPiece(false);
+    IsCreated = true;
+}
+
+void TGameWindow::FormPaint() {
+    if (IsCreated) // else nothing to draw with: the error report has said why
+        Screen.PaintAll();
 }
 
 void TGameWindow::WhAfterMessage(TMessage& msg) {
@@ -87,8 +76,161 @@ void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {
 }
 
 void TGameWindow::FormClose() {
-    StoreWaitingResult();
+    Screen.StoreWaitingResult();
     // A game left running ends here; its replay is kept like any other.
     Recorded.Closing();
-    Tunes.StopForClose();
+    Parts.Tunes.StopForClose();
+}
+
+// ---- input ----
+
+void TGameWindow::FormKeyUp(int key) {
+    Act(KeyReleased(key));
+}
+
+void TGameWindow::FormKeyPress(char key) {
+    Act(CharTyped(key));
+}
+
+void TGameWindow::FormDeactivate() {
+    Recorded.Deactivated();
+}
+
+void TGameWindow::Act(const TPlayerInput& input) {
+    switch (input.Act) {
+    case TAct::ShiftLeft:
+        Recorded.Key(TGameKey::ShiftLeft);
+        break;
+    case TAct::ShiftRight:
+        Recorded.Key(TGameKey::ShiftRight);
+        break;
+    case TAct::Rotate:
+        Recorded.Key(TGameKey::Rotate);
+        break;
+    case TAct::Drop:
+        Recorded.Key(TGameKey::Drop);
+        break;
+    case TAct::NewGame:
+        RunControl(ctNewGame);
+        break;
+    case TAct::Pause:
+        RunControl(ctPause);
+        break;
+    case TAct::TopTen:
+        RunControl(ctTopTen);
+        break;
+    case TAct::Exit:
+        RunControl(ctExit);
+        break;
+    case TAct::Type:
+        Recorded.TypeKey(char(input.Value));
+        break;
+    case TAct::Enter:
+        Recorded.TypeKey(VK_RETURN);
+        break;
+    case TAct::RubOut:
+        Recorded.TypeKey(VK_BACK);
+        break;
+    case TAct::Yes:
+    case TAct::No:
+    case TAct::ChooseKind:
+        // Answers belong to a question or the bonus window, whose own loops take them.
+        break;
+    case TAct::None:
+        break;
+    }
+}
+
+// ---- the commands of the four buttons and the six toolbar icons, run on the release of a
+// mouse button, and the pointer's moves over them: the hand cursor, the hint and the lit
+// control. What a command does in each mode the game decides (game/gameplay.h). ----
+
+void TGameWindow::FormMouseMove(int x, int y) {
+    TControls& controls = Parts.Controls;
+    const int k = controls.ControlAt(x, y);
+    const int h = controls.HotControl;
+    if (k != kNoControl && h == kNoControl) {
+        SetCursor(crHand);
+        SetHint(TControls::HintTexts[size_t(k)]);
+        SetShowHint(true);
+    } else if (k == kNoControl && h != kNoControl) {
+        SetCursor(crCoolArrow);
+        SetHint("");
+        SetShowHint(false);
+    }
+    if (k != kNoControl && k != h && h != kNoControl)
+        controls.DrawControl(h, false);
+    if (k != kNoControl && k != h)
+        controls.DrawControl(k, true);
+    else if (k == kNoControl && h != kNoControl)
+        controls.DrawControl(h, false);
+    controls.HotControl = std::uint8_t(k);
+}
+
+// Leaving the window straight from a control is a move onto no control: it rests again.
+void TGameWindow::FormMouseLeave() {
+    FormMouseMove(-1, -1);
+}
+
+void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
+    RunControl(Parts.Controls.ControlAt(x, y));
+}
+
+void TGameWindow::RunControl(int control) {
+    switch (control) {
+    case ctNewGame:
+        Recorded.StartNewGameCommand();
+        break;
+    case ctPause:
+        if (Replays.Watching())
+            Replays.PauseWatching();
+        else
+            Recorded.PauseCommand();
+        break;
+    case ctExit:
+        if (Recorded.ExitCommand())
+            Close();
+        break;
+    case ctTopTen:
+        Recorded.TopTenCommand();
+        break;
+    case ctHelp:
+        Application->HelpJump("Hlp_Welcome_to");
+        break;
+    case ctHomePage:
+        Recorded.PauseForCommand();
+        Application->OpenUrl(kHomePage);
+        break;
+    case ctMail:
+        Recorded.PauseForCommand();
+        Application->OpenUrl("mailto:" + std::string(kAuthorMail) +
+                             "?Subject=Gemstack version 1.0");
+        break;
+    case ctSound:
+        ToggleSound();
+        break;
+    case ctAbout:
+        Recorded.PauseForCommand();
+        ShowAbout();
+        break;
+    case ctMinimise:
+        Recorded.PauseForCommand();
+        Application->Minimize();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGameWindow::ToggleSound() {
+    Play().SwitchSound();
+    Parts.Controls.SwapSoundIcon();
+    Parts.Tunes.SoundSwitched();
+}
+
+void TGameWindow::ShowAbout() {
+    Tintroduc& intro = Parts.Intro;
+    intro.SetOwner(*this, true); // so that the desktop keeps it at its place over this window
+    intro.SetPosition(Left() + (Width() - intro.Width()) / 2, Top() + Height() - intro.Height());
+    intro.ShowModal();
 }

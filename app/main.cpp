@@ -1,8 +1,8 @@
 #include "app/game_window.h"
 #include "base/product.h"
-#include "game/recorded_game.h"
-#include "game/replay.h"
 #include "platform/application.h"
+#include "replay/recorded_game.h"
+#include "replay/replay.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (replay)
         window.Watch(*replay);
     window.Create();
-    if (!window.Created)
+    if (!window.Created())
         return 1; // the error report has told the player what is missing
 
     // The main window stays hidden until the intro window closes; it is centred when it shows.
@@ -74,19 +74,19 @@ int main(int argc, char** argv) {
 
     if (replay) {
         // A replay is watched at once, without the intro.
-        window.BonusWindow.Create();
+        window.BonusWindow().Create();
         window.Show();
         window.StartWatching();
         return app.Run();
     }
 
-    Tintroduc& intro = window.Intro;
+    Tintroduc& intro = window.Intro();
     intro.CentreOnScreen();
     intro.GrabScreenBeneath(); // what the fade-in blends over, taken before the window paints
     intro.Create();
     intro.Show();
 
-    window.BonusWindow.Create();
+    window.BonusWindow().Create();
 
     return app.Run();
 }

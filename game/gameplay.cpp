@@ -37,8 +37,8 @@ const char* ModeName(TMode mode) {
     return "?";
 }
 
-TGameplay::TGameplay(TGameScreen& screen, TClock& clock)
-    : Screen(screen), Clock(clock), Interval(kStartFallInterval) {}
+TGameplay::TGameplay(TGameView& view, TGameServices& services)
+    : View(view), Services(services), Interval(kStartFallInterval) {}
 
 // The one place where the mode meets the design's flags.
 void TGameplay::SetMode(TMode mode, TMode underList) {
@@ -63,7 +63,7 @@ bool TGameplay::InGame() const {
 // ---- start-up ----
 
 void TGameplay::LoadTopTen() {
-    LoadWaits = !Screen.LoadTopTen(Table);
+    LoadWaits = !Services.LoadTopTen(Table);
 }
 
 void TGameplay::InitGame() {
@@ -77,7 +77,7 @@ void TGameplay::InitGame() {
 
 void TGameplay::ClearGlass() {
     EmptyGlass(S);
-    Screen.ShowGlass();
+    View.ShowGlass();
 }
 
 void TGameplay::NewGame() {
@@ -86,18 +86,18 @@ void TGameplay::NewGame() {
         SetMode(TMode::Idle);
     else if (CurrentMode == TMode::ListShown && UnderList == TMode::GameOver)
         SetMode(TMode::ListShown, TMode::Idle);
-    Screen.PlayTune("intro.mp3", false);
+    View.PlayTune("intro.mp3", false);
     ClearGlass();
     S.Game.Score = 0;
     S.Game.Level = 0;
     Interval = kStartFallInterval;
     NextPiece(true);
-    Screen.StartFall(Interval);
+    Services.StartFall(Interval);
     ClearTallies(S);
-    Screen.ShowTallies();
+    View.ShowTallies();
     SetMode(TMode::Running);
     S.Game.Place = kNoPlace;
-    Screen.ShowStatus();
+    View.ShowStatus();
 }
 
 void TGameplay::NextPiece(bool draw) {
@@ -105,13 +105,13 @@ void TGameplay::NextPiece(bool draw) {
         GameOver();
         return;
     }
-    TakeNextKinds(S, Random, [this] { return Clock.TimeOfDayMs(); });
+    TakeNextKinds(S, Random, [this] { return Services.TimeOfDayMs(); });
     PlaceNewPiece(S);
     if (S.Game.ShowNext)
-        Screen.ShowNextKinds();
+        View.ShowNextKinds();
     if (draw) {
         StorePiece(S);
-        Screen.ShowPiece();
+        View.ShowPiece();
     }
 }
 
@@ -119,7 +119,7 @@ void TGameplay::RotatePiece() {
     if (CurrentMode != TMode::Running)
         return;
     CycleKinds(S);
-    Screen.ShowPiece();
+    View.ShowPiece();
 }
 
 void TGameplay::ShiftPiece(bool right) {
@@ -129,33 +129,30 @@ void TGameplay::ShiftPiece(bool right) {
     if (!CanShift(S, d))
         return;
     MovePiece(S, S.Piece[0].Col + d, S.Piece[2].Row);
-    Screen.ShowPiece();
+    View.ShowPiece();
 }
 
 void TGameplay::DropPiece() {
     if (CurrentMode != TMode::Running)
         return;
-    S.DropBonus = S.Piece[2].Row;
-    Screen.StopFall();
-    const int bottom = DropTarget(S);
-    MovePiece(S, S.Piece[2].Col, bottom);
-    Screen.ShowPiece();
-    S.DropBonus = bottom - S.DropBonus;
+    Services.StopFall();
+    HardDrop(S);
+    View.ShowPiece();
     if (FindMatches(S) > 0)
         ResolveMatches();
     NextPiece(true);
     if (InGame())
-        Screen.StartFall(Interval);
+        Services.StartFall(Interval);
 }
 
 void TGameplay::StepPiece() {
     if (LowerPiece(S))
         return; // the tick draws the piece at its new place
-    Screen.ShowPiece();
-    Screen.StopFall();
+    View.ShowPiece();
+    Services.StopFall();
     if (FindMatches(S) > 0)
         ResolveMatches();
-    Screen.StartFall(Interval);
+    Services.StartFall(Interval);
     NextPiece(true);
 }
 
@@ -165,34 +162,34 @@ void TGameplay::ResolveMatches() {
         // One round: waves while the fall forms new lines.
         do {
             for (int i = 1; i <= S.RemovalCount; ++i)
-                Screen.ShowFaded(S.RemovalList[size_t(i)].Col, S.RemovalList[size_t(i)].Row);
+                View.ShowFaded(S.RemovalList[size_t(i)].Col, S.RemovalList[size_t(i)].Row);
             TallyRemovals(S);
             EmptyListedCells(S);
             points.AddWave(S.RemovalCount);
-            Screen.Wait(kShowFadedMs);
-            Screen.ShowGlass();
-            Screen.Wait(kShowEmptiedMs);
+            View.Wait(kShowFadedMs);
+            View.ShowGlass();
+            View.Wait(kShowEmptiedMs);
             S.RemovalCount = 0;
             if (CurrentMode == TMode::Bonus)
                 SetMode(TMode::Running); // the bonus's stones are gone; what falls now counts
             LetStonesFall(S);
-            Screen.ShowGlass();
+            View.ShowGlass();
         } while (FindMatches(S) > 0);
 
         S.Game.Score += points.PayRound(S.DropBonus);
         TakePlace(S, TopTenScores(Table));
-        Screen.ShowStatus();
-        Screen.ShowTallies();
+        View.ShowStatus();
+        View.ShowTallies();
         if (!BonusDue(S))
             break;
 
         // Every kind reached the threshold: the player picks a kind to clear.
-        Screen.StopFall();
+        Services.StopFall();
         SetMode(TMode::Bonus);
-        if (const int kind = Screen.ChooseBonusKind(); kind != 0)
+        if (const int kind = Services.ChooseBonusKind(); kind != 0)
             MarkKind(S, kind);
         PayForBonus(S);
-        Screen.RepaintAll();
+        View.RepaintAll();
     }
     if (LevelRises(S))
         LevelUp();
@@ -206,28 +203,28 @@ void TGameplay::LevelUp() {
 void TGameplay::SetPaused(bool on) {
     if (on) {
         SetMode(TMode::Paused);
-        Screen.StopFall();
-        Screen.ShowPaused();
+        Services.StopFall();
+        View.ShowPaused();
     } else {
         SetMode(TMode::Running);
-        Screen.ShowGlass();
-        Screen.ShowPiece();
-        Screen.StartFall(Interval);
+        View.ShowGlass();
+        View.ShowPiece();
+        Services.StartFall(Interval);
     }
 }
 
 void TGameplay::GameOver() {
-    Screen.StopFall();
+    Services.StopFall();
     SetMode(TMode::GameOver);
     ClearGlass();
     // The preview goes with the stones: with no game running, a repaint shows none.
-    Screen.HideNextKinds();
+    View.HideNextKinds();
     if (S.Game.Place < kNoPlace) {
         SetMode(TMode::NameEntry);
-        Screen.AskForName();
+        View.AskForName();
     } else {
-        Screen.ShowGameOver();
-        Screen.PlayTune("pause.mp3", true);
+        View.ShowGameOver();
+        View.PlayTune("pause.mp3", true);
     }
 }
 
@@ -240,7 +237,7 @@ void TGameplay::FallTick() {
         return;
     StepPiece();
     if (InGame())
-        Screen.ShowPiece();
+        View.ShowPiece();
 }
 
 void TGameplay::Key(TGameKey key) {
@@ -270,10 +267,10 @@ void TGameplay::TypeKey(char key) {
         if (!NameTakesCharacter(name, key))
             return;
         name += key;
-        Screen.ShowNameLonger();
+        View.ShowNameLonger();
     } else if (key == kBackspace && !name.empty()) {
         name.pop_back();
-        Screen.ShowNameShorter();
+        View.ShowNameShorter();
     } else if (key == kEnter && !name.empty()) {
         if (S.Game.Place < 1 || S.Game.Place > 10)
             return;
@@ -281,7 +278,7 @@ void TGameplay::TypeKey(char key) {
         // what the file holds, which is the list shown.
         bool stored = false;
         try {
-            stored = Screen.SaveTopTen(Table, name, S.Game.Score);
+            stored = Services.SaveTopTen(Table, name, S.Game.Score);
         } catch (const EInOutError& e) {
             S.Game.SaveFailed = 1;
             throw EInOutError(e.what() + std::string(kNotStored));
@@ -294,17 +291,17 @@ void TGameplay::TypeKey(char key) {
             // The result has its name now: the keys wait with it.
             S.Game.SaveFailed = 0;
             SetMode(TMode::NameWaits);
-            Screen.ShowStoreWaiting();
+            View.ShowStoreWaiting();
         }
     }
 }
 
 void TGameplay::ShowStoredResult() {
     SetMode(TMode::ListShown, TMode::Idle);
-    Screen.PlayTune("top.mp3", true);
-    Screen.ShowList();
+    View.PlayTune("top.mp3", true);
+    View.ShowList();
     // A new best result shows in the status panel at once, as a repaint would show it.
-    Screen.ShowStatus();
+    View.ShowStatus();
 }
 
 void TGameplay::Deactivated() {
@@ -326,7 +323,7 @@ void TGameplay::StoreFailed(const std::string& error) {
         return;
     SetMode(TMode::NameEntry);
     S.Game.SaveFailed = 1;
-    Screen.RepaintAll(); // the entry without its waiting line
+    View.RepaintAll(); // the entry without its waiting line
     throw EInOutError(error + kNotStored);
 }
 
@@ -335,9 +332,9 @@ void TGameplay::TopTenLoaded(const TTopTenTable& table) {
         return;
     LoadWaits = false;
     Table = table;
-    Screen.ShowStatus();
+    View.ShowStatus();
     if (CurrentMode == TMode::ListShown)
-        Screen.ShowList();
+        View.ShowList();
 }
 
 void TGameplay::LoadFailed(const std::string& error) {
@@ -346,7 +343,7 @@ void TGameplay::LoadFailed(const std::string& error) {
     LoadWaits = false;
     if (CurrentMode == TMode::ListShown) {
         SetMode(UnderList); // no list is shown, so the next press tries again
-        Screen.RepaintAll();
+        View.RepaintAll();
     }
     throw EInOutError(error);
 }
@@ -377,7 +374,7 @@ void TGameplay::StartNewGameCommand() {
     case TMode::ListShown:
         if (InGame()) {
             const bool pausedHere = PauseForCommand();
-            if (Screen.Ask("Break current game?"))
+            if (Services.Ask("Break current game?"))
                 NewGame();
             if (pausedHere)
                 SetPaused(false);
@@ -395,20 +392,20 @@ void TGameplay::StartNewGameCommand() {
 void TGameplay::PauseCommand() {
     if (CurrentMode == TMode::Running) {
         SetPaused(true);
-        Screen.PlayTune("pause.mp3", true);
+        View.PlayTune("pause.mp3", true);
     } else if (CurrentMode == TMode::Paused ||
                (CurrentMode == TMode::ListShown && UnderList == TMode::Paused)) {
         SetPaused(false);
-        Screen.ShowGlass();
+        View.ShowGlass();
     }
 }
 
 bool TGameplay::ExitCommand() {
     const bool pausedHere = PauseForCommand();
-    const bool leave = Screen.Ask("Do you really want to exit the game?");
+    const bool leave = Services.Ask("Do you really want to exit the game?");
     if (pausedHere) {
         SetPaused(false);
-        Screen.ShowGlass();
+        View.ShowGlass();
     }
     return leave;
 }
@@ -420,14 +417,14 @@ void TGameplay::TopTenCommand() {
     if (under != TMode::Idle && under != TMode::GameOver && under != TMode::Paused)
         return;
     SetMode(TMode::ListShown, under);
-    Screen.PlayTune("top.mp3", true);
+    View.PlayTune("top.mp3", true);
     try {
         LoadTopTen();
     } catch (...) {
         SetMode(under); // no list is shown, so the next press tries again
         throw;
     }
-    Screen.ShowList();
+    View.ShowList();
 }
 
 void TGameplay::SwitchSound() {

@@ -1,16 +1,17 @@
 // The game itself, apart from any window: the game state, the generator of the kinds, the fall
 // interval, the top-ten table it compares scores with, and the mode. It carries the design's
-// operations under their names and decides what each command does in each mode; it draws, waits,
-// asks, plays tunes, runs the fall timer and keeps the top-ten file only through its screen
-// (game/game_screen.h), at the moments the design does.
+// operations under their names and decides what each command does in each mode; it draws, waits
+// and plays tunes only through its view (game/game_view.h), at the moments the design does, and
+// asks, runs the fall timer, takes the time of day and keeps the top-ten file only through its
+// services (game/game_services.h).
 //
-// A game is a function of its inputs: the calls below in their order, what the screen answers
-// (a question, the bonus kind, the top-ten file) and the time of day its clock gives at each new
-// piece, the only seed of the kinds. The same inputs give the same game.
+// A game is a function of its inputs: the calls below in their order, and what the services
+// answer (a question, the bonus kind, the top-ten file, and the time of day at each new piece,
+// the only seed of the kinds). The same inputs give the same game.
 #pragma once
-#include "base/clock.h"
-#include "game/game_screen.h"
+#include "game/game_services.h"
 #include "game/game_state.h"
+#include "game/game_view.h"
 #include "game/random.h"
 #include "topten/topten_table.h"
 #include <cstdint>
@@ -34,8 +35,8 @@ enum class TGameKey : std::uint8_t { Rotate, ShiftLeft, ShiftRight, Drop };
 
 class TGameplay {
 public:
-    // Shows itself on screen and takes the time of day from clock; both outlive the game.
-    TGameplay(TGameScreen& screen, TClock& clock);
+    // Shows itself on view and asks services for the rest; both outlive the game.
+    TGameplay(TGameView& view, TGameServices& services);
 
     // ---- what the screen and the window read ----
     const TGameState& State() const { return S; }
@@ -51,7 +52,7 @@ public:
     bool TopTenWaits() const { return LoadWaits; }
 
     // ---- start-up ----
-    // Reads the top-ten file through the screen; throws as TGameScreen::LoadTopTen does,
+    // Reads the top-ten file through the services; throws as TGameServices::LoadTopTen does,
     // leaving the default table. When the file is held by another program the table stays as
     // it is until TopTenLoaded brings the file's.
     void LoadTopTen();
@@ -133,8 +134,8 @@ private:
     void ShowTopTen();
     void ShowStoredResult();
 
-    TGameScreen& Screen;
-    TClock& Clock;
+    TGameView& View;
+    TGameServices& Services;
     TGameState S;
     TRandom Random;
     TTopTenTable Table = DefaultTopTen();

@@ -226,6 +226,13 @@ int DropTarget(const TGameState& s) {
     return s.Game.Rows;
 }
 
+void HardDrop(TGameState& s) {
+    const int from = s.Piece[2].Row;
+    const int bottom = DropTarget(s);
+    MovePiece(s, s.Piece[2].Col, bottom);
+    s.DropBonus = bottom - from;
+}
+
 bool PieceRests(const TGameState& s) {
     const int bottom = s.Piece[2].Row;
     return bottom >= s.Game.Rows || s.Glass(s.Piece[2].Col, bottom + 1) != 0;

@@ -105,5 +105,8 @@ void CycleKinds(TGameState& s);
 bool CanShift(const TGameState& s, int d);
 // The bottom row a hard drop lands on.
 int DropTarget(const TGameState& s);
+// A hard drop: the piece falls straight onto DropTarget, and DropBonus becomes the rows it fell,
+// which the next round of a resolution pays (TResolutionPoints::PayRound).
+void HardDrop(TGameState& s);
 // Whether the piece rests (on the floor or on a stone) and lands at the next step.
 bool PieceRests(const TGameState& s);

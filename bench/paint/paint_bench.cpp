@@ -17,8 +17,8 @@ TGameWindow* Window = nullptr;
 
 // A game under way: stones in the lower half of the glass, tallies of every length.
 void SetUpGame(TGameWindow& w) {
-    w.Play.NewGame();
-    TGameState& s = w.Play.Arrange();
+    w.Play().NewGame();
+    TGameState& s = w.Play().Arrange();
     for (int col = 1; col <= s.Game.Columns; ++col)
         for (int row = 10; row <= s.Game.Rows; ++row)
             s.Glass(col, row) = std::uint8_t((col * 3 + row) % kKinds + 1);
@@ -29,7 +29,7 @@ void SetUpGame(TGameWindow& w) {
 
 void BM_BackgroundCopy(benchmark::State& state) {
     for (auto _ : state) {
-        Window->Canvas().Draw(0, 0, Window->FieldBitmap);
+        Window->Canvas().Draw(0, 0, Window->FieldBitmap());
         benchmark::DoNotOptimize(Window->Picture().ScanLine(0));
     }
 }
@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
         TGameWindow w;
         Window = &w;
         w.Create();
-        w.Tunes.Mpeg.reset(); // no tunes while measuring
-        if (!w.Created) {
+        w.Tunes().Mpeg.reset(); // no tunes while measuring
+        if (!w.Created()) {
             std::cerr << "the main window could not be created\n";
             rc = 1;
         } else {

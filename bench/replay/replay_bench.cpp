@@ -1,7 +1,7 @@
 // What recording costs the game: keeping one input in memory (on every key and tick), and at the
 // end of a game encoding a long game, and writing it into a full folder (a flushed temporary
 // file, the rename, and the pruning, which reads the folder's replays).
-#include "game/replay_store.h"
+#include "replay/replay_store.h"
 #include "tests/support/temp_folder.h"
 #include <benchmark/benchmark.h>
 

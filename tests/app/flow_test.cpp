@@ -57,7 +57,7 @@ protected:
             break;
         case Paused:
             GameUnderWay();
-            W->Play.SetPaused(true);
+            W->Play().SetPaused(true);
             break;
         case PausedList:
             GameUnderWay();
@@ -141,7 +141,7 @@ TEST_F(FlowTest, TheButtonsReachTheGameAndExitClosesTheWindow) {
         EXPECT_EQ(g.Paused, c.after.paused) << where;
         EXPECT_EQ(g.TopTenShown, c.after.list) << where;
         EXPECT_EQ(g.EnteringName, c.after.entering) << where;
-        EXPECT_EQ(W->mover.Enabled(), g.Playing && !g.Paused) << where;
+        EXPECT_EQ(W->FallTimer().Enabled(), g.Playing && !g.Paused) << where;
         EXPECT_EQ(NewGameStarted(), c.newGame) << where;
         EXPECT_EQ(TunePlayed(), c.tune) << where;
     }
@@ -167,7 +167,7 @@ TEST_F(FlowTest, DeactivationPausesOnlyARunningGameAndPlaysNoTune) {
             EXPECT_EQ(G().EnteringName, before.EnteringName) << where;
             EXPECT_EQ(TunePlayed(), "") << where;
             if (m == Running) {
-                EXPECT_FALSE(W->mover.Enabled()) << where;
+                EXPECT_FALSE(W->FallTimer().Enabled()) << where;
                 TScreenReference ref(*W);
                 DrawPausedText(ref);
                 EXPECT_TRUE(ref.Shows(kGlassShortOfTallies)) << where;
@@ -190,7 +190,7 @@ TEST_F(FlowTest, DeactivationDuringABonusDoesNotPause) {
         W->FormDeactivate();
         pausedInBonus = G().Paused;
     };
-    W->Play.StepPiece();
+    W->Play().StepPiece();
     ASSERT_EQ(bonusShown, 1);
     EXPECT_EQ(pausedInBonus, 0);
     EXPECT_FALSE(G().Paused);
@@ -202,8 +202,8 @@ TEST_F(FlowTest, ContinuingShowsEveryStoneAndTheFallingPieceAgain) {
     StartGame();
     SetGlass({"1.3....", "2233.12"});
     StorePiece(S()); // the falling piece is in the glass, as in play
-    W->GlassView.DrawGlass();
-    W->GlassView.DrawPiece();
+    W->GlassView().DrawGlass();
+    W->GlassView().DrawPiece();
     const TBitmap running = W->Picture();
     Click(PauseCmd);
     for (int col = 1; col <= 7; ++col)

@@ -56,20 +56,20 @@ protected:
                   "64....7", //
                   "331.332"});
         PlacePiece(4, 3, 5, 3, 2);
-        W->GlassView.DrawGlass();
-        W->moverTimer();
-        W->moverTimer();
-        W->Play.ShiftPiece(true);
-        W->Play.RotatePiece();
-        W->Play.ShiftPiece(false);
-        W->Play.DropPiece();
+        W->GlassView().DrawGlass();
+        W->FallTimer().OnTimer();
+        W->FallTimer().OnTimer();
+        W->Play().ShiftPiece(true);
+        W->Play().RotatePiece();
+        W->Play().ShiftPiece(false);
+        W->Play().DropPiece();
         for (int i = 0; i < 3; ++i)
-            W->moverTimer();
+            W->FallTimer().OnTimer();
     }
     // No room for the next piece: the game ends.
     void EndGame() {
         S().Glass((G().Columns + 1) / 2, 3) = 5;
-        W->Play.NextPiece(true);
+        W->Play().NextPiece(true);
     }
 
     TBitmap Idle() { return W->Picture(); }
@@ -84,14 +84,14 @@ protected:
         SetGlass({"1.....5", //
                   "122.476"});
         PlacePiece(1, 3, 2, 1, 1);
-        W->GlassView.DrawGlass();
+        W->GlassView().DrawGlass();
         TBitmap shot;
         int waits = 0;
         FakeClock.OnSleep = [&](int) {
             if (++waits == 3)
                 shot = W->Picture();
         };
-        W->Play.DropPiece();
+        W->Play().DropPiece();
         FakeClock.OnSleep = nullptr;
         EXPECT_EQ(waits, 4) << "two waves";
         return shot;
@@ -133,7 +133,7 @@ protected:
             b.FormMouseUp(TMouseButton::mbLeft, b.BonusRects[8].Left, b.BonusRects[8].Top);
         };
         FindMatches(S());
-        W->Play.ResolveMatches();
+        W->Play().ResolveMatches();
         EXPECT_NE(shot.Width(), 0) << "the bonus window opened";
         return shot;
     }
@@ -144,9 +144,9 @@ protected:
     }
     // Halfway through the fade of the intro over a part of the background.
     TBitmap Intro() {
-        Tintroduc intro(W->Tunes, *W);
+        Tintroduc intro(W->Tunes(), *W);
         const TRect beneath = Bounds(0, 0, intro.Width(), intro.Height());
-        intro.Canvas().CopyRect(beneath, W->FieldBitmap.Canvas(), beneath);
+        intro.Canvas().CopyRect(beneath, W->FieldBitmap().Canvas(), beneath);
         intro.Create();
         TBitmap shot;
         int steps = 0;

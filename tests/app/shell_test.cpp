@@ -35,17 +35,17 @@ TEST_F(ShellTest, OnlyTheTopStripMovesTheWindowWhereverTheWindowStands) {
 TEST_F(ShellTest, TheCrossShowsOverTheStripAndGoesWhenThePointerLeavesIt) {
     HitAt(100, 100, 10, 10);
     EXPECT_EQ(W->StripCursor(), crCoolCross);
-    EXPECT_TRUE(W->mouseChecker.Enabled());
+    EXPECT_TRUE(W->StripTimer().Enabled());
     HitAt(100, 100, 10, 40);
     EXPECT_EQ(W->StripCursor(), 0);
-    EXPECT_FALSE(W->mouseChecker.Enabled());
+    EXPECT_FALSE(W->StripTimer().Enabled());
     EXPECT_EQ(W->Cursor(), crCoolArrow);
 
     // Leaving sideways straight from the strip: the checker sees the pointer elsewhere.
     HitAt(100, 100, 10, 10);
-    W->mouseChecker.Fire();
+    W->StripTimer().Fire();
     EXPECT_EQ(W->StripCursor(), 0);
-    EXPECT_FALSE(W->mouseChecker.Enabled());
+    EXPECT_FALSE(W->StripTimer().Enabled());
 }
 
 TEST_F(ShellTest, HintsShowTwoPixelsLowerThanTheToolkitPlacesThem) {

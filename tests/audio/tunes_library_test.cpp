@@ -8,16 +8,16 @@ class TunesLibraryTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        W->Tunes.Mpeg.reset();
+        W->Tunes().Mpeg.reset();
         Player = nullptr;
-        W->Tunes.StartPlayer();
-        ASSERT_NE(W->Tunes.Mpeg, nullptr) << (Errors.empty() ? "" : Errors.front());
+        W->Tunes().StartPlayer();
+        ASSERT_NE(W->Tunes().Mpeg, nullptr) << (Errors.empty() ? "" : Errors.front());
     }
 };
 
 TEST_F(TunesLibraryTest, AMissingTuneIsSilentAndShowsNothing) {
-    W->Tunes.PlayTune("top.mp3", true);
-    EXPECT_NE(W->Tunes.Mpeg->GetPlayerMode(), 3);
+    W->Tunes().PlayTune("top.mp3", true);
+    EXPECT_NE(W->Tunes().Mpeg->GetPlayerMode(), 3);
     W->ToggleSound();
     W->ToggleSound();
     W->FormClose();

@@ -62,7 +62,7 @@ protected:
         auto probe = std::make_unique<TProbePlayer>();
         Probe = probe.get();
         Player = Probe;
-        W->Tunes.Mpeg = std::move(probe);
+        W->Tunes().Mpeg = std::move(probe);
     }
     TProbePlayer* Probe = nullptr;
 };
@@ -90,10 +90,10 @@ class TunesMomentTest : public TunesTest,
                         public ::testing::WithParamInterface<std::tuple<TMoment, TSound>> {};
 
 const TMoment kMoments[] = {
-    {"IntroFadeIn", "intro.mp3", true, [](TunesTest& t) { t.Win().Intro.PictureShown = false; },
-     [](TunesTest& t) { t.Win().Intro.launcher.Fire(); },
+    {"IntroFadeIn", "intro.mp3", true, [](TunesTest& t) { t.Win().Intro().PictureShown = false; },
+     [](TunesTest& t) { t.Win().Intro().launcher.Fire(); },
      [](TunesTest& t) {
-         EXPECT_FALSE(t.Win().Intro.PictureShown);
+         EXPECT_FALSE(t.Win().Intro().PictureShown);
          EXPECT_TRUE(t.PointerHidden());
          EXPECT_TRUE(t.Clock().Log.empty()) << "the tune starts before the first step";
      }},
@@ -101,7 +101,7 @@ const TMoment kMoments[] = {
      [](TunesTest& t) {
          t.Start(); // a game that has ended
          t.Game().Place = 11;
-         t.Win().Play.GameOver();
+         t.Win().Play().GameOver();
          t.Game().Score = 55;
      },
      [](TunesTest& t) { t.Click(kStartCmd); },
@@ -114,14 +114,14 @@ const TMoment kMoments[] = {
      [](TunesTest& t) { t.Click(kPauseCmd); },
      [](TunesTest& t) {
          EXPECT_EQ(t.Game().Paused, 1);
-         EXPECT_FALSE(t.Win().mover.Enabled());
+         EXPECT_FALSE(t.Win().FallTimer().Enabled());
      }},
     {"GameOverOutsideTheTopTen", "pause.mp3", true,
      [](TunesTest& t) {
          t.Start();
          t.Game().Place = 11;
      },
-     [](TunesTest& t) { t.Win().Play.GameOver(); },
+     [](TunesTest& t) { t.Win().Play().GameOver(); },
      [](TunesTest& t) {
          EXPECT_EQ(t.Game().OopsShown, 1);
          EXPECT_TRUE(t.TextIn(Rect(36, 70, 190, 85))) << "the game-over message comes first";
@@ -144,7 +144,7 @@ const TMoment kMoments[] = {
          t.Start();
          t.Game().Score = 500;
          t.Game().Place = 1;
-         t.Win().Play.GameOver();
+         t.Win().Play().GameOver();
          ASSERT_EQ(t.Game().EnteringName, 1);
          t.Win().FormKeyPress('A');
          t.Win().FormKeyPress('B');
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, TunesMomentTest,
 
 TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntroTune) {
     StartGame();
-    W->Play.GameOver();
+    W->Play().GameOver();
     ASSERT_EQ(Probe->Calls.back(), "play");
     Probe->Calls.clear();
     Click(kStartCmd);
@@ -208,7 +208,7 @@ TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntro
     EXPECT_EQ(Probe->Mode, 3) << "pause.mp3 sounds on";
     EXPECT_EQ(G().Playing, 1);
 
-    W->Play.GameOver();
+    W->Play().GameOver();
     Probe->Mode = 0; // the tune has ended
     Probe->Calls.clear();
     Click(kStartCmd);
@@ -220,12 +220,12 @@ TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntro
 TEST_F(TunesTest, SwitchingOffWhileNothingSoundsChangesOnlyTheIconAndSwitchingOnStartsTheIntro) {
     std::vector<TBitmap> icons(7);
     for (int i = 0; i < 7; ++i)
-        W->menus.GetBitmap(i, icons[size_t(i)]);
+        W->WindowParts().menus.GetBitmap(i, icons[size_t(i)]);
     const TBitmap before = W->Picture();
     auto iconsAre = [&](int at3, int at6) {
         for (int i = 0; i < 7; ++i) {
             TBitmap now;
-            W->menus.GetBitmap(i, now);
+            W->WindowParts().menus.GetBitmap(i, now);
             const int from = i == 3 ? at3 : i == 6 ? at6 : i;
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 20; ++x)
@@ -277,8 +277,8 @@ TEST_F(TunesTest, SwitchingOffStopsASoundingTuneAndSwitchingOnCutsOffWhateverSou
 TEST_F(TunesTest, WithSoundOffNoCommandAsksThePlayerAnything) {
     W->ToggleSound();
     Probe->Calls.clear();
-    W->Tunes.PlayTune("intro.mp3", true);
-    W->Tunes.PlayTune("top.mp3", false);
+    W->Tunes().PlayTune("intro.mp3", true);
+    W->Tunes().PlayTune("top.mp3", false);
     StartGame();
     Click(kPauseCmd);
     Click(kTopTenCmd);
@@ -341,24 +341,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TunesTest, WithoutTheDecoderLibraryTheGameRunsSilentlyAndTheSwitchStillWorks) {
-    W->Tunes.Mpeg.reset();
+    W->Tunes().Mpeg.reset();
     Player = Probe = nullptr;
-    W->Tunes.StartPlayer();
+    W->Tunes().StartPlayer();
     ASSERT_EQ(Errors.size(), 1u) << "one report at start-up";
-    EXPECT_EQ(W->Tunes.Mpeg, nullptr);
+    EXPECT_EQ(W->Tunes().Mpeg, nullptr);
     Errors.clear();
     Click(kStartCmd);
     Click(kPauseCmd);
     Click(kSoundCmd);
     EXPECT_EQ(G().SoundOn, 0);
     TBitmap icon, off;
-    W->menus.GetBitmap(3, icon);
+    W->WindowParts().menus.GetBitmap(3, icon);
     Click(kSoundCmd);
-    W->menus.GetBitmap(6, off);
+    W->WindowParts().menus.GetBitmap(6, off);
     EXPECT_EQ(G().SoundOn, 1);
     EXPECT_EQ(icon.Canvas().Pixel(10, 10), off.Canvas().Pixel(10, 10)) << "the icons traded";
-    W->Tunes.PlayTune("top.mp3", true);
-    W->Tunes.MpegPlayEnd();
+    W->Tunes().PlayTune("top.mp3", true);
+    W->Tunes().MpegPlayEnd();
     W->FormClose();
     EXPECT_TRUE(Errors.empty());
     EXPECT_TRUE(Boxes.empty());

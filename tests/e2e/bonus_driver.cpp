@@ -19,26 +19,26 @@ int main(int argc, char** argv) {
 
     TGameWindow w;
     w.Create();
-    if (!w.Created)
+    if (!w.Created())
         return 1;
-    w.Intro.launcher.SetEnabled(false);
-    w.Intro.pusher.SetEnabled(false);
-    w.BonusWindow.Create();
+    w.Intro().launcher.SetEnabled(false);
+    w.Intro().pusher.SetEnabled(false);
+    w.BonusWindow().Create();
     w.CentreOnScreen();
     w.Show();
 
     // Eight lines, one of each kind, with every tally at 9: the drop into the empty column
     // completes them all. Two stones of kind 4 are left over.
-    w.Play.NewGame();
-    w.mover.SetEnabled(false);
-    SetGlass(w.Play.Arrange(), {"4..4...", //
-                                "777888.", //
-                                "555666.", //
-                                "333444.", //
-                                "111222."});
-    PlacePiece(w.Play.Arrange(), 7, 3, {5, 6, 7});
+    w.Play().NewGame();
+    w.FallTimer().SetEnabled(false);
+    SetGlass(w.Play().Arrange(), {"4..4...", //
+                                  "777888.", //
+                                  "555666.", //
+                                  "333444.", //
+                                  "111222."});
+    PlacePiece(w.Play().Arrange(), 7, 3, {5, 6, 7});
     for (int k = 1; k <= kKinds; ++k)
-        w.Play.Arrange().Game.Tallies[k] = 9;
+        w.Play().Arrange().Game.Tallies[k] = 9;
     w.Repaint();
 
     QObject guard;
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
         }
         input.setEnabled(false);
         // A window manager's move may have taken the activation for a moment, which pauses.
-        if (w.Play.Mode() == TMode::Paused)
-            w.Play.SetPaused(false);
-        w.Play.DropPiece();
-        for (const std::string& row : BottomRows(w.Play.State(), 5))
+        if (w.Play().Mode() == TMode::Paused)
+            w.Play().SetPaused(false);
+        w.Play().DropPiece();
+        for (const std::string& row : BottomRows(w.Play().State(), 5))
             std::cout << row << "\n";
         std::cout << "done" << std::endl;
         app.Terminate();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     App = new TApplication(*argc, *argv);
     Window = new TGameWindow();
-    Window->Font.Load();
+    Window->Font().Load();
     return 0;
 }
 
@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kMetrics + 3)
         return 0;
     TGameWindow& w = *Window;
-    w.GlyphMetrics = {};
+    w.WindowParts().GlyphMetrics = {};
     for (int n = 1; n <= kCharsetLength; ++n)
-        w.GlyphMetrics[n] = {data[2 * (n - 1)], data[2 * (n - 1) + 1]};
+        w.WindowParts().GlyphMetrics[n] = {data[2 * (n - 1)], data[2 * (n - 1) + 1]};
     const int x = int(data[kMetrics]) * 2 - 100;
     const int y = int(data[kMetrics + 1]) * 2 - 20;
     const bool right = data[kMetrics + 2] & 1;
     const std::string text(reinterpret_cast<const char*>(data + kMetrics + 3), size - kMetrics - 3);
-    const int width = w.Font.DrawText(x, y, w.Canvas(), text, right);
+    const int width = w.Font().DrawText(x, y, w.Canvas(), text, right);
     if (width < 0)
         __builtin_trap();
     return 0;

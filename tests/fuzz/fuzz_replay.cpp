@@ -2,7 +2,7 @@
 // made right, so that the fuzzer gets past both into the records. What is read writes back to the
 // same bytes. The folder's quick look at a file's start and end takes some of them as a file.
 #include "base/exceptions.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "tests/fuzz/fuzz_file.h"
 #include <cstring>
 #include <vector>

@@ -30,13 +30,13 @@ TEST_F(GameState, TheFirstGameBeginsWithTheKindsDrawnAtCreation) {
 }
 
 TEST_F(GameState, TheKindsFollowTheTimeOfDay) {
-    Clock.Now = 1000;
+    Screen.Now = 1000;
     Game.NextPiece(false);
     const auto first = S().NextKinds;
-    Clock.Now = 2000;
+    Screen.Now = 2000;
     Game.NextPiece(false);
     const auto second = S().NextKinds;
-    Clock.Now = 1000;
+    Screen.Now = 1000;
     Game.NextPiece(false);
     EXPECT_EQ(S().NextKinds, first);
     EXPECT_EQ(S().Piece[0].Kind, second[0]);
@@ -45,7 +45,7 @@ TEST_F(GameState, TheKindsFollowTheTimeOfDay) {
 TEST_F(GameState, Row20StaysEmptyThroughAWholeGame) {
     StartGame();
     for (int n = 0; n < 200 && G().Playing; ++n) {
-        Clock.Now = 4711u * std::uint32_t(n);
+        Screen.Now = 4711u * std::uint32_t(n);
         for (int s = 0; s < n % 7; ++s)
             Game.Key(n % 2 ? TGameKey::ShiftLeft : TGameKey::ShiftRight);
         Game.Key(TGameKey::Drop);

@@ -1,8 +1,7 @@
-// The game object on a recording screen, with no window and no toolkit: what the game asks of
-// its screen is written down in order, questions and the bonus window are answered by the test,
-// and the top-ten file is a table in memory that can be made to fail.
+// The game object on a recording screen, with no window and no toolkit: what the game shows and
+// asks is written down in order, questions and the bonus window are answered by the test, the
+// time of day is the test's, and the top-ten file is a table in memory that can be made to fail.
 #pragma once
-#include "base/clock.h"
 #include "base/exceptions.h"
 #include "game/gameplay.h"
 #include "game/rules.h"
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class TRecordingScreen : public TGameScreen {
+class TRecordingScreen : public TGameView, public TGameServices {
 public:
     // What the game asked, one entry a call: "glass", "piece", "next", "next hidden",
     // "faded C,R", "wait MS", "paused", "game over", "status", "tallies", "repaint",
@@ -33,6 +32,8 @@ public:
     bool FileHeld = false;
     bool FallRunning = false;
     int FallMs = 0;
+    // The time of day the game is given.
+    std::uint32_t Now = 12345678;
 
     // The entries of the log that start with prefix.
     std::vector<std::string> Only(const std::string& prefix) const;
@@ -85,16 +86,9 @@ public:
         Log.push_back("fall off");
         FallRunning = false;
     }
+    std::uint32_t TimeOfDayMs() override { return Now; }
     bool LoadTopTen(TTopTenTable& table) override;
     bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
-};
-
-// The time of day is the test's; waits are the screen's.
-class TSetClock : public TClock {
-public:
-    void Sleep(int) override {}
-    std::uint32_t TimeOfDayMs() override { return Now; }
-    std::uint32_t Now = 12345678;
 };
 
 class GameTest : public ::testing::Test {
@@ -117,6 +111,5 @@ protected:
     TGame& G() { return Game.Arrange().Game; }
 
     TRecordingScreen Screen;
-    TSetClock Clock;
-    TGameplay Game{Screen, Clock};
+    TGameplay Game{Screen, Screen};
 };

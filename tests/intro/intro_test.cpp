@@ -48,9 +48,9 @@ protected:
         GameFixture::TearDown();
     }
     void CreateIntro() {
-        T = std::make_unique<Tintroduc>(W->Tunes, *W);
+        T = std::make_unique<Tintroduc>(W->Tunes(), *W);
         T->PictureShown = true; // the window's creation must reset it
-        T->Canvas().CopyRect(Beneath(), W->FieldBitmap.Canvas(), Beneath());
+        T->Canvas().CopyRect(Beneath(), W->FieldBitmap().Canvas(), Beneath());
         T->Create();
         T->Show();
     }
@@ -113,7 +113,7 @@ TEST_F(IntroTest, FadesThePictureInOverTheSnapshotInTenStepsWithThePointerHidden
     EXPECT_TRUE(T->pusher.Enabled()) << "the time-out counts from the creation";
     EXPECT_TRUE(T->Visible());
     // From now on every paint draws the picture.
-    T->Canvas().CopyRect(Beneath(), W->FieldBitmap.Canvas(), Beneath());
+    T->Canvas().CopyRect(Beneath(), W->FieldBitmap().Canvas(), Beneath());
     T->Repaint();
     EXPECT_TRUE(ShowsMan(*T));
 }

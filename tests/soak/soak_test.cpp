@@ -87,20 +87,22 @@ TEST_F(SoakTest, RandomPlayKeepsEveryInvariant) {
         if (roll < 30) {
             W->FormKeyUp(keys[pick(int(std::size(keys)))]);
         } else if (roll < 60) {
-            if (W->mover.Enabled()) // ticks arrive only while the timer runs
-                W->mover.Fire();
+            if (W->FallTimer().Enabled()) // ticks arrive only while the timer runs
+                W->FallTimer().Fire();
         } else if (roll < 66) {
             W->FormKeyPress(typed[pick(int(std::size(typed)))]);
         } else if (roll < 76) {
             const int c = controls[pick(int(std::size(controls)))];
-            const TRect r = c == 255 ? Bounds(40, 300, 10, 10) : W->Controls.HitRects[size_t(c)];
+            const TRect r =
+                c == 255 ? Bounds(40, 300, 10, 10) : W->WindowParts().Controls.HitRects[size_t(c)];
             W->FormMouseMove(r.Left + pick(std::max(1, r.Width())),
                              r.Top + pick(std::max(1, r.Height())));
         } else if (roll < 84) {
             const int c = controls[pick(int(std::size(controls)))];
             // Leaving is not part of play.
             Answers.push_back(c == 2 || pick(8) ? IDNO : IDYES);
-            const TRect r = c == 255 ? Bounds(40, 300, 10, 10) : W->Controls.HitRects[size_t(c)];
+            const TRect r =
+                c == 255 ? Bounds(40, 300, 10, 10) : W->WindowParts().Controls.HitRects[size_t(c)];
             W->FormMouseUp(TMouseButton(pick(3)), r.Left + pick(std::max(1, r.Width())),
                            r.Top + pick(std::max(1, r.Height())));
             Answers.clear();
@@ -115,8 +117,9 @@ TEST_F(SoakTest, RandomPlayKeepsEveryInvariant) {
             // The player's intent: start a game, continue a paused one, or drop.
             const int c = !G().Playing ? 0 : G().Paused ? 1 : -1;
             if (c >= 0 && !G().EnteringName)
-                W->FormMouseUp(TMouseButton::mbLeft, W->Controls.HitRects[size_t(c)].Left + 1,
-                               W->Controls.HitRects[size_t(c)].Top + 1);
+                W->FormMouseUp(TMouseButton::mbLeft,
+                               W->WindowParts().Controls.HitRects[size_t(c)].Left + 1,
+                               W->WindowParts().Controls.HitRects[size_t(c)].Top + 1);
             else if (G().EnteringName)
                 W->FormKeyPress(pick(3) ? 'x' : 13);
             else

@@ -37,18 +37,18 @@ void GameFixture::SetUp() {
     };
     W = std::make_unique<TGameWindow>();
     W->Create();
-    ASSERT_TRUE(W->Created) << (Errors.empty() ? "" : Errors.front());
+    ASSERT_TRUE(W->Created()) << (Errors.empty() ? "" : Errors.front());
     Errors.clear(); // the decoder library is not beside the tests
     auto player = std::make_unique<TFakeTunePlayer>();
     Player = player.get();
-    W->Tunes.Mpeg = std::move(player);
+    W->Tunes().Mpeg = std::move(player);
     // The intro window as start-up leaves it once it has closed: picture shown, timers off.
-    I = &W->Intro;
+    I = &W->Intro();
     I->Create();
     I->launcher.SetEnabled(false);
     I->pusher.SetEnabled(false);
     I->PictureShown = true;
-    B = &W->BonusWindow;
+    B = &W->BonusWindow();
     B->Create();
     W->Repaint();
 }
@@ -79,7 +79,7 @@ void GameFixture::PlacePiece(int col, int bottom, int k0, int k1, int k2) {
 }
 
 void GameFixture::StartGame() {
-    W->Play.NewGame();
+    W->Play().NewGame();
     FakeClock.Log.clear();
     Player->Calls.clear();
 }
@@ -87,7 +87,7 @@ void GameFixture::StartGame() {
 void GameFixture::EndGame(int place) {
     G().Place = std::uint8_t(place);
     S().Glass(4, 3) = 1;
-    W->Play.NextPiece(true);
+    W->Play().NextPiece(true);
 }
 
 void GameFixture::Click(int control) {

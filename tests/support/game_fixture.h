@@ -4,7 +4,6 @@
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "base/exceptions.h"
-#include "game/bonus_unit.h"
 #include "game/gameplay.h"
 #include "intro/intro.h"
 #include "platform/clock.h"
@@ -13,6 +12,7 @@
 #include "topten/topten_file.h"
 #include "ui/blend.h"
 #include "ui/cursors.h"
+#include "views/bonus_unit.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,11 +74,11 @@ protected:
 
     // The game the window shows, its state to lay out situations in (TGameplay::Arrange), its
     // record and its top-ten table.
-    TGameplay& Play() { return W->Play; }
-    TGameState& S() { return W->Play.Arrange(); }
-    const TGameState& S() const { return W->Play.State(); }
+    TGameplay& Play() { return W->Play(); }
+    TGameState& S() { return W->Play().Arrange(); }
+    const TGameState& S() const { return W->Play().State(); }
     TGame& G() { return S().Game; }
-    TTopTenTable& TopTen() { return W->Play.ArrangeTopTen(); }
+    TTopTenTable& TopTen() { return W->Play().ArrangeTopTen(); }
     // Fills the glass from a text picture of its bottom rows (tests/support/glass_picture.h).
     void SetGlass(const TPicture& rows);
     // The glass as such a picture, rows from the first that holds a stone down to row 19.
@@ -96,7 +96,7 @@ protected:
     static QWidget* MainWidget();
 
     TColor Pixel(int x, int y) { return W->Canvas().Pixel(x, y); }
-    TColor FieldPixel(int x, int y) { return W->FieldBitmap.Canvas().Pixel(x, y); }
+    TColor FieldPixel(int x, int y) { return W->FieldBitmap().Canvas().Pixel(x, y); }
     // True when the rectangle of the window's picture equals the background picture there.
     bool ShowsBackground(const TRect& r);
     // The window's picture equals before everywhere outside the rectangle changed.

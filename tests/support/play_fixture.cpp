@@ -9,7 +9,7 @@ constexpr TColor kMarker = RGB(255, 0, 255);
 void PlayFixture::Setup(const TPicture& rows, std::array<int, 3> kinds) {
     StartGame();
     SetGlassAndPiece(S(), rows, kinds);
-    W->GlassView.DrawGlass();
+    W->GlassView().DrawGlass();
 }
 
 TPicture PlayFixture::Picture(int lines, bool pieceAsLetters) const {
@@ -32,7 +32,7 @@ char PlayFixture::CellOnScreen(int col, int row) {
     if (Stones.empty()) {
         Stones.resize(9);
         for (int k = 1; k <= 8; ++k)
-            W->glassImg.GetBitmap(k, Stones[size_t(k)]);
+            W->WindowParts().glassImg.GetBitmap(k, Stones[size_t(k)]);
     }
     for (int k = 1; k <= 8; ++k) {
         const TBitmap& stone = Stones[size_t(k)];

@@ -34,7 +34,7 @@ protected:
             std::memcpy(&out[36 * i + 28], &scores[i], 4);
         }
         WriteFile(out);
-        W->Play.LoadTopTen();
+        W->Play().LoadTopTen();
     }
     void WriteFile(const Bytes& b) {
         std::ofstream("top10.gx", std::ios::binary)
@@ -69,7 +69,7 @@ protected:
     // The background with the name and its underline from x 20 to w + 26 on row 127.
     TScreenReference NameRow(const std::string& name) {
         TScreenReference ref(*W);
-        const int w = W->Font.DrawText(20, 112, ref.Canvas(), name, false) & 0xff;
+        const int w = W->Font().DrawText(20, 112, ref.Canvas(), name, false) & 0xff;
         for (int x = 20; x <= w + 26; ++x)
             ref.Canvas().SetPixel(x, 127, kUnderline);
         return ref;
@@ -249,7 +249,7 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
             << where;
         EXPECT_EQ(FileBytes(), TableBytes()) << where;
         WriteFile(old);
-        W->Play.LoadTopTen();
+        W->Play().LoadTopTen();
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
     // Characters without a glyph are drawn as nothing.
     TScreenReference plain(*W);
     DrawTopTenList(plain, TopTen(), false, false);
-    plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap.Canvas(),
+    plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap().Canvas(),
                             Rect(35, 150, 195, 165));
     plain.Text(35, 150, "Neg").Text(180, 150, "-12", true);
     EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
@@ -285,7 +285,7 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
         {"paused",
          [&] {
              StartGame();
-             W->Play.SetPaused(true);
+             W->Play().SetPaused(true);
          }},
         {"list", [&] { Click(3); }},
         {"after the list of a name entry",
@@ -331,13 +331,13 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
     Click(3); // Show Top 10 scores
     ASSERT_TRUE(G().TopTenShown);
 
-    const TRect list = W->GlassView.GlassRect();
+    const TRect list = W->GlassView().GlassRect();
     ASSERT_TRUE(UnchangedOutside(before, list));
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         const int y = 30 * n + 60;
         const std::string score = std::to_string(scores[size_t(n - 1)]);
-        const int scoreLeft = 180 - TextWidth(W->GlyphMetrics, score);
+        const int scoreLeft = 180 - TextWidth(W->WindowParts().GlyphMetrics, score);
         TScreenReference alone(*W);
         alone.Text(180, y, score, true);
         EXPECT_TRUE(alone.Shows(Rect(scoreLeft - 4, y, list.Right, y + 15)));
@@ -356,17 +356,17 @@ TEST_F(ToptenScreenTest, UnusableTopTenAtStartUpIsReportedOnceAndDefaultsServe) 
     {
         TGameWindow other;
         other.Create();
-        EXPECT_TRUE(other.Created);
+        EXPECT_TRUE(other.Created());
         const auto topTenErrors = std::count_if(Errors.begin(), Errors.end(), [](auto& e) {
             return e.find("top10.gx") != std::string::npos;
         });
         EXPECT_EQ(topTenErrors, 1);
         for (int n = 1; n <= 10; ++n) {
-            EXPECT_EQ(other.Play.TopTen()[n].Name(), "No Name");
-            EXPECT_EQ(other.Play.TopTen()[n].Score, 0);
+            EXPECT_EQ(other.Play().TopTen()[n].Name(), "No Name");
+            EXPECT_EQ(other.Play().TopTen()[n].Score, 0);
         }
-        EXPECT_EQ(other.Play.Game().Place, 11);
-        EXPECT_TRUE(other.Play.Game().SoundOn);
+        EXPECT_EQ(other.Play().Game().Place, 11);
+        EXPECT_TRUE(other.Play().Game().SoundOn);
     }
     Application->OnDeactivate = [w = W.get()] { w->FormDeactivate(); };
     Application->OnShowHint = nullptr;
@@ -485,7 +485,7 @@ protected:
         ::waitpid(Holder, nullptr, 0);
         Holder = 0;
     }
-    TTopTenKeeper& Keeper() { return W->TopTenKeeper; }
+    TTopTenKeeper& Keeper() { return W->TopTenKeeper(); }
     // The waiting line on the name entry, over the background.
     bool ShowsEntryWaiting() {
         TScreenReference ref(*W);
@@ -588,7 +588,7 @@ TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
     UseFile({900, 90, 80, 70, 60, 50, 40, 30, 20, 10}, {"Alice"});
     TopTen() = DefaultTopTen();
     LockedByAnotherProgram();
-    W->Play.LoadTopTen(); // what the window's creation runs
+    W->Play().LoadTopTen(); // what the window's creation runs
     W->Repaint();
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(Keeper().Waiting(), twLoad);
@@ -647,7 +647,7 @@ TEST_F(ToptenLockTest, LeavingWhileAResultWaitsStoresItOrSaysItIsNotStored) {
         LockedByAnotherProgram();
         const Bytes old = FileBytes();
         PressEnter();
-        ASSERT_EQ(W->Play.Mode(), TMode::NameWaits);
+        ASSERT_EQ(W->Play().Mode(), TMode::NameWaits);
         const int waitMs = TopTenLockWaitMs;
         TopTenLockWaitMs = 300;
         if (freed) {

@@ -17,11 +17,11 @@ TColor Mix(TColor p, TColor f, int alpha) {
 
 TEST_F(BlendDrawTest, MixesThePictureWithTheBackgroundCanvasAndReplacesAnEarlierBlend) {
     TBitmap stone;
-    W->glassImg.GetBitmap(3, stone);
+    W->WindowParts().glassImg.GetBitmap(3, stone);
     const TBitmap original = stone;
     const int left = 100, top = 200;
     for (int alpha : {87, 60, 100, 0}) {
-        BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), left, top, stone, alpha);
+        BlendDraw(W->Canvas(), W->FieldBitmap().Canvas(), left, top, stone, alpha);
         EXPECT_EQ(stone.PixelFormat(), TPixelFormat::pf24bit);
         int wrong = 0;
         for (int y = 0; y < 24; ++y)
@@ -36,7 +36,7 @@ TEST_F(BlendDrawTest, MixesThePictureWithTheBackgroundCanvasAndReplacesAnEarlier
 
 TEST_F(BlendDrawTest, DrawsAtAnyPlaceOfTheWindowFromTheSamePlaceOfTheBackground) {
     TBitmap white(30, 20, TPixelFormat::pfDevice);
-    BlendDraw(W->Canvas(), W->FieldBitmap.Canvas(), 320, 290, white, 50);
+    BlendDraw(W->Canvas(), W->FieldBitmap().Canvas(), 320, 290, white, 50);
     EXPECT_EQ(white.PixelFormat(), TPixelFormat::pf24bit);
     for (TPoint p : {TPoint{0, 0}, TPoint{29, 0}, TPoint{0, 19}, TPoint{29, 19}, TPoint{13, 7}})
         EXPECT_EQ(Pixel(320 + p.X, 290 + p.Y),

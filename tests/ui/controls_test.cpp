@@ -21,17 +21,17 @@ protected:
         GameFixture::SetUp();
         Resting = W->Picture();
     }
-    TRect Area(int i) const { return W->Controls.HitRects[size_t(i)]; }
+    TRect Area(int i) const { return W->WindowParts().Controls.HitRects[size_t(i)]; }
     // The control drawn as it looks under the pointer.
     TScreenReference Hovered(int i) {
         TScreenReference ref(*W);
         TBitmap picture;
         const TRect r = Area(i);
         if (i < 4) {
-            W->btnImg.GetBitmap(i, picture);
-            BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), r.Left, r.Top, picture, 87);
+            W->WindowParts().btnImg.GetBitmap(i, picture);
+            BlendDraw(ref.Canvas(), W->FieldBitmap().Canvas(), r.Left, r.Top, picture, 87);
         } else {
-            W->menus.GetBitmap(i - 4, picture);
+            W->WindowParts().menus.GetBitmap(i - 4, picture);
             DrawGreyed(ref.Canvas(), r.Left, r.Top, picture, 0);
         }
         return ref;
@@ -71,7 +71,8 @@ TEST_F(ControlsTest, ControlUnderAPointHonoursExclusiveRightAndBottomEdges) {
         {-1, -1, kNone}, {100, 300, kNone},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(W->Controls.ControlAt(c.x, c.y), c.control) << "(" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(W->WindowParts().Controls.ControlAt(c.x, c.y), c.control)
+            << "(" << c.x << ", " << c.y << ")";
 }
 
 TEST_F(ControlsTest, HoverFollowsThePointerAndKeepsTheHintFromControlToControl) {
@@ -97,7 +98,7 @@ TEST_F(ControlsTest, HoverFollowsThePointerAndKeepsTheHintFromControlToControl) 
     for (const auto& m : moves) {
         W->FormMouseMove(m.x, m.y);
         const bool over = m.hot != kNone;
-        EXPECT_EQ(W->Controls.HotControl, m.hot) << m.what;
+        EXPECT_EQ(W->WindowParts().Controls.HotControl, m.hot) << m.what;
         EXPECT_EQ(W->Cursor(), over ? crHand : crCoolArrow) << m.what;
         EXPECT_EQ(W->Hint(), m.hint) << m.what;
         EXPECT_EQ(W->ShowHint(), over) << m.what;
@@ -110,7 +111,7 @@ TEST_F(ControlsTest, RepaintRestsTheHoveredControlUntilThePointerComesBack) {
     W->FormMouseMove(top.X, top.Y);
     W->Repaint();
     EXPECT_TRUE(LooksResting(3));
-    EXPECT_EQ(W->Controls.HotControl, 3);
+    EXPECT_EQ(W->WindowParts().Controls.HotControl, 3);
     W->FormMouseMove(top.X + 5, top.Y);
     EXPECT_TRUE(LooksResting(3)) << "a move within the control draws nothing";
     W->FormMouseMove(100, 100);

@@ -12,7 +12,7 @@ protected:
     }
     TColor ImageCentre(int image) {
         TBitmap b;
-        W->pointImg.GetBitmap(image, b);
+        W->WindowParts().pointImg.GetBitmap(image, b);
         return b.Canvas().Pixel(8, 8);
     }
     int SlotShows(int kind, int slot) {
@@ -48,7 +48,7 @@ protected:
     void EndGameWithoutPlace() {
         G().Place = 11;
         S().Glass(4, 3) = 1;
-        W->Play.NextPiece(true);
+        W->Play().NextPiece(true);
     }
 };
 
@@ -69,12 +69,12 @@ TEST_F(PanelsTest, TalliesShowColouredMarksFromTheRightAndFadedSlotsForTheRest) 
 TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
     StartGame();
     G().Tallies[2] = 3;
-    W->Screen().ShowTallies();
+    W->View().ShowTallies();
     EXPECT_EQ(Shown(2), Expected(3));
     G().Tallies[2] = 9;
-    W->Screen().ShowTallies();
+    W->View().ShowTallies();
     EXPECT_EQ(Shown(2), Expected(9));
-    W->Play.NewGame();
+    W->Play().NewGame();
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
 }
@@ -89,8 +89,8 @@ TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
     // The status panel leaves the light font behind, in the display's format.
-    EXPECT_EQ(W->Font.Strip.PixelFormat(), TPixelFormat::pfDevice);
-    EXPECT_EQ(W->Font.Strip.Canvas().Pixel(0, 14), RGB(74, 82, 156));
+    EXPECT_EQ(W->Font().Strip.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_EQ(W->Font().Strip.Canvas().Pixel(0, 14), RGB(74, 82, 156));
 }
 
 TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
@@ -98,7 +98,7 @@ TEST_F(PanelsTest, StatusPanelShowsTheBestEntryAndThePlayersPlaceAndScore) {
     TopTen()[1].Score = -5;
     G().Score = 12345;
     G().Place = 3;
-    W->Screen().ShowStatus();
+    W->View().ShowStatus();
     TScreenReference ref(*W);
     DrawStatus(ref, "-5", "Zed {x}", "3", "12345");
     EXPECT_TRUE(ref.Shows(kStatusPanel));
@@ -113,7 +113,7 @@ TEST_F(PanelsTest, LongNameAndTenDigitScoresStayInsideTheStatusPanel) {
     G().Score = 1234567890;
     G().Place = 11;
     const TBitmap before = W->Picture();
-    W->Screen().ShowStatus();
+    W->View().ShowStatus();
     ASSERT_TRUE(UnchangedOutside(before, kStatusPanel));
     const struct {
         int y;
@@ -122,7 +122,7 @@ TEST_F(PanelsTest, LongNameAndTenDigitScoresStayInsideTheStatusPanel) {
     } lines[] = {{40, "Top score:", best}, {80, "Your place:", "11"}, {100, "Your score:", score}};
     for (const auto& l : lines) {
         SCOPED_TRACE(l.label);
-        const int valueLeft = 350 - TextWidth(W->GlyphMetrics, l.value);
+        const int valueLeft = 350 - TextWidth(W->WindowParts().GlyphMetrics, l.value);
         TScreenReference value(*W), label(*W);
         value.DarkText(350, l.y, l.value, true);
         label.DarkText(235, l.y, l.label);
@@ -138,15 +138,15 @@ TEST_F(PanelsTest, RepaintDrawsKindStripButtonsAndToolbarInTheirRestingLooks) {
     TScreenReference ref(*W);
     TBitmap picture;
     for (int k = 1; k <= 8; ++k) {
-        W->glassImg.GetBitmap(k, picture);
-        BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 320, 27 * k + 239, picture, 70);
+        W->WindowParts().glassImg.GetBitmap(k, picture);
+        BlendDraw(ref.Canvas(), W->FieldBitmap().Canvas(), 320, 27 * k + 239, picture, 70);
     }
     for (int i = 0; i < 4; ++i) {
-        W->btnImg.GetBitmap(i, picture);
-        BlendDraw(ref.Canvas(), W->FieldBitmap.Canvas(), 213, 130 + 33 * i, picture, 60);
+        W->WindowParts().btnImg.GetBitmap(i, picture);
+        BlendDraw(ref.Canvas(), W->FieldBitmap().Canvas(), 213, 130 + 33 * i, picture, 60);
     }
     for (int i = 0; i < 6; ++i) {
-        W->menus.GetBitmap(i, picture);
+        W->WindowParts().menus.GetBitmap(i, picture);
         DrawGreyed(ref.Canvas(), 214 + 24 * i, 5, picture, 100);
     }
     for (int k = 1; k <= 8; ++k)
@@ -172,7 +172,7 @@ TEST_F(PanelsTest, GameOverWithoutPlaceShowsBothMessagesAlsoAfterRepaint) {
 TEST_F(PanelsTest, PausedGameShowsPauseTextOrTheListWithItsOwnPauseLines) {
     StartGame();
     SetGlass({"1234567"});
-    W->GlassView.DrawGlass();
+    W->GlassView().DrawGlass();
     const TPoint pause = ControlCentre(1), topTen = ControlCentre(3);
     W->FormMouseUp(TMouseButton::mbLeft, pause.X, pause.Y);
     {
@@ -209,12 +209,12 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
 TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
     const TRect tenthMarks = Rect(195, 270, 200, 500);
     auto endGame = [](TGameWindow& w, int place) {
-        w.Play.NewGame();
-        w.Play.Arrange().Game.Score = 50;
-        w.Play.Arrange().Game.Place = std::uint8_t(place);
-        w.Screen().ShowStatus(); // as the resolution that earned them does
-        w.Play.Arrange().Glass(4, 3) = 2;
-        w.Play.NextPiece(true);
+        w.Play().NewGame();
+        w.Play().Arrange().Game.Score = 50;
+        w.Play().Arrange().Game.Place = std::uint8_t(place);
+        w.View().ShowStatus(); // as the resolution that earned them does
+        w.Play().Arrange().Glass(4, 3) = 2;
+        w.Play().NextPiece(true);
     };
     const struct {
         const char* state;
@@ -222,28 +222,28 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
         std::vector<TRect> leftAlone;
     } cases[] = {
         {"idle", [](TGameWindow&) {}, {}},
-        {"running", [](TGameWindow& w) { w.Play.NewGame(); }, {}},
+        {"running", [](TGameWindow& w) { w.Play().NewGame(); }, {}},
         {"running after removals",
          [](TGameWindow& w) {
-             w.Play.NewGame();
+             w.Play().NewGame();
              for (int t = 1; t <= 4; ++t) {
-                 w.Play.Arrange().Game.Tallies[3] = t;
-                 w.Screen().ShowTallies();
+                 w.Play().Arrange().Game.Tallies[3] = t;
+                 w.View().ShowTallies();
              }
          },
          {}},
         {"paused",
          [](TGameWindow& w) {
-             w.Play.NewGame();
-             w.Play.SetPaused(true);
+             w.Play().NewGame();
+             w.Play().SetPaused(true);
          },
          {tenthMarks}},
         {"continued",
          [](TGameWindow& w) {
-             w.Play.NewGame();
-             w.Play.Arrange().Glass(2, 19) = 3;
-             w.Play.SetPaused(true);
-             w.Play.SetPaused(false);
+             w.Play().NewGame();
+             w.Play().Arrange().Glass(2, 19) = 3;
+             w.Play().SetPaused(true);
+             w.Play().SetPaused(false);
          },
          {tenthMarks}},
         {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {}},

@@ -8,20 +8,20 @@
 class TScreenReference {
 public:
     explicit TScreenReference(TGameWindow& w) : W(w), Pic(w.Picture()) {
-        Pic.Canvas().CopyRect(Bounds(0, 0, Pic.Width(), Pic.Height()), W.FieldBitmap.Canvas(),
+        Pic.Canvas().CopyRect(Bounds(0, 0, Pic.Width(), Pic.Height()), W.FieldBitmap().Canvas(),
                               Bounds(0, 0, Pic.Width(), Pic.Height()));
     }
     // A text in the light font, as the glass messages are drawn.
     TScreenReference& Text(int x, int y, const std::string& text, bool right = false) {
-        W.Font.DrawText(x, y, Pic.Canvas(), text, right);
+        W.Font().DrawText(x, y, Pic.Canvas(), text, right);
         return *this;
     }
     // A text in the dark font of the status panel.
     TScreenReference& DarkText(int x, int y, const std::string& text, bool right = false) {
-        TBitmap light = W.Font.Strip;
-        W.Font.Strip.LoadFromResourceName("charset1");
-        W.Font.DrawText(x, y, Pic.Canvas(), text, right);
-        W.Font.Strip = light;
+        TBitmap light = W.Font().Strip;
+        W.Font().Strip.LoadFromResourceName("charset1");
+        W.Font().DrawText(x, y, Pic.Canvas(), text, right);
+        W.Font().Strip = light;
         return *this;
     }
     TCanvas& Canvas() { return Pic.Canvas(); }

@@ -38,19 +38,19 @@ protected:
                 strip.Canvas().SetPixel(x, y, StripColour(x));
             strip.Canvas().SetPixel(x, 14, kStripBackground);
         }
-        W->Font.Strip = strip;
+        W->Font().Strip = strip;
         for (int n = 1; n <= kCharsetLength; ++n)
-            W->GlyphMetrics[n] = {std::uint8_t(width(n)), 15};
+            W->WindowParts().GlyphMetrics[n] = {std::uint8_t(width(n)), 15};
     }
     // Where glyph n starts in the strip: after the glyphs before it.
     int GlyphX(int n) const {
         int x = 0;
         for (int m = 1; m < n; ++m)
-            x += W->GlyphMetrics[m].Width;
+            x += W->WindowParts().GlyphMetrics[m].Width;
         return x;
     }
     int Draw(TBitmap& b, int x, int y, const std::string& text, bool right = false) {
-        return W->Font.DrawText(x, y, b.Canvas(), text, right);
+        return W->Font().DrawText(x, y, b.Canvas(), text, right);
     }
 };
 
@@ -81,15 +81,15 @@ TEST_F(DrawTextTest, GlyphsAreCopiedFromTheirPlaceInTheStripSideBySide) {
         TBitmap expected = Paper(120, 20);
         int width = 0;
         for (char ch : c.text)
-            width += W->GlyphMetrics[GlyphNumber(ch)].Width;
+            width += W->WindowParts().GlyphMetrics[GlyphNumber(ch)].Width;
         const int left = c.right ? c.x - width : c.x;
         int p = left;
         for (char ch : c.text) {
             const int n = GlyphNumber(ch);
-            for (int col = 0; col < W->GlyphMetrics[n].Width; ++col)
+            for (int col = 0; col < W->WindowParts().GlyphMetrics[n].Width; ++col)
                 for (int row = 0; row < 14; ++row)
                     expected.Canvas().SetPixel(p + col, 3 + row, StripColour(GlyphX(n) + col));
-            p += W->GlyphMetrics[n].Width;
+            p += W->WindowParts().GlyphMetrics[n].Width;
         }
         EXPECT_EQ(Draw(b, c.x, 3, c.text, c.right), width) << c.text;
         EXPECT_TRUE(SamePixels(b, expected)) << c.text;
@@ -113,7 +113,7 @@ TEST_F(DrawTextTest, RightAlignedTextEndsJustBeforeX) {
 }
 
 TEST_F(DrawTextTest, SpacesAdvanceButChangeNoPixel) {
-    const int space = W->GlyphMetrics[GlyphNumber(' ')].Width;
+    const int space = W->WindowParts().GlyphMetrics[GlyphNumber(' ')].Width;
     ASSERT_GT(space, 0);
     TBitmap b = W->Picture(), before = b;
     EXPECT_EQ(Draw(b, 20, 150, "    "), 4 * space);
@@ -144,11 +144,12 @@ TEST_F(DrawTextTest, SecondTextLeavesTheFirstWhereItsBackgroundLies) {
 
 TEST_F(DrawTextTest, ShortFirstGlyphMakesWhiteTransparentAndTheBackgroundABox) {
     // The real light strip: its background colour is copied with the glyphs.
-    const TColor background = W->Font.Strip.Canvas().Pixel(0, 14);
+    const TColor background = W->Font().Strip.Canvas().Pixel(0, 14);
     const int a = GlyphNumber('a'), b = GlyphNumber('b');
-    W->GlyphMetrics[a].Height = 10;
+    W->WindowParts().GlyphMetrics[a].Height = 10;
     TBitmap pic = Paper(40, 15);
-    const int wa = W->GlyphMetrics[a].Width, wb = W->GlyphMetrics[b].Width;
+    const int wa = W->WindowParts().GlyphMetrics[a].Width,
+              wb = W->WindowParts().GlyphMetrics[b].Width;
     ASSERT_EQ(Draw(pic, 0, 0, "ab"), wa + wb);
     int box = 0;
     for (int x = 0; x < wa + wb; ++x)
@@ -177,7 +178,7 @@ TEST_F(DrawTextTest, CharactersWithoutGlyphAreNothingOfZeroWidth) {
 // outside it (the sanitizers watch), and the width is still the sum of the widths.
 TEST_F(DrawTextTest, MetricsBeyondTheStripAndPointsOffTheCanvasAreClipped) {
     for (int n = 1; n <= kCharsetLength; ++n)
-        W->GlyphMetrics[n] = {255, 255};
+        W->WindowParts().GlyphMetrics[n] = {255, 255};
     TBitmap b = Paper(40, 20);
     EXPECT_EQ(Draw(b, 0, 0, "a}' "), 4 * 255);
     EXPECT_EQ(Draw(b, -300, -10, "abc", false), 3 * 255);

@@ -39,8 +39,8 @@ protected:
             return active && active->windowTitle() == "Gemstack";
         })) << "the main window never had the keys";
         StartGame();
-        W->mover.SetEnabled(false); // the piece stays where the keys put it
-        EmptyGlass(S());            // each test places the piece itself
+        W->FallTimer().SetEnabled(false); // the piece stays where the keys put it
+        EmptyGlass(S());                  // each test places the piece itself
     }
     // Holds the key down for two seconds, handling events meanwhile, then lets it go. The
     // server repeats it all along; the window hears of one release, when the key goes up.
@@ -128,7 +128,7 @@ protected:
     // The screen shows the window's resting picture over the control.
     ::testing::AssertionResult ScreenShows(const QImage& shot) {
         return xtest::ScreenShows(shot, {100, 50}, Resting.Canvas(),
-                                  W->Controls.HitRects[size_t(GetParam())]);
+                                  W->WindowParts().Controls.HitRects[size_t(GetParam())]);
     }
     void MoveTo(int x, int y) {
         xtest::Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
@@ -140,12 +140,12 @@ TEST_P(PointerLeaves, StraightFromAControlRestsIt) {
     const int control = GetParam();
     const TPoint centre = ControlCentre(control);
     MoveTo(100 + centre.X, 50 + centre.Y);
-    ASSERT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == control; }, 5));
+    ASSERT_TRUE(xtest::WaitFor([&] { return W->WindowParts().Controls.HotControl == control; }, 5));
     // The hover look reaches the screen a moment after the window has taken the move.
     ASSERT_TRUE(xtest::WaitFor([&] { return !ScreenShows(xtest::Shot("leave-hover")); }, 3))
         << "no hover look to leave";
     MoveTo(790, 690); // one jump, off the window
-    EXPECT_TRUE(xtest::WaitFor([&] { return W->Controls.HotControl == 255; }, 3));
+    EXPECT_TRUE(xtest::WaitFor([&] { return W->WindowParts().Controls.HotControl == 255; }, 3));
     EXPECT_EQ(W->Cursor(), crCoolArrow);
     EXPECT_FALSE(W->ShowHint());
     EXPECT_TRUE(xtest::WaitFor([&] { return ScreenShows(xtest::Shot("leave-rested")); }, 3))

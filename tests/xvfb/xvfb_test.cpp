@@ -60,7 +60,7 @@ protected:
 
 TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
     // The fixture's intro is hidden; this one is made as start-up makes it.
-    Tintroduc intro(W->Tunes, *W);
+    Tintroduc intro(W->Tunes(), *W);
     intro.launcher.SetEnabled(false); // the test runs the fade itself
     intro.CentreOnScreen();
     intro.GrabScreenBeneath();
@@ -104,7 +104,7 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
 }
 
 TEST_F(OnScreen, TheIntrosSnapshotHoldsWhatTheScreenShowsBeneathItToThePixel) {
-    Tintroduc intro(W->Tunes, *W);
+    Tintroduc intro(W->Tunes(), *W);
     intro.launcher.SetEnabled(false);
     intro.CentreOnScreen();
     const TPoint at{intro.Left(), intro.Top()};
@@ -135,7 +135,7 @@ TEST_F(OnScreen, TheIntrosSnapshotHoldsWhatTheScreenShowsBeneathItToThePixel) {
 
 TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) {
     std::ofstream("intromask.gx", std::ios::binary) << "10\n20\n30\n40\n";
-    Tintroduc intro(W->Tunes, *W);
+    Tintroduc intro(W->Tunes(), *W);
     intro.launcher.SetEnabled(false);
     intro.CentreOnScreen();
     intro.GrabScreenBeneath();
@@ -177,7 +177,7 @@ class IntroInput : public OnScreen {
 protected:
     void SetUp() override {
         OnScreen::SetUp();
-        Intro = std::make_unique<TCountingIntro>(W->Tunes, *W);
+        Intro = std::make_unique<TCountingIntro>(W->Tunes(), *W);
         Intro->launcher.SetEnabled(false); // the test runs the fade when it wants it
         Intro->CentreOnScreen();
         Intro->GrabScreenBeneath();
@@ -261,7 +261,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
     PlacePiece(7, 3, 5, 6, 7);
     for (int k = 1; k <= 8; ++k)
         G().Tallies[k] = 9;
-    W->GlassView.DrawGlass();
+    W->GlassView().DrawGlass();
     TForm::ModalHook = nullptr;
 
     const TPoint bonusAt{100 + 80, 50 + 180};
@@ -287,7 +287,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
         ADD_FAILURE() << "the bonus window is still open";
         B->Close();
     });
-    W->Play.DropPiece();
+    W->Play().DropPiece();
     watch.stop();
 
     ASSERT_TRUE(clicked) << "the bonus window never showed its picture";

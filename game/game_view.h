@@ -1,15 +1,14 @@
-// What the game asks of the window it is shown in: draw what changed, wait, ask the player,
-// play a tune, run the fall timer and keep the top-ten file. The game (game/gameplay.h) calls
-// these at the moments the design draws, so the pictures come in the design's order; what each
-// one draws it reads from the game's state at the call. Tests put a recording screen in the
+// What the game shows: the window's picture of it, and its tunes. The game (game/gameplay.h)
+// calls these at the moments the design draws, so the pictures come in the design's order; what
+// each one draws it reads from the game's state at the call. None answers: what the game asks
+// of the world is its services' (game/game_services.h). Tests put a recording view in the
 // window's place.
 #pragma once
-#include "topten/topten_table.h"
 #include <string>
 
-class TGameScreen {
+class TGameView {
 public:
-    virtual ~TGameScreen() = default;
+    virtual ~TGameView() = default;
 
     // ---- the glass and the preview ----
     // Every cell: its stone while a game runs unpaused, the background otherwise.
@@ -47,24 +46,7 @@ public:
     // The list over the emptied glass, with the prompt of the mode under it.
     virtual void ShowList() = 0;
 
-    // ---- the player, the tunes, the fall timer, the file ----
-    // Shows the bonus window until the player chooses a kind; returns it, or 0 for none.
-    virtual int ChooseBonusKind() = 0;
-    // A yes/no question; true for yes.
-    virtual bool Ask(const std::string& question) = 0;
+    // ---- the tunes ----
     // Plays the tune file while sound is on; a tune still sounding stops only with interrupt.
     virtual void PlayTune(const std::string& fileName, bool interrupt) = 0;
-    // The fall timer: its ticks come, one each intervalMs, to TGameplay::FallTick, until stopped.
-    virtual void StartFall(int intervalMs) = 0;
-    virtual void StopFall() = 0;
-    // Fills the table from the top-ten file (true); throws, leaving it alone, when the file can
-    // be neither read nor created. False, leaving it alone, when another program holds the file:
-    // the load then waits for it without blocking, and its end comes to TGameplay::TopTenLoaded
-    // or TGameplay::LoadFailed.
-    virtual bool LoadTopTen(TTopTenTable& table) = 0;
-    // Stores the result in the file and leaves in table what the file then holds (true); throws
-    // EInOutError, changing neither, when it cannot. False, changing neither, when another
-    // program holds the file: the store then waits for it without blocking, and its end comes to
-    // TGameplay::ResultStored or TGameplay::StoreFailed.
-    virtual bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) = 0;
 };

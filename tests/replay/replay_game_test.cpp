@@ -2,12 +2,12 @@
 // off, pausing, losing the focus, opening the list and choosing bonuses; each game's replay,
 // through its file's bytes, is played into a fresh game, and after every landing the glass, the
 // pieces, the score, the level and the tallies are the same. The golden replays kept in
-// tests/game/replays/ must still play to their kept final state.
-#include "base/clock.h"
-#include "game/game_screen.h"
-#include "game/recorded_game.h"
-#include "game/replay.h"
+// tests/replay/replays/ must still play to their kept final state.
+#include "game/game_services.h"
+#include "game/game_view.h"
 #include "game/rules.h"
+#include "replay/recorded_game.h"
+#include "replay/replay.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -70,9 +70,10 @@ struct TTime {
 
 // A screen that shows nothing: it keeps a snapshot at every new piece, runs the fall timer on
 // the test's time and gives the answers the bot has chosen.
-class TTestScreen : public TGameScreen {
+class TTestScreen : public TGameView, public TGameServices {
 public:
-    explicit TTestScreen(TTime& time) : Time(time) {}
+    // The time of day is a sequence drawn from seed.
+    TTestScreen(TTime& time, std::uint32_t seed) : Time(time), Draw(seed) {}
     const TGameState* State = nullptr;
     // The snapshots of each game, from the one begun last.
     std::vector<std::vector<TSnapshot>> Games;
@@ -145,19 +146,10 @@ public:
     void ShowNameShorter() override {}
     void ShowList() override {}
     void PlayTune(const std::string&, bool) override {}
-
-private:
-    TTime& Time;
-};
-
-// The time of day as a clock gives it: here a sequence drawn from a seed.
-class TTestClock : public TClock {
-public:
-    explicit TTestClock(std::uint32_t seed) : Draw(seed) {}
-    void Sleep(int) override {}
     std::uint32_t TimeOfDayMs() override { return Draw() % 86400000u; }
 
 private:
+    TTime& Time;
     std::mt19937 Draw;
 };
 
@@ -203,7 +195,7 @@ TPlan BestPlan(const TGameState& now, std::mt19937& draw) {
 // answered both ways, broken-off games and bonuses. Returns the replays of its games.
 struct TBotRun {
     explicit TBotRun(std::uint32_t seed)
-        : Draw(seed), Clock(seed), Screen(Time), Game(Screen, Clock, [this] { return Time.Ms; }) {
+        : Draw(seed), Screen(Time, seed), Game(Screen, Screen, [this] { return Time.Ms; }) {
         Screen.State = &Game.Play.State();
         Game.OnGameEnd = [this](const TReplay& r) {
             // Through the file's bytes, as a replay reaches the next program.
@@ -303,7 +295,6 @@ struct TBotRun {
 
     std::mt19937 Draw;
     TTime Time;
-    TTestClock Clock;
     TTestScreen Screen;
     TRecordedGame Game;
     std::vector<TReplay> Replays;
@@ -314,7 +305,7 @@ struct TBotRun {
 // top-ten file.
 struct TWatch {
     explicit TWatch(const TReplay& replay)
-        : Clock(12345), Screen(Time), Game(Screen, Clock, [this] { return Time.Ms; }) {
+        : Screen(Time, 12345), Game(Screen, Screen, [this] { return Time.Ms; }) {
         Screen.State = &Game.Play.State();
         Screen.FileUnreadable = true;
         Game.Watch(replay);
@@ -324,7 +315,6 @@ struct TWatch {
         Game.PlayUntil(0xffffffffu);
     }
     TTime Time;
-    TTestClock Clock;
     TTestScreen Screen;
     TRecordedGame Game;
 };

@@ -1,7 +1,8 @@
-// The game with its record: every game played is recorded as a replay (game/replay.h), and a
+// The game with its record: every game played is recorded as a replay (replay/replay.h), and a
 // replay can be played back into the game. It stands between the game (game/gameplay.h) and the
 // window: the window hands it its inputs instead of to the game, and the game sees it as its
-// screen and its clock, which it forwards to the window's.
+// services (game/game_services.h), in front of the window's. What the game shows goes straight
+// to the window's view.
 //
 // Recording: the inputs that change the game are kept with their time on the game's clock (the
 // fall timer's ticks, the game keys while the game runs, pausing and continuing and why), so are
@@ -14,26 +15,27 @@
 // game the recorded inputs as their times come. Inputs from the window change nothing while
 // watching, the fall timer is the replay's, and the top-ten file is neither read nor written.
 #pragma once
-#include "base/clock.h"
-#include "game/game_screen.h"
+#include "game/game_services.h"
+#include "game/game_view.h"
 #include "game/gameplay.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-class TRecordedGame final : private TGameScreen, private TClock {
+class TRecordedGame final : private TGameServices {
 public:
-    // Shows the game on screen and takes waits and the time of day from clock; now gives the
-    // game's clock in milliseconds, never going back (the steady clock unless given).
-    TRecordedGame(TGameScreen& screen, TClock& clock,
+    // Shows the game on view and stands in front of services, the world's answers, which it
+    // records or, while watching, gives from the replay; now gives the game's clock in
+    // milliseconds, never going back (the steady clock unless given).
+    TRecordedGame(TGameView& view, TGameServices& services,
                   std::function<std::uint64_t()> now = SteadyMs);
     TRecordedGame(const TRecordedGame&) = delete;
     TRecordedGame& operator=(const TRecordedGame&) = delete;
 
     // The game itself: its state and modes, and its start-up steps.
-    TGameplay Play{*this, *this};
+    TGameplay Play;
 
     // ---- the window's inputs, as the game takes them (see TGameplay); recorded where they
     // change a game, ignored while watching ----
@@ -89,37 +91,16 @@ private:
     void Apply(const TReplayRecord& r);
     const TReplayRecord* TakeNext(TReplayInput input);
 
-    // ---- the game's screen and clock, forwarded ----
-    void ShowGlass() override { Screen.ShowGlass(); }
-    void ShowPiece() override { Screen.ShowPiece(); }
-    void ShowNextKinds() override { Screen.ShowNextKinds(); }
-    void HideNextKinds() override { Screen.HideNextKinds(); }
-    void ShowFaded(int col, int row) override { Screen.ShowFaded(col, row); }
-    void Wait(int ms) override { Screen.Wait(ms); }
-    void ShowPaused() override { Screen.ShowPaused(); }
-    void ShowGameOver() override { Screen.ShowGameOver(); }
-    void ShowStatus() override { Screen.ShowStatus(); }
-    void ShowTallies() override { Screen.ShowTallies(); }
-    void RepaintAll() override { Screen.RepaintAll(); }
-    void AskForName() override { Screen.AskForName(); }
-    void ShowNameLonger() override { Screen.ShowNameLonger(); }
-    void ShowNameShorter() override { Screen.ShowNameShorter(); }
-    void ShowStoreWaiting() override { Screen.ShowStoreWaiting(); }
-    void ShowList() override { Screen.ShowList(); }
-    void PlayTune(const std::string& fileName, bool interrupt) override {
-        Screen.PlayTune(fileName, interrupt);
-    }
+    // ---- what the game asks of the world: recorded, or the replay's while watching ----
     int ChooseBonusKind() override;
     bool Ask(const std::string& question) override;
     void StartFall(int intervalMs) override;
     void StopFall() override;
+    std::uint32_t TimeOfDayMs() override;
     bool LoadTopTen(TTopTenTable& table) override;
     bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
-    void Sleep(int ms) override { Clock.Sleep(ms); }
-    std::uint32_t TimeOfDayMs() override;
 
-    TGameScreen& Screen;
-    TClock& Clock;
+    TGameServices& Services;
     std::function<std::uint64_t()> Now;
 
     // The replay being recorded, and when its game began on the steady clock.

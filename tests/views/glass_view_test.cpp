@@ -23,7 +23,7 @@ TEST_P(DrawGlassTest, ShowsTheStonesOnlyWhileAGameRunsUnpaused) {
                             "345...."});
     s.Game.Playing = GetParam().playing;
     s.Game.Paused = GetParam().paused;
-    TGlassView view(s, *W, W->FieldBitmap, W->glassImg);
+    TGlassView view(s, *W, W->FieldBitmap(), W->WindowParts().glassImg);
     MarkGlassArea();
     view.DrawGlass();
     if (GetParam().stonesShown) {
@@ -63,7 +63,7 @@ TEST_P(DrawPieceTest, ErasesWhatTheMoveUncoveredAndDrawsTheStones) {
         S().Piece[i] = {std::uint8_t(c.col), std::uint8_t(c.bottom - 2 + i), std::uint8_t(i + 1)};
     }
     MarkGlassArea();
-    W->GlassView.DrawPiece();
+    W->GlassView().DrawPiece();
     EXPECT_EQ(Screen(2, 9), c.rows2to9);
     EXPECT_EQ(GlassPicture(), ".......\n") << "drawing leaves the glass alone";
 }
@@ -140,9 +140,9 @@ TEST_F(GlassDrawing, RotatingRightAfterAShiftErasesTheOldCellsAgainAndDrawsTheNe
     Setup({"...a...", //
            "...b...", //
            "...c..."});
-    W->Play.ShiftPiece(true);
+    W->Play().ShiftPiece(true);
     MarkGlassArea();
-    W->Play.RotatePiece();
+    W->Play().RotatePiece();
     EXPECT_EQ(Screen(17, 19), (TPicture{"###.3##", //
                                         "###.1##", //
                                         "###.2##"}));
@@ -152,7 +152,7 @@ TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
     const TRect preview = Rect(206, 42, 230, 114);
     auto stoneAt = [&](int k, int x, int y) {
         TBitmap stone;
-        W->glassImg.GetBitmap(k, stone);
+        W->WindowParts().glassImg.GetBitmap(k, stone);
         for (int dy = 0; dy < 24; ++dy)
             for (int dx = 0; dx < 24; ++dx)
                 if (Pixel(x + dx, y + dy) != stone.Canvas().Pixel(dx, dy))
@@ -160,10 +160,10 @@ TEST_F(GlassDrawing, ThePreviewShowsTheNextKindsOnlyWhenAsked) {
         return true;
     };
     S().NextKinds = {3, 7, 5};
-    W->Canvas().CopyRect(preview, W->FieldBitmap.Canvas(), preview);
-    W->GlassView.DrawNextPiece(false);
+    W->Canvas().CopyRect(preview, W->FieldBitmap().Canvas(), preview);
+    W->GlassView().DrawNextPiece(false);
     EXPECT_TRUE(ShowsBackground(preview));
-    W->GlassView.DrawNextPiece(true);
+    W->GlassView().DrawNextPiece(true);
     EXPECT_TRUE(stoneAt(3, 206, 42));
     EXPECT_TRUE(stoneAt(7, 206, 66));
     EXPECT_TRUE(stoneAt(5, 206, 90));
@@ -184,7 +184,7 @@ TEST_F(GlassDrawing, AWaveShowsFadedStonesThenTheEmptiedGlassThenTheFall) {
         seen.push_back({FakeClock.Log.back(), Screen(17, 19), Picture(3)});
     };
     ASSERT_EQ(FindMatches(S()), 3);
-    W->Play.ResolveMatches();
+    W->Play().ResolveMatches();
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].wait, "wait 200");

@@ -1,4 +1,4 @@
-#include "game/replay_store.h"
+#include "replay/replay_store.h"
 #include "base/data_file.h"
 #include <algorithm>
 #include <cerrno>

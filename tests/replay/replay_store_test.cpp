@@ -1,6 +1,6 @@
 // The folder of replays on real files: names, the whole-or-nothing write, what is kept, and the
 // failures that cost only the replay (a folder that cannot be written, a full disk).
-#include "game/replay_store.h"
+#include "replay/replay_store.h"
 #include "tests/support/as_user.h"
 #include "tests/support/temp_folder.h"
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "base/data_file.h"
 #include "game/game_state.h"
 #include <cerrno>

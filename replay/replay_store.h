@@ -2,7 +2,7 @@
 // game ends, and the folder keeps the replays of the results in the top ten and the latest
 // kKeptOtherReplays others. Plain C++ over POSIX files.
 #pragma once
-#include "game/replay.h"
+#include "replay/replay.h"
 #include <cstdint>
 #include <string>
 #include <vector>

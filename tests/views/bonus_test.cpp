@@ -37,7 +37,7 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
         EXPECT_TRUE(B->IsModal());
         EXPECT_EQ(B->Left(), 120);
         EXPECT_EQ(B->Top(), 210);
-        EXPECT_FALSE(W->mover.Enabled());
+        EXPECT_FALSE(W->FallTimer().Enabled());
         chose = true;
         Choose(*B, 2);
     });
@@ -46,7 +46,7 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
         B->Close();
     });
     FindMatches(S());
-    W->Play.ResolveMatches();
+    W->Play().ResolveMatches();
     EXPECT_TRUE(chose);
     EXPECT_FALSE(B->Visible());
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
@@ -135,7 +135,7 @@ TEST_F(BonusWindow, ShowsItsPictureWithTheEightStonesInTheirRectangles) {
     picture.LoadFromResourceName("bonus");
     for (int k = 1; k <= 8; ++k) {
         TBitmap stone;
-        W->glassImg.GetBitmap(k, stone);
+        W->WindowParts().glassImg.GetBitmap(k, stone);
         const TRect& r = B->BonusRects[size_t(k)];
         ASSERT_EQ(r.Width(), 24);
         ASSERT_EQ(r.Height(), 24);

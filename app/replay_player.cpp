@@ -1,16 +1,20 @@
-// Replays in the running program: the replay of each game kept in replays/ when the game ends,
-// and a replay watched at the pace it was played (gemstack --replay FILE).
-#include "app/game_window.h"
-#include "game/replay_store.h"
+#include "app/replay_player.h"
+#include "platform/application.h"
+#include "replay/replay_store.h"
 #include "topten/topten_file.h"
 #include <algorithm>
 #include <cstdio>
 
-void TGameWindow::KeepReplays() {
-    Recorded.OnGameEnd = [this](const TReplay& replay) {
+TReplayPlayer::TReplayPlayer(TRecordedGame& game, TBonus& bonusWindow)
+    : Game(game), BonusWindow(bonusWindow) {
+    replayTimer.OnTimer = [this] { replayTimerTimer(); };
+}
+
+void TReplayPlayer::KeepReplays() {
+    Game.OnGameEnd = [this](const TReplay& replay) {
         std::vector<std::int32_t> scores;
         for (std::size_t n = 1; n <= 10; ++n)
-            scores.push_back(Play.TopTen()[n].Score);
+            scores.push_back(Game.Play.TopTen()[n].Score);
         // A replay that cannot be written costs the player that replay and nothing else.
         std::string why;
         if (StoreReplay(replay, ReplayFolderFor(kTopTenFile), scores, &why).empty())
@@ -18,67 +22,66 @@ void TGameWindow::KeepReplays() {
     };
 }
 
-void TGameWindow::Watch(const TReplay& replay) {
-    Recorded.Watch(replay);
+void TReplayPlayer::Watch(const TReplay& replay) {
+    Game.Watch(replay);
     // The bonus window shows for as long as the player took over the choice.
-    Recorded.ShowBonusChoice = [this](int, std::uint32_t ms) {
+    Game.ShowBonusChoice = [this](int, std::uint32_t ms) {
         TTimer closer(int(std::clamp<std::uint32_t>(ms, 1, 60000)), true);
         closer.OnTimer = [this] { BonusWindow.Close(); };
         BonusWindow.ChooseKind();
     };
-    replayTimer.OnTimer = [this] { replayTimerTimer(); };
 }
 
-void TGameWindow::StartWatching() {
+void TReplayPlayer::StartWatching() {
     WatchOrigin = TRecordedGame::SteadyMs();
     ScheduleReplay();
 }
 
-std::uint32_t TGameWindow::WatchTime() const {
+std::uint32_t TReplayPlayer::WatchTime() const {
     return std::uint32_t(TRecordedGame::SteadyMs() - WatchOrigin);
 }
 
-void TGameWindow::replayTimerTimer() {
+void TReplayPlayer::replayTimerTimer() {
     replayTimer.SetEnabled(false);
-    Recorded.PlayUntil(WatchTime());
+    Game.PlayUntil(WatchTime());
     ScheduleReplay();
 }
 
-void TGameWindow::ScheduleReplay() {
+void TReplayPlayer::ScheduleReplay() {
     if (WatchPaused)
         return;
-    if (const auto due = Recorded.NextDue()) {
+    if (const auto due = Game.NextDue()) {
         const std::uint32_t now = WatchTime();
         replayTimer.SetInterval(int(*due > now ? *due - now : 1));
         replayTimer.SetEnabled(true);
         return;
     }
     // Every input is played. A game that was broken off or left ends as a game over does.
-    if (Play.Game().Playing)
-        Play.GameOver();
-    std::printf("replay ended: score %d, level %d\n", int(Play.Game().Score),
-                int(Play.Game().Level));
+    if (Game.Play.Game().Playing)
+        Game.Play.GameOver();
+    std::printf("replay ended: score %d, level %d\n", int(Game.Play.Game().Score),
+                int(Game.Play.Game().Level));
     std::fflush(stdout);
-    if (!Recorded.Mismatch().empty())
+    if (!Game.Mismatch().empty())
         Application->ShowException("This replay does not play as it was recorded: " +
-                                   Recorded.Mismatch());
+                                   Game.Mismatch());
 }
 
-void TGameWindow::PauseWatching() {
+void TReplayPlayer::PauseWatching() {
     if (!WatchPaused) {
         WatchPaused = true;
         replayTimer.SetEnabled(false);
         PausedSince = TRecordedGame::SteadyMs();
         // The game shows its pause message; its clock stands still with the playback's.
-        PausedGameHere = Play.Mode() == TMode::Running;
+        PausedGameHere = Game.Play.Mode() == TMode::Running;
         if (PausedGameHere)
-            Play.SetPaused(true);
+            Game.Play.SetPaused(true);
         return;
     }
     WatchPaused = false;
     WatchOrigin += TRecordedGame::SteadyMs() - PausedSince;
     if (PausedGameHere)
-        Play.SetPaused(false);
+        Game.Play.SetPaused(false);
     PausedGameHere = false;
     ScheduleReplay();
 }

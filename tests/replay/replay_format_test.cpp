@@ -1,7 +1,7 @@
 // The replay file format: what is written reads back the same, version 1's bytes are what
 // docs/replay-format.md says, and every kind of bad file is refused with a message saying what
 // is wrong, without reading outside the bytes given.
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "tests/support/temp_folder.h"
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "game/bonus_unit.h"
+#include "views/bonus_unit.h"
 #include "ui/cursors.h"
 #include "ui/layout.h"
 

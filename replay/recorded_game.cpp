@@ -1,4 +1,4 @@
-#include "game/recorded_game.h"
+#include "replay/recorded_game.h"
 #include "base/exceptions.h"
 #include "game/rules.h"
 #include <chrono>
@@ -41,8 +41,9 @@ bool PausedGame(const TGameplay& play) {
 
 } // namespace
 
-TRecordedGame::TRecordedGame(TGameScreen& screen, TClock& clock, std::function<std::uint64_t()> now)
-    : Screen(screen), Clock(clock), Now(std::move(now)) {}
+TRecordedGame::TRecordedGame(TGameView& view, TGameServices& services,
+                             std::function<std::uint64_t()> now)
+    : Play(view, *this), Services(services), Now(std::move(now)) {}
 
 std::uint64_t TRecordedGame::SteadyMs() {
     using namespace std::chrono;
@@ -336,29 +337,29 @@ int TRecordedGame::ChooseBonusKind() {
             ShowBonusChoice(int(r->Value), r->TimeMs - asked);
         return int(r->Value);
     }
-    const int kind = Screen.ChooseBonusKind();
+    const int kind = Services.ChooseBonusKind();
     Record(TReplayInput::Bonus, std::uint32_t(kind));
     return kind;
 }
 
 bool TRecordedGame::Ask(const std::string& question) {
-    Answer = !Watching() && Screen.Ask(question);
+    Answer = !Watching() && Services.Ask(question);
     return Answer;
 }
 
 void TRecordedGame::StartFall(int intervalMs) {
     if (!Watching())
-        Screen.StartFall(intervalMs);
+        Services.StartFall(intervalMs);
 }
 
 void TRecordedGame::StopFall() {
     if (!Watching())
-        Screen.StopFall();
+        Services.StopFall();
 }
 
 bool TRecordedGame::LoadTopTen(TTopTenTable& table) {
     if (!Watching())
-        return Screen.LoadTopTen(table);
+        return Services.LoadTopTen(table);
     // The table the recorded game compared its score with; the file is not touched.
     table = DefaultTopTen();
     for (std::size_t n = 1; n <= 10; ++n) {
@@ -371,7 +372,7 @@ bool TRecordedGame::LoadTopTen(TTopTenTable& table) {
 bool TRecordedGame::SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) {
     if (Watching())
         throw EInOutError("A replay being watched stores no result");
-    return Screen.SaveTopTen(table, name, score);
+    return Services.SaveTopTen(table, name, score);
 }
 
 std::uint32_t TRecordedGame::TimeOfDayMs() {
@@ -380,7 +381,7 @@ std::uint32_t TRecordedGame::TimeOfDayMs() {
         const TReplayRecord* r = TakeNext(TReplayInput::Seed);
         return r ? r->Value : 0;
     }
-    const std::uint32_t t = Clock.TimeOfDayMs();
+    const std::uint32_t t = Services.TimeOfDayMs();
     if (!Watching())
         Record(TReplayInput::Seed, t);
     return t;

@@ -1,5 +1,5 @@
 // The drawing of the glass, the piece and the preview.
-#include "game/glass_view.h"
+#include "views/glass_view.h"
 #include "ui/blend.h"
 #include "ui/layout.h"
 

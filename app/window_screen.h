@@ -1,0 +1,72 @@
+// The game as the main window shows it and serves it: the game's view (game/game_view.h), each
+// call drawn by the part it belongs to with the game's values, and the game's services
+// (game/game_services.h): the message box, the bonus window, the fall timer, the clock in force
+// and the top-ten file. The file is never waited for: while another program holds it, a load or
+// a store waits on the keeper's timer (topten/topten_keeper.h), and what then goes in or fails
+// is handed to the game.
+#pragma once
+#include "app/window_parts.h"
+#include "game/game_services.h"
+#include "game/game_view.h"
+#include "game/rules.h"
+#include "platform/form.h"
+#include "platform/timer.h"
+#include "replay/recorded_game.h"
+#include "topten/topten_file.h"
+#include "topten/topten_keeper.h"
+
+class TWindowScreen final : public TGameView, public TGameServices {
+public:
+    // Draws on window with parts, and serves game: its fall timer's ticks and the file's late
+    // answers go to it. All three outlive the screen; they need not be built yet.
+    TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game);
+
+    // The whole window drawn again, as the system's paint request asks.
+    void PaintAll();
+    // At the end: a result that still waits for the file gets a last, bounded try.
+    void StoreWaitingResult();
+
+    TTimer& FallTimer() { return mover; }
+    TTopTenKeeper& Keeper() { return TopTenKeeper; }
+
+    // ---- the view ----
+    void ShowGlass() override;
+    void ShowPiece() override;
+    void ShowNextKinds() override;
+    void HideNextKinds() override;
+    void ShowFaded(int col, int row) override;
+    void Wait(int ms) override;
+    void ShowPaused() override;
+    void ShowGameOver() override;
+    void ShowStatus() override;
+    void ShowTallies() override;
+    void RepaintAll() override;
+    void AskForName() override;
+    void ShowNameLonger() override;
+    void ShowNameShorter() override;
+    void ShowStoreWaiting() override;
+    void ShowList() override;
+    void PlayTune(const std::string& fileName, bool interrupt) override;
+
+    // ---- the services ----
+    int ChooseBonusKind() override;
+    bool Ask(const std::string& question) override;
+    void StartFall(int intervalMs) override;
+    void StopFall() override;
+    std::uint32_t TimeOfDayMs() override;
+    bool LoadTopTen(TTopTenTable& table) override;
+    bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
+
+private:
+    const TGameplay& Play() const { return Game.Play; }
+
+    TForm& Window;
+    TWindowParts& Parts;
+    TRecordedGame& Game;
+    // The fall timer (the design's mover).
+    TTimer mover{kStartFallInterval, false};
+    // The top-ten file's load and store, tried again on a timer while another program holds the
+    // file; what went in comes to the game from KeptTopTen.
+    TTopTenTable KeptTopTen = DefaultTopTen();
+    TTopTenKeeper TopTenKeeper{KeptTopTen, kTopTenFile};
+};
