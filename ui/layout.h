@@ -2,6 +2,7 @@
 // size is named once, here; the views and the windows take them from this table.
 #pragma once
 #include "base/types.h"
+#include <algorithm>
 #include <array>
 
 // ---- the main window ----
@@ -32,14 +33,20 @@ constexpr int StatusLineTop(int line) {
     return 40 + 20 * line;
 }
 
-// The tallies: a blended stone per kind, and to its left up to kTallySlots marks from the right.
+// The tallies: a blended stone per kind, one row each, and to its left up to kTallySlots marks
+// from the right. The rows stand kCellSize + 3 apart, closer when there are more kinds than fit
+// so above the window's bottom edge.
 constexpr int kTallySlots = 10;
-constexpr int kTallyRowStep = kCellSize + 3;
-constexpr TPoint TallyStonePos(int kind) {
-    return {320, kTallyRowStep * kind + 239};
+constexpr int kFirstTallyTop = 266;
+constexpr int TallyRowStep(int kinds) {
+    const int room = kMainWindowSize.Y - kFirstTallyTop - kCellSize;
+    return kinds > 1 ? std::min(kCellSize + 3, room / (kinds - 1)) : 0;
 }
-constexpr TPoint TallyMarkPos(int kind, int slot) {
-    return {315 - 12 * slot, kTallyRowStep * kind + 243};
+constexpr TPoint TallyStonePos(int kind, int kinds) {
+    return {320, kFirstTallyTop + TallyRowStep(kinds) * (kind - 1)};
+}
+constexpr TPoint TallyMarkPos(int kind, int slot, int kinds) {
+    return {315 - 12 * slot, kFirstTallyTop + 4 + TallyRowStep(kinds) * (kind - 1)};
 }
 constexpr TPoint kTallyMarkSize{16, 16};
 // What holds a whole faded mark and only the transparent edge of its neighbour.
@@ -78,9 +85,17 @@ constexpr int ListLineTop(int n) {
 // ---- the bonus window: placed at kBonusOffset from the main window's corner ----
 constexpr TPoint kBonusWindowSize{200, 150};
 constexpr TPoint kBonusOffset{80, 180};
-// The icon of kind 1..8: kinds 1-4 on the upper row, 5-8 on the lower.
-constexpr TRect BonusIconRect(int kind) {
-    return Bounds(35 * ((kind - 1) % 4 + 1) + 5, kind <= 4 ? 90 : 120, kCellSize, kCellSize);
+// The icon of kind 1..kinds: two rows, the first half of the kinds above, 35 apart (closer when
+// a row would not fit the window), the rows centred where eight kinds stand.
+constexpr TRect BonusIconRect(int kind, int kinds) {
+    constexpr int kMargin = 8, kStep = 35, kTopRow = 90, kRowStep = 30;
+    constexpr int kCentreTwice = 209; // of the rows of eight kinds: 40 .. 169
+    const int perRow = (kinds + 1) / 2;
+    const int room = kBonusWindowSize.X - 2 * kMargin - kCellSize;
+    const int step = perRow > 1 ? std::min(kStep, room / (perRow - 1)) : 0;
+    const int left = (kCentreTwice - (perRow - 1) * step - kCellSize) / 2;
+    return Bounds(left + step * ((kind - 1) % perRow), kTopRow + kRowStep * ((kind - 1) / perRow),
+                  kCellSize, kCellSize);
 }
 
 // ---- the intro and about window ----

@@ -19,7 +19,7 @@ void TPanels::DrawTallyStones(int kinds) {
     TBitmap picture;
     for (int k = 1; k <= kinds; ++k) {
         Stones.GetBitmap(k, picture);
-        const TPoint p = TallyStonePos(k);
+        const TPoint p = TallyStonePos(k, kinds);
         BlendDraw(Form.Canvas(), Background.Canvas(), p.X, p.Y, picture, kTallyStoneAlpha);
     }
 }
@@ -30,7 +30,7 @@ void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
     for (int k = 1; k <= kinds; ++k)
         for (int j = 1; j <= tallies[size_t(k)] && j <= kTallySlots; ++j) {
             const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
-            const TPoint p = TallyMarkPos(k, j);
+            const TPoint p = TallyMarkPos(k, j, kinds);
             Marks.Draw(canvas, p.X, p.Y, image);
         }
     // The faded ball is blended into what lies under it, so the whole ball must lie on the
@@ -40,7 +40,7 @@ void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
     Marks.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
     for (int k = 1; k <= kinds; ++k)
         for (int j = std::max(tallies[size_t(k)], 0) + 1; j <= kTallySlots; ++j) {
-            const TPoint p = TallyMarkPos(k, j);
+            const TPoint p = TallyMarkPos(k, j, kinds);
             const TRect slot = Bounds(p.X, p.Y, kTallyMarkErase.X, kTallyMarkErase.Y);
             canvas.CopyRect(slot, Background.Canvas(), slot);
             Marks.Draw(canvas, slot.Left, slot.Top, 3);

@@ -11,7 +11,7 @@ void TBonus::FormCreate() {
     // Placed over the glass on every desktop, also where windows have no global positions.
     SetOwner(MainWindow, false);
     for (int k = 1; k <= kKinds; ++k)
-        BonusRects[size_t(k)] = BonusIconRect(k);
+        BonusRects[size_t(k)] = BonusIconRect(k, kKinds);
 }
 
 void TBonus::FormShow() {

@@ -445,7 +445,7 @@ bool ShiftLeft(TGameState& s) {
     return true;
 }
 bool Drop(TGameState& s) {
-    MovePiece(s, s.Piece[2].Col, DropTarget(s));
+    HardDrop(s);
     return true;
 }
 bool Rotate(TGameState& s) {
@@ -521,5 +521,23 @@ INSTANTIATE_TEST_SUITE_P(Moves, PieceMoveTest,
                                                       "....7..", //
                                                       "....8.."}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A hard drop's bonus is the rows the piece fell, whatever lies below it.
+TEST(HardDrop, TheDropBonusIsTheRowsFallen) {
+    const struct {
+        TPicture glass;
+        int bonus;
+    } cases[] = {
+        {{"a......", "b......", "c......", ".......", ".......", "2......"}, 2},
+        {{"...a...", "...b...", "...c..."}, 0},
+        {{"......a", "......b", "......c", ".......", "......1"}, 1},
+    };
+    for (const auto& c : cases) {
+        TGameState s = WithPiece(c.glass);
+        s.DropBonus = 99; // a bonus left over is replaced, not added to
+        HardDrop(s);
+        EXPECT_EQ(s.DropBonus, c.bonus) << c.glass[0];
+    }
+}
 
 } // namespace

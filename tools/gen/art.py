@@ -4,10 +4,50 @@ One light: from the top left. One palette: a deep indigo night, lavender
 text, gold for titles, a light steel-blue panel for the dark text.
 """
 import math
+import os
 import random
+import re
 import struct
 
 from PIL import Image, ImageDraw
+
+# --- the kinds, as the game counts them ----------------------------------
+def _kind_count():
+    """kKinds, read from the game's own header: the one place the count is named."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    header = os.path.join(here, "..", "..", "game", "game_state.h")
+    with open(header, encoding="utf-8") as f:
+        found = re.search(r"constexpr int kKinds = (\d+);", f.read())
+    if not found:
+        raise SystemExit(f"{header}: no kKinds found")
+    return int(found.group(1))
+
+
+KIND_COUNT = _kind_count()
+CELL = 24
+
+
+def tally_row_step(kinds=KIND_COUNT):
+    """As ui/layout.h: rows 27 apart, closer when more kinds must fit above the bottom edge."""
+    room = 500 - 266 - CELL
+    return min(CELL + 3, room // (kinds - 1)) if kinds > 1 else 0
+
+
+def tally_stone(k, kinds=KIND_COUNT):
+    return (320, 266 + tally_row_step(kinds) * (k - 1))
+
+
+def tally_mark(k, j, kinds=KIND_COUNT):
+    return (315 - 12 * j, 270 + tally_row_step(kinds) * (k - 1))
+
+
+def bonus_icon(k, kinds=KIND_COUNT):
+    """As ui/layout.h: two rows centred where eight kinds stand, 35 apart or closer."""
+    per_row = (kinds + 1) // 2
+    step = min(35, (200 - 16 - CELL) // (per_row - 1)) if per_row > 1 else 0
+    left = (209 - (per_row - 1) * step - CELL) // 2
+    return (left + step * ((k - 1) % per_row), 90 + 30 * ((k - 1) // per_row))
+
 
 # --- palette -------------------------------------------------------------
 NIGHT0 = (7, 8, 22)          # deepest shade, outlines

@@ -81,13 +81,13 @@ def window(root):
     d.line([(205, 41), (205, 114)], fill=(128, 128, 128))
     d.line([(205, 114), (230, 114)], fill=(255, 255, 255))
     d.line([(230, 41), (230, 114)], fill=(255, 255, 255))
-    for k in range(1, 9):
-        blend(img, field, stone(k), 320, 27 * k + 239, 70)
+    for k in range(1, art.KIND_COUNT + 1):
+        blend(img, field, stone(k), *art.tally_stone(k), 70)
     pts = load(root, "pointImg.png").convert("RGBA")
     tallies = [0, 3, 7, 10, 1, 5, 9, 0, 2]
-    for k in range(1, 9):
+    for k in range(1, art.KIND_COUNT + 1):
         for j in range(1, 11):
-            x, y = 315 - 12 * j, 27 * k + 243
+            x, y = art.tally_mark(k, j)
             if j <= tallies[k]:
                 im = 0 if j <= 5 else 1 if j <= 8 else 2
                 tile = img.crop((x, y, x + 16, y + 16)).convert("RGBA")
@@ -171,9 +171,8 @@ def contact(root):
     sheet.paste(btns, (4, y))
     y += 30
     bonus = load(root, "bonus.bmp").convert("RGB")
-    for k in range(1, 9):
-        bonus.paste(stones.crop((24 * k, 0, 24 * k + 24, 24)),
-                    (35 * ((k - 1) % 4) + 40, 90 + 30 * ((k - 1) // 4)))
+    for k in range(1, art.KIND_COUNT + 1):
+        bonus.paste(stones.crop((24 * k, 0, 24 * k + 24, 24)), art.bonus_icon(k))
     sheet.paste(bonus, (4, y))
     man = load(root, "man.bmp").convert("RGB")
     with open(os.path.join(root, "resources", "data", "intromask.gx")) as f:

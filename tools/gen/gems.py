@@ -199,6 +199,8 @@ KINDS = {
     7: ("aquamarine", teardrop(), (100, 235, 245)),
     8: ("rose quartz", heart(), (255, 130, 200)),
 }
+if len(KINDS) != art.KIND_COUNT:
+    raise SystemExit(f"the game has {art.KIND_COUNT} kinds of stone and gems.py draws {len(KINDS)}")
 
 
 def rainbow(k, x, y):

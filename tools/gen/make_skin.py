@@ -29,12 +29,8 @@ TOOLS = [(214 + 24 * i, 5, 234 + 24 * i, 25) for i in range(6)]
 CELL = 24
 
 
-def tally_mark(k, j):
-    return (315 - 12 * j, (CELL + 3) * k + 243)
-
-
-def tally_stone(k):
-    return (320, (CELL + 3) * k + 239)
+tally_mark = art.tally_mark
+tally_stone = art.tally_stone
 
 
 # --- the font ------------------------------------------------------------
@@ -152,7 +148,7 @@ def field():
 
     # tally panel: a channel per kind for the marks, a socket for the stone
     plate(img, 192, 262, 350, 485, body=(26, 29, 68))
-    for k in range(1, 9):
+    for k in range(1, art.KIND_COUNT + 1):
         mx, my = tally_mark(k, 1)
         well(img, 196, my + 1, 319, my + 15, (13, 14, 36))
         sx, sy = tally_stone(k)
@@ -220,9 +216,8 @@ def bonus():
     widgets.centred_text(img, 40, BONUS_LINES[0], art.LAVENDER, shadow=art.NIGHT0)
     widgets.centred_text(img, 58, BONUS_LINES[1], art.LAVENDER_HI, shadow=art.NIGHT0)
     well(img, 33, 85, 177, 150 - 3, (12, 13, 34))
-    for k in range(8):
-        x = 40 + 35 * (k % 4)
-        y = 90 + 30 * (k // 4)
+    for k in range(1, art.KIND_COUNT + 1):
+        x, y = art.bonus_icon(k)
         art.bevel(img, x - 1, y - 1, x + 25, y + 25, (6, 6, 18), (66, 72, 150))
     return img
 
@@ -258,8 +253,8 @@ def man():
     widgets.title(img, (MAN_W - tw) // 2, 6, "Gemstack", scale=3)
     widgets.centred_text(img, 54, "a falling-stones puzzle", art.LAVENDER, shadow=art.NIGHT0)
 
-    # the eight stones along the girdle
-    for k in range(1, 9):
+    # the stones along the girdle
+    for k in range(1, art.KIND_COUNT + 1):
         g = gems.bare(k)
         art.paste_over(img, g, 36 + (k - 1) * 32, 78)
 
