@@ -84,8 +84,14 @@ void TGameWindow::FormClose() {
 
 // ---- input ----
 
-void TGameWindow::FormKeyUp(int key) {
-    Act(KeyReleased(key));
+void TGameWindow::FormKeyUp(int key, unsigned shift) {
+    Act(KeyReleased(key, shift, Scene()));
+}
+
+TInputScene TGameWindow::Scene() const {
+    const TMode mode = Recorded.Play.Mode();
+    return mode == TMode::NameEntry || mode == TMode::NameWaits ? TInputScene::NameEntry
+                                                                : TInputScene::Play;
 }
 
 void TGameWindow::FormKeyPress(char key) {
@@ -121,6 +127,9 @@ void TGameWindow::Act(const TPlayerInput& input) {
         break;
     case TAct::Exit:
         RunControl(ctExit);
+        break;
+    case TAct::Help:
+        RunControl(ctHelp);
         break;
     case TAct::Type:
         Recorded.TypeKey(char(input.Value));

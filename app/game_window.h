@@ -30,7 +30,7 @@ public:
     void FormPaint() override;
 
     // ---- input: the toolkit's events, and the door every device's input goes through ----
-    void FormKeyUp(int key) override;
+    void FormKeyUp(int key, unsigned shift = ssNone) override;
     void FormKeyPress(char key) override;
     void FormDeactivate() override;
     void FormMouseMove(int x, int y) override;
@@ -74,6 +74,8 @@ public:
     void ToggleSound();
 
 private:
+    // Where the player is, for what a device's input means.
+    TInputScene Scene() const;
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);
 

@@ -6,6 +6,7 @@ enum TVirtualKey {
     VK_TAB = 9,
     VK_CLEAR = 12,
     VK_RETURN = 13,
+    VK_PAUSE = 19,
     VK_ESCAPE = 27,
     VK_SPACE = 32,
     VK_LEFT = 37,
@@ -13,5 +14,9 @@ enum TVirtualKey {
     VK_RIGHT = 39,
     VK_DOWN = 40,
     VK_NUMPAD0 = 96,
+    VK_F1 = 112,
     VK_OEM_1 = 186, // the key right of L on a US layout
 };
+
+// The modifier keys held with a key.
+enum TShiftState : unsigned { ssNone = 0, ssCtrl = 1 };

@@ -1,23 +1,35 @@
 #include "input/keyboard.h"
-#include "base/virtual_keys.h"
 #include <array>
 
 namespace {
 
 constexpr std::array kBindings{
-    TKeyBinding{VK_LEFT, kmNone, TAct::ShiftLeft},
-    TKeyBinding{'K', kmNone, TAct::ShiftLeft},
-    TKeyBinding{VK_NUMPAD0 + 4, kmNone, TAct::ShiftLeft},
-    TKeyBinding{VK_RIGHT, kmNone, TAct::ShiftRight},
-    TKeyBinding{VK_OEM_1, kmNone, TAct::ShiftRight},
-    TKeyBinding{VK_NUMPAD0 + 6, kmNone, TAct::ShiftRight},
-    TKeyBinding{VK_UP, kmNone, TAct::Rotate},
-    TKeyBinding{'L', kmNone, TAct::Rotate},
-    TKeyBinding{VK_NUMPAD0 + 5, kmNone, TAct::Rotate},
+    TKeyBinding{VK_LEFT, ssNone, TAct::ShiftLeft},
+    TKeyBinding{'K', ssNone, TAct::ShiftLeft},
+    TKeyBinding{VK_NUMPAD0 + 4, ssNone, TAct::ShiftLeft},
+    TKeyBinding{VK_RIGHT, ssNone, TAct::ShiftRight},
+    TKeyBinding{VK_OEM_1, ssNone, TAct::ShiftRight},
+    TKeyBinding{VK_NUMPAD0 + 6, ssNone, TAct::ShiftRight},
+    TKeyBinding{VK_UP, ssNone, TAct::Rotate},
+    TKeyBinding{'L', ssNone, TAct::Rotate},
+    TKeyBinding{VK_NUMPAD0 + 5, ssNone, TAct::Rotate},
     // Keypad 5 without Num Lock.
-    TKeyBinding{VK_CLEAR, kmNone, TAct::Rotate},
-    TKeyBinding{VK_SPACE, kmNone, TAct::Drop},
+    TKeyBinding{VK_CLEAR, ssNone, TAct::Rotate},
+    TKeyBinding{VK_SPACE, ssNone, TAct::Drop},
+    // The commands, by the desktop's usual game shortcuts.
+    TKeyBinding{'N', ssCtrl, TAct::NewGame},
+    TKeyBinding{'P', ssNone, TAct::Pause},
+    TKeyBinding{VK_PAUSE, ssNone, TAct::Pause},
+    TKeyBinding{'H', ssCtrl, TAct::TopTen},
+    TKeyBinding{'Q', ssCtrl, TAct::Exit},
+    TKeyBinding{VK_F1, ssNone, TAct::Help},
 };
+
+// A key that types a character into the name entry.
+bool TypesACharacter(int key) {
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == VK_SPACE ||
+           key == VK_OEM_1;
+}
 
 } // namespace
 
@@ -25,9 +37,11 @@ std::span<const TKeyBinding> KeyBindings() {
     return kBindings;
 }
 
-TPlayerInput KeyReleased(int key, unsigned mods) {
+TPlayerInput KeyReleased(int key, unsigned shift, TInputScene scene) {
+    if (scene == TInputScene::NameEntry && shift == ssNone && TypesACharacter(key))
+        return {};
     for (const TKeyBinding& b : kBindings)
-        if (b.Key == key && b.Mods == mods)
+        if (b.Key == key && b.Shift == shift)
             return {b.Act, 0};
     return {};
 }

@@ -20,6 +20,8 @@ const char* ActName(TAct act) {
         return "top ten";
     case TAct::Exit:
         return "exit";
+    case TAct::Help:
+        return "help";
     case TAct::Type:
         return "type";
     case TAct::Enter:

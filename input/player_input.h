@@ -19,6 +19,8 @@ enum class TAct : std::uint8_t {
     Pause,
     TopTen,
     Exit,
+    // The help document.
+    Help,
     // The name entry: a typed character (Value, printable ASCII), Enter, rub out the last one.
     Type,
     Enter,

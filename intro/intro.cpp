@@ -75,7 +75,7 @@ void Tintroduc::FormClick() {
     Close();
 }
 
-void Tintroduc::FormKeyUp(int) {
+void Tintroduc::FormKeyUp(int, unsigned) {
     if (PictureShown)
         Close();
 }

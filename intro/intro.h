@@ -15,7 +15,7 @@ public:
     void FormCreate() override;
     void FormPaint() override;
     void FormClick() override;
-    void FormKeyUp(int key) override;
+    void FormKeyUp(int key, unsigned shift = ssNone) override;
     void FormClose() override;
     void launcherTimer();
     void pusherTimer();

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +39,17 @@ QCursor PlatformCursor(int id) {
     auto it = t.find(id);
     return it == t.end() ? QCursor(Qt::ArrowCursor) : it->second;
 }
+
+// The help window: Escape closes it, as it does a dialog.
+class THelpBrowser : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            close();
+        else
+            QTextBrowser::keyPressEvent(e);
+    }
+};
 
 struct TApplication::Impl {
     // The arguments the toolkit is given: the program's own and ours; they live as long as it.
@@ -186,7 +198,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 
 void TApplication::HelpJump(const std::string& topic) {
     if (!P->Help) {
-        P->Help = std::make_unique<QTextBrowser>();
+        P->Help = std::make_unique<THelpBrowser>();
         P->Help->setWindowTitle(QString::fromStdString(Title + " Help"));
         P->Help->setOpenExternalLinks(true);
         P->Help->resize(560, 640);

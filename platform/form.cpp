@@ -152,7 +152,8 @@ protected:
         // was released at all.
         const int vk =
             VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
-        TApplication::Guard([&] { Form->FormKeyUp(vk); });
+        const unsigned shift = e->modifiers() & Qt::ControlModifier ? ssCtrl : ssNone;
+        TApplication::Guard([&] { Form->FormKeyUp(vk, shift); });
     }
 
     void mousePressEvent(QMouseEvent* e) override {

@@ -4,6 +4,7 @@
 // blocks). A paint request of the system runs FormPaint into the picture, then presents it.
 #pragma once
 #include "base/types.h"
+#include "base/virtual_keys.h"
 #include "platform/bitmap.h"
 #include "platform/component.h"
 #include <cstdint>
@@ -51,8 +52,9 @@ public:
     virtual void FormClick() {}
     virtual void FormDeactivate() {}
     // The virtual key code of a released key (0 for a key without one), once per physical
-    // release: a held key that the system repeats arrives once, when it goes up.
-    virtual void FormKeyUp(int /*key*/) {}
+    // release: a held key that the system repeats arrives once, when it goes up; shift holds
+    // the modifier keys held then (TShiftState).
+    virtual void FormKeyUp(int /*key*/, unsigned /*shift*/ = ssNone) {}
     // One typed character (single byte); Backspace is 8, Enter 13.
     virtual void FormKeyPress(char /*key*/) {}
     virtual void FormMouseMove(int /*x*/, int /*y*/) {}

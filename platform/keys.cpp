@@ -35,6 +35,10 @@ int VirtualKeyFromQt(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
         return VK_RETURN;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_F1:
+        return VK_F1;
     default:
         return 0;
     }

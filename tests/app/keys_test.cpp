@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QtKeyCase{"Keypad6", Qt::Key_Right, true, 85, 39},
                       QtKeyCase{"Keypad8", Qt::Key_Up, true, 80, 38},
                       QtKeyCase{"Digit4", Qt::Key_4, false, 13, '4'},
-                      QtKeyCase{"F1", Qt::Key_F1, false, 67, 0}),
+                      QtKeyCase{"F1", Qt::Key_F1, false, 67, 112},
+                      QtKeyCase{"Pause", Qt::Key_Pause, false, 127, 19},
+                      QtKeyCase{"F2", Qt::Key_F2, false, 68, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- releases as the toolkit reports them ----
@@ -149,6 +151,33 @@ TEST_F(KeyRelease, TheKeypadDigitsWithNumLockMoveThePiece) {
     ExpectEffect(S(), TEffect::Nothing);
     Release(w, Qt::Key_5, Qt::KeypadModifier, false);
     ExpectEffect(S(), TEffect::Rotate);
+}
+
+// The commands from the keyboard go through the buttons' own commands, guards and questions
+// included.
+TEST_F(KeyRelease, TheCommandsHaveTheirShortcuts) {
+    Setup({});
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    Release(w, Qt::Key_P, Qt::NoModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::Paused);
+    Release(w, Qt::Key_Pause, Qt::NoModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::Running);
+    Release(w, Qt::Key_H, Qt::ControlModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::ListShown);
+    Release(w, Qt::Key_P, Qt::NoModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::Running);
+    Release(w, Qt::Key_N, Qt::ControlModifier, false);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.back(), "Break current game?");
+    EXPECT_EQ(Play().Mode(), TMode::Running) << "answered no: the game goes on";
+    Release(w, Qt::Key_Q, Qt::ControlModifier, false);
+    EXPECT_EQ(Boxes.back(), "Do you really want to exit the game?");
+    EXPECT_EQ(Play().Mode(), TMode::Running);
+    EXPECT_EQ(Boxes.size(), 2u);
+    // A letter with Ctrl that is no shortcut does nothing.
+    Release(w, Qt::Key_P, Qt::ControlModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::Running);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The keyboard's table: every key the game takes, what it does, and keys it leaves alone.
-#include "base/virtual_keys.h"
 #include "input/keyboard.h"
 #include <gtest/gtest.h>
 
@@ -7,40 +6,66 @@ namespace {
 
 struct TKeyCase {
     int Key;
-    unsigned Mods;
+    unsigned Shift;
     TAct Act;
 };
 
 TEST(KeyboardTable, EachKeyDoesWhatTheTableSays) {
     const TKeyCase cases[] = {
-        {VK_LEFT, kmNone, TAct::ShiftLeft},
-        {'K', kmNone, TAct::ShiftLeft},
-        {VK_NUMPAD0 + 4, kmNone, TAct::ShiftLeft},
-        {VK_RIGHT, kmNone, TAct::ShiftRight},
-        {VK_OEM_1, kmNone, TAct::ShiftRight},
-        {VK_NUMPAD0 + 6, kmNone, TAct::ShiftRight},
-        {VK_UP, kmNone, TAct::Rotate},
-        {'L', kmNone, TAct::Rotate},
-        {VK_NUMPAD0 + 5, kmNone, TAct::Rotate},
-        {VK_CLEAR, kmNone, TAct::Rotate},
-        {VK_SPACE, kmNone, TAct::Drop},
+        {VK_LEFT, ssNone, TAct::ShiftLeft},
+        {'K', ssNone, TAct::ShiftLeft},
+        {VK_NUMPAD0 + 4, ssNone, TAct::ShiftLeft},
+        {VK_RIGHT, ssNone, TAct::ShiftRight},
+        {VK_OEM_1, ssNone, TAct::ShiftRight},
+        {VK_NUMPAD0 + 6, ssNone, TAct::ShiftRight},
+        {VK_UP, ssNone, TAct::Rotate},
+        {'L', ssNone, TAct::Rotate},
+        {VK_NUMPAD0 + 5, ssNone, TAct::Rotate},
+        {VK_CLEAR, ssNone, TAct::Rotate},
+        {VK_SPACE, ssNone, TAct::Drop},
+        {'N', ssCtrl, TAct::NewGame},
+        {'P', ssNone, TAct::Pause},
+        {VK_PAUSE, ssNone, TAct::Pause},
+        {'H', ssCtrl, TAct::TopTen},
+        {'Q', ssCtrl, TAct::Exit},
+        {VK_F1, ssNone, TAct::Help},
         // Keys the game leaves alone, and game keys with a modifier held.
-        {VK_DOWN, kmNone, TAct::None},
-        {'J', kmNone, TAct::None},
-        {VK_NUMPAD0 + 8, kmNone, TAct::None},
-        {VK_SPACE, kmCtrl, TAct::None},
-        {VK_LEFT, kmCtrl, TAct::None},
+        {VK_DOWN, ssNone, TAct::None},
+        {'J', ssNone, TAct::None},
+        {VK_NUMPAD0 + 8, ssNone, TAct::None},
+        {VK_SPACE, ssCtrl, TAct::None},
+        {VK_LEFT, ssCtrl, TAct::None},
+        {'N', ssNone, TAct::None},
+        {'H', ssNone, TAct::None},
+        {'Q', ssNone, TAct::None},
+        {'P', ssCtrl, TAct::None},
+        {VK_ESCAPE, ssNone, TAct::None},
     };
     for (const TKeyCase& c : cases)
-        EXPECT_EQ(KeyReleased(c.Key, c.Mods).Act, c.Act)
-            << "key " << c.Key << " mods " << c.Mods << ": " << ActName(c.Act);
+        EXPECT_EQ(KeyReleased(c.Key, c.Shift).Act, c.Act)
+            << "key " << c.Key << " shift " << c.Shift << ": " << ActName(c.Act);
+}
+
+// In the name entry letters are typed: a plain letter key does nothing else there, while the
+// chords and the keys that type nothing still run their commands.
+TEST(KeyboardTable, TheNameEntryTakesLettersAsLettersOnly) {
+    const TKeyCase cases[] = {
+        {'P', ssNone, TAct::None},          {'K', ssNone, TAct::None},
+        {VK_SPACE, ssNone, TAct::None},     {VK_OEM_1, ssNone, TAct::None},
+        {'Q', ssCtrl, TAct::Exit},          {'N', ssCtrl, TAct::NewGame},
+        {VK_PAUSE, ssNone, TAct::Pause},    {VK_F1, ssNone, TAct::Help},
+        {VK_LEFT, ssNone, TAct::ShiftLeft},
+    };
+    for (const TKeyCase& c : cases)
+        EXPECT_EQ(KeyReleased(c.Key, c.Shift, TInputScene::NameEntry).Act, c.Act)
+            << "key " << c.Key << " shift " << c.Shift << ": " << ActName(c.Act);
 }
 
 TEST(KeyboardTable, NoKeyIsBoundTwice) {
     const auto table = KeyBindings();
     for (std::size_t i = 0; i < table.size(); ++i)
         for (std::size_t j = i + 1; j < table.size(); ++j)
-            EXPECT_FALSE(table[i].Key == table[j].Key && table[i].Mods == table[j].Mods)
+            EXPECT_FALSE(table[i].Key == table[j].Key && table[i].Shift == table[j].Shift)
                 << "key " << table[i].Key << " is bound twice";
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -260,6 +261,10 @@ TEST_F(ControlsTest, HelpOpensAtTheWelcomeTopic) {
     ASSERT_NE(help, nullptr) << "no help window";
     QApplication::processEvents();
     const std::string top = help->cursorForPosition(QPoint(10, 10)).block().text().toStdString();
-    help->hide();
     EXPECT_EQ(top, "Welcome to Gemstack");
+    // Escape closes it, as it does a dialog.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(help, &escape);
+    EXPECT_FALSE(help->isVisible());
+    help->hide();
 }

@@ -162,9 +162,9 @@ TEST_F(OnScreen, AnOutlineTooShortForAShapeIsReportedAndTheWholeRectangleShows) 
 class TCountingIntro : public Tintroduc {
 public:
     using Tintroduc::Tintroduc;
-    void FormKeyUp(int key) override {
+    void FormKeyUp(int key, unsigned shift) override {
         ++Keys;
-        Tintroduc::FormKeyUp(key);
+        Tintroduc::FormKeyUp(key, shift);
     }
     void FormClick() override {
         ++Clicks;
