@@ -5,8 +5,8 @@
 #include "tests/ui/screen_reference.h"
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
