@@ -89,6 +89,13 @@ void TGameWindow::FormKeyUp(int key, unsigned shift) {
 }
 
 TInputScene TGameWindow::Scene() const {
+    // The windows in front first: each runs a loop of its own over the game.
+    if (Application->BoxShown())
+        return TInputScene::Question;
+    if (Parts.BonusWindow.IsModal())
+        return TInputScene::Bonus;
+    if (Parts.Intro.Visible() || Parts.Intro.IsModal())
+        return TInputScene::Intro;
     const TMode mode = Recorded.Play.Mode();
     return mode == TMode::NameEntry || mode == TMode::NameWaits ? TInputScene::NameEntry
                                                                 : TInputScene::Play;
@@ -142,8 +149,11 @@ void TGameWindow::Act(const TPlayerInput& input) {
         break;
     case TAct::Yes:
     case TAct::No:
+        // The question's box runs a loop of its own, in which the devices still feed the door.
+        Application->AnswerBox(input.Act == TAct::Yes);
+        break;
     case TAct::ChooseKind:
-        // Answers belong to a question or the bonus window, whose own loops take them.
+        Parts.BonusWindow.Choose(int(input.Value));
         break;
     case TAct::None:
         break;

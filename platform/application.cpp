@@ -2,6 +2,7 @@
 #include "main_form.h"
 #include "platform/keys.h"
 #include "resource_image.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -58,6 +59,8 @@ struct TApplication::Impl {
     int Argc = 0;
     std::unique_ptr<QApplication> App;
     std::unique_ptr<QTextBrowser> Help;
+    // The box MessageBox shows, while it shows.
+    QPointer<QMessageBox> Box;
 };
 
 namespace {
@@ -188,12 +191,29 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     }
     // The window that had the keys gets them back, as after any modal window.
     QPointer<QWidget> before = QApplication::activeWindow();
+    QPointer<QMessageBox> outer = P->Box;
+    P->Box = &box;
     const int r = box.exec();
+    P->Box = outer;
     if (before && before->isVisible())
         before->activateWindow();
     if (flags & MB_YESNO)
         return r == QMessageBox::Yes ? IDYES : IDNO;
     return IDOK;
+}
+
+bool TApplication::BoxShown() const {
+    return !P->Box.isNull();
+}
+
+void TApplication::AnswerBox(bool yes) {
+    if (!P->Box)
+        return;
+    QAbstractButton* button = P->Box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+    if (!button)
+        button = P->Box->button(QMessageBox::Ok);
+    if (button)
+        button->click();
 }
 
 void TApplication::HelpJump(const std::string& topic) {

@@ -37,6 +37,11 @@ public:
     void ShowException(const std::string& message);
     // A message box; returns IDOK, IDYES or IDNO.
     int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // True while MessageBox shows a box.
+    bool BoxShown() const;
+    // Answers the box MessageBox shows as its buttons do: Yes (or OK) for yes, No (or OK) for
+    // no. Nothing when no box shows.
+    void AnswerBox(bool yes);
     // Opens HelpFile in the program's help viewer at the anchor topic.
     void HelpJump(const std::string& topic);
     // Hands a web or mailto: address to the desktop's default handler; the outcome is not checked.

@@ -24,6 +24,18 @@ void TBonus::FormPaint() {
     Canvas().Draw(0, 0, picture);
     for (int k = 1; k <= kKinds; ++k)
         Stones.Draw(Canvas(), BonusRects[size_t(k)].Left, BonusRects[size_t(k)].Top, k);
+    if (Mark != 0) {
+        // A light frame two pixels out from the marked stone, over the well's bevel.
+        const TRect r = BonusRects[size_t(Mark)];
+        TCanvas& c = Canvas();
+        c.PenColor = RGB(255, 230, 120);
+        for (int i = 2; i <= 3; ++i) {
+            c.Line(r.Left - i, r.Top - i, r.Right + i, r.Top - i);
+            c.Line(r.Left - i, r.Bottom + i - 1, r.Right + i, r.Bottom + i - 1);
+            c.Line(r.Left - i, r.Top - i, r.Left - i, r.Bottom + i);
+            c.Line(r.Right + i - 1, r.Top - i, r.Right + i - 1, r.Bottom + i);
+        }
+    }
 }
 
 int TBonus::KindAt(int x, int y) const {
@@ -51,6 +63,28 @@ void TBonus::FormMouseUp(TMouseButton, int x, int y) {
 
 int TBonus::ChooseKind() {
     Chosen = 0;
+    Mark = 0;
     ShowModal();
     return Chosen;
+}
+
+void TBonus::MoveMark(int d) {
+    if (!IsModal() || d == 0)
+        return;
+    if (Mark == 0)
+        Mark = d > 0 ? 1 : kKinds;
+    else
+        Mark = ((Mark - 1 + d) % kKinds + kKinds) % kKinds + 1;
+    Repaint();
+}
+
+void TBonus::PickMark() {
+    Choose(Mark);
+}
+
+void TBonus::Choose(int kind) {
+    if (!IsModal() || kind < 1 || kind > kKinds)
+        return;
+    Chosen = kind;
+    Close();
 }

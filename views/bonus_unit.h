@@ -20,10 +20,23 @@ public:
     // without a choice.
     int ChooseKind();
 
+    // ---- the choice by a device without a pointer: a mark moved over the kinds ----
+    // Moves the mark d kinds on, wrapping round; from no mark, to the first kind (d > 0) or the
+    // last. Nothing unless the window is open.
+    void MoveMark(int d);
+    // Chooses the marked kind and closes the window; nothing while no kind is marked.
+    void PickMark();
+    // Chooses kind (1..kKinds) and closes the window; nothing for another number or unless the
+    // window is open.
+    void Choose(int kind);
+    // The marked kind, or 0.
+    int Marked() const { return Mark; }
+
     TPerKind<TRect> BonusRects{};
 
 private:
     const TImageList& Stones;
     const TForm& MainWindow;
     int Chosen = 0;
+    int Mark = 0;
 };

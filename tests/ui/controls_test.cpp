@@ -237,6 +237,33 @@ TEST_F(ControlsTest, BoxesAreTitledGemstackWithYesAndNoAndNoIconAndErrorsWithAnE
     EXPECT_TRUE(G().Playing) << "No breaks nothing";
 }
 
+// A device without a pointer answers a box through the window's door, inside the box's own
+// loop: No keeps the game, Yes breaks it for a new one.
+TEST_F(ControlsTest, TheBoxesAreAnsweredThroughTheDoor) {
+    Application->MessageBoxHook = nullptr;
+    W->Show();
+    W->Act({TAct::Yes, 0}); // no box: nothing happens
+    for (const TAct answer : {TAct::No, TAct::Yes}) {
+        SCOPED_TRACE(ActName(answer));
+        StartGame();
+        G().Score = 77;
+        bool asked = false;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (!Application->BoxShown())
+                return;
+            asked = true;
+            W->Act({answer, 0});
+        });
+        answerer.start(10);
+        Release(TMouseButton::mbLeft, ControlCentre(0));
+        answerer.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(Application->BoxShown());
+        EXPECT_EQ(G().Score, answer == TAct::Yes ? 0 : 77);
+    }
+}
+
 // The help document opens at the welcome topic: here one that stands far down the document, so
 // the jump shows.
 TEST_F(ControlsTest, HelpOpensAtTheWelcomeTopic) {

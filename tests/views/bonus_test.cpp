@@ -53,6 +53,45 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
     EXPECT_EQ(G().Score, 6 + 9);
 }
 
+// Without a pointer: a mark moves over the kinds, wrapping round, and picks the marked kind; a
+// kind handed in by a device through the window's door is chosen at once.
+TEST_F(BonusWindow, AMarkMovedOverTheKindsPicksTheMarkedOne) {
+    std::vector<int> marks;
+    OnBonus = [&](TBonus& bonus) {
+        bonus.PickMark(); // no mark yet: nothing is chosen
+        ASSERT_TRUE(bonus.IsModal());
+        bonus.MoveMark(-1);
+        marks.push_back(bonus.Marked());
+        bonus.MoveMark(1);
+        marks.push_back(bonus.Marked());
+        bonus.MoveMark(2);
+        marks.push_back(bonus.Marked());
+        bonus.PickMark();
+    };
+    Setup({"2......", //
+           "111...."});
+    SetTallies(10, 7);
+    FindMatches(S());
+    W->Play().ResolveMatches();
+    EXPECT_EQ(marks, (std::vector<int>{kKinds, 1, 3}));
+    EXPECT_FALSE(B->Visible());
+    EXPECT_EQ(G().Tallies[3], 0) << "kind 3 was chosen: its tally is paid";
+}
+
+TEST_F(BonusWindow, AKindFromADeviceIsChosenThroughTheDoor) {
+    OnBonus = [&](TBonus&) {
+        W->Act({TAct::ChooseKind, 0}); // no kind: the window stays
+        W->Act({TAct::ChooseKind, kKinds + 1});
+        W->Act({TAct::ChooseKind, 2});
+    };
+    Setup({"2......", //
+           "111...."});
+    SetTallies(10, 7);
+    FindMatches(S());
+    W->Play().ResolveMatches();
+    EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the twos went with the bonus";
+}
+
 // ---- the window ----
 
 class BonusClickTest : public PlayFixture, public ::testing::WithParamInterface<TMouseButton> {};
@@ -62,7 +101,7 @@ TEST_P(BonusClickTest, AClickOffTheIconsKeepsItOpenAndAnyButtonOnAnIconChooses) 
            "12...43"});
     OnBonus = [&](TBonus& bonus) {
         bonus.Show();
-        ASSERT_TRUE(bonus.Visible());
+        ASSERT_TRUE(bonus.IsModal());
         for (TPoint p : {TPoint{70, 100}, TPoint{50, 117}, TPoint{20, 100}, TPoint{100, 40},
                          TPoint{64, 90}, TPoint{40, 114}, TPoint{169, 120}}) {
             bonus.FormMouseUp(GetParam(), p.X, p.Y);
