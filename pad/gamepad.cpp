@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -47,6 +48,13 @@ bool TGamepad::Start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // There is no SDL window to have the focus: a pad's events always come.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Without a udev daemon (a container, a small system) SDL's udev monitor would never tell of
+    // a pad plugged in later; SDL then watches the device folder itself. A player's own setting
+    // of these stays.
+    if (access("/run/udev/control", F_OK) != 0) {
+        setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
+        setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "Gemstack: no gamepads, the game plays by keyboard: %s\n",
                      OneLine(SDL_GetError()).c_str());
