@@ -6,13 +6,26 @@
 // /dev/input, which tells of a device node coming or going) and runs no timer; only while a pad
 // is attached, or for a few seconds after a device node changed (udev opens it to users a moment
 // later), does it pump every TInputFeed::kPumpMs.
+//
+// For tests of the whole program: with GEMSTACK_VIRTUAL_PAD naming a FIFO at the start, a virtual
+// pad is driven by the lines written into it, one command a line, each pumped on its own:
+//   plug | unplug                 attach or pull out the virtual pad
+//   press B | release B | tap B   B one of SDL's button names: a b x y back start dpup dpdown
+//                                 dpleft dpright rightshoulder ...
+//   stick V                       the left stick's x axis at V (-32768 .. 32767)
+// The FIFO is watched with the device folder through WatchFd and read at every pump; one line is
+// carried out a pump, and the pumping goes on while lines wait.
 #pragma once
 #include "input/input_feed.h"
 #include "pad/pad_mapping.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class TVirtualPad;
 
 class TGamepad : public TInputFeed {
 public:
@@ -37,9 +50,11 @@ public:
     // The pads opened now.
     std::size_t PadCount() const { return Pads.size(); }
 
-    int WatchFd() const override { return InotifyFd; }
+    int WatchFd() const override { return EpollFd >= 0 ? EpollFd : InotifyFd; }
     void FdReady() override;
-    bool NeedsPump() const override { return !Pads.empty() || SettlePumps > 0; }
+    bool NeedsPump() const override {
+        return !Pads.empty() || SettlePumps > 0 || ScriptText.find('\n') != std::string::npos;
+    }
     void Pump() override;
 
     // How many pumps follow a change in the device folder while no pad has appeared (3 s).
@@ -55,6 +70,10 @@ private:
     // Opened, and still attached now that the events are pumped.
     bool InPlay(std::int32_t id) const;
     void Deliver(const std::vector<TPlayerInput>& inputs);
+    void PumpEvents();
+    void OpenScript(const char* path);
+    void ReadScript();
+    void RunScriptLine(std::string_view line);
     TPadContext Ctx() const;
 
     std::string Dir;
@@ -63,6 +82,10 @@ private:
     bool SaidUnmapped = false;
     int InotifyFd = -1;
     int SettlePumps = 0;
+    int ScriptFd = -1;
+    int EpollFd = -1; // the device folder's watch and the script's FIFO, as one descriptor
+    std::string ScriptText;
+    std::unique_ptr<TVirtualPad> ScriptPad;
     std::vector<TPad> Pads;
     TPadMapper Mapper;
 };

@@ -7,7 +7,7 @@
 #include "pad/gamepad.h"
 #include "platform/fd_watch.h"
 #include "platform/timer.h"
-#include "tests/pad/virtual_pad.h"
+#include "pad/virtual_pad.h"
 #include "tests/support/temp_folder.h"
 #include <QCoreApplication>
 #include <QTimer>

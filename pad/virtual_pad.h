@@ -1,13 +1,13 @@
-// SDL's virtual pad, for tests and benchmarks: a standard controller with every button and axis,
-// attached and detached in the process. Its button i is the controller's button i (the virtual
-// buttons follow the set bits of the mask, and every bit is set). Values set on it reach SDL at
-// its next pump: a press and a release between two pumps are lost.
+// SDL's virtual pad, for tests, benchmarks and the pad's script (pad/gamepad.h): a standard
+// controller with every button and axis, attached and detached in the process. Its button i is
+// the controller's button i (the virtual buttons follow the set bits of the mask, and every bit
+// is set). Values set on it reach SDL at its next pump: a press and a release between two pumps
+// are lost. SDL's joystick subsystem must be started.
 #pragma once
 #include <SDL.h>
 
 class TVirtualPad {
 public:
-    // SDL's joystick subsystem must be started (TGamepad::Start does).
     TVirtualPad() {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
