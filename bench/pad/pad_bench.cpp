@@ -5,9 +5,9 @@
 // does, its wakeups and processor time, and the time from a button's release on the pad to its
 // input at the door.
 #include "pad/gamepad.h"
+#include "pad/virtual_pad.h"
 #include "platform/fd_watch.h"
 #include "platform/timer.h"
-#include "pad/virtual_pad.h"
 #include "tests/support/temp_folder.h"
 #include <QCoreApplication>
 #include <QTimer>
