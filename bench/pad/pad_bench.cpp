@@ -109,20 +109,29 @@ std::string DeviceFolder(TTempFolder& own) {
     return std::filesystem::is_directory("/dev/input") ? "/dev/input" : own.String();
 }
 
-// What starting the pad adds to the program's start: SDL's subsystem, its table of known pads,
-// the pads present, the watch; and what stopping it takes.
-void BM_StartAndStop(benchmark::State& state) {
+// What starting the pad adds to the program's start (SDL's subsystem, its table of known pads,
+// the pads present, the watch), timed alone; and what stopping it takes at the end (closing an
+// inotify descriptor waits for the kernel), as a counter.
+void BM_Start(benchmark::State& state) {
     TTempFolder own("bench");
     const std::string folder = DeviceFolder(own);
+    double stopping = 0;
     for (auto _ : state) {
-        TGamepad pad(folder);
-        if (!pad.Start()) {
+        auto pad = std::make_unique<TGamepad>(folder);
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!pad->Start()) {
             state.SkipWithError("SDL's game-controller subsystem did not start");
             return;
         }
+        const auto t1 = std::chrono::steady_clock::now();
+        pad.reset();
+        const auto t2 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        stopping += std::chrono::duration<double>(t2 - t1).count();
     }
+    state.counters["stop_ms"] = 1000 * stopping / double(state.iterations());
 }
-BENCHMARK(BM_StartAndStop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Start)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleLoopAlone(benchmark::State& state) {
     App();
