@@ -4,6 +4,7 @@
 #include "pad/virtual_pad.h"
 #include "tests/support/temp_folder.h"
 #include <SDL.h>
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
@@ -351,6 +352,39 @@ TEST_F(TScriptFixture, ALineNotUnderstoodIsSaidOnce) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_TRUE(Inputs.empty());
+}
+
+TEST_F(TPadFixture, AJoystickWithoutAKnownMappingIsSaidOnceAndLeftAlone) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
+    desc.naxes = 3;
+    desc.nbuttons = 4;
+    desc.name = "Gemstack test stick";
+    testing::internal::CaptureStderr();
+    const int first = SDL_JoystickAttachVirtualEx(&desc);
+    Pad.Pump();
+    const int second = SDL_JoystickAttachVirtualEx(&desc);
+    Pad.Pump();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(Pad.PadCount(), 0u);
+    EXPECT_FALSE(Pad.NeedsPump());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Gemstack test stick"), std::string::npos) << said;
+    while (SDL_NumJoysticks() > 0)
+        SDL_JoystickDetachVirtual(0);
+    Pad.Pump();
+    EXPECT_EQ(Lost, 0);
+}
+
+TEST_F(TPadFixture, SdlLeavesTheSignalsToTheProgram) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << sig << " taken";
+    }
 }
 
 TEST(Gamepad, WithoutTheDeviceFolderNothingIsWatched) {
