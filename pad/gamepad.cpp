@@ -68,7 +68,9 @@ bool TGamepad::Start() {
     }
     IsStarted = true;
     // Without the folder (a container, a machine without input devices) nothing is watched:
-    // pads still work if attached at the start, and virtual ones whenever pumped.
+    // pads still work if attached at the start, and virtual ones whenever pumped. Nodes coming,
+    // going and opened to users (their modes and ACLs); not reads and writes, which every move
+    // of the mouse makes.
     InotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (InotifyFd >= 0 &&
         inotify_add_watch(InotifyFd, Dir.c_str(),
