@@ -34,6 +34,14 @@ const char* ActName(TAct act) {
         return "no";
     case TAct::ChooseKind:
         return "choose kind";
+    case TAct::PrevKind:
+        return "previous kind";
+    case TAct::NextKind:
+        return "next kind";
+    case TAct::PickKind:
+        return "pick kind";
+    case TAct::Close:
+        return "close";
     }
     return "?";
 }

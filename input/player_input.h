@@ -30,6 +30,13 @@ enum class TAct : std::uint8_t {
     No,
     // The bonus window: the kind Value (1 .. kKinds) is chosen.
     ChooseKind,
+    // The bonus window by a pad: move the mark to the kind before or after the marked one (the
+    // window wraps round), and choose the marked kind.
+    PrevKind,
+    NextKind,
+    PickKind,
+    // Close the window in front that closes on any key: the intro, the about window.
+    Close,
 };
 
 struct TPlayerInput {

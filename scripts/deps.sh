@@ -8,6 +8,8 @@ packages=(
     # Qt's X11 platform, and its Wayland platform for desktops without an X server
     qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libx11-dev libxcb1-dev
     libmpg123-dev mpg123 lame
+    # gamepads: SDL's game-controller API (its joystick subsystem only)
+    libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     xvfb xauth xdotool imagemagick x11-utils python3 python3-pil

@@ -1,0 +1,269 @@
+#include "pad/gamepad.h"
+#include "pad/virtual_pad.h"
+#include <SDL.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/epoll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(int(TPadButton::A) == SDL_CONTROLLER_BUTTON_A);
+static_assert(int(TPadButton::Start) == SDL_CONTROLLER_BUTTON_START);
+static_assert(int(TPadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+static_assert(int(TPadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(int(TPadButton::Touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD);
+static_assert(int(TPadButton::StickLeft) == SDL_CONTROLLER_BUTTON_MAX);
+
+namespace {
+
+// SDL's messages, on one line.
+std::string OneLine(const char* text) {
+    std::string s = text ? text : "";
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return s.empty() ? "no reason given" : s;
+}
+
+} // namespace
+
+TGamepad::TGamepad(std::string dir) : Dir(std::move(dir)) {}
+
+TGamepad::~TGamepad() {
+    for (int fd : {InotifyFd, ScriptFd, EpollFd})
+        if (fd >= 0)
+            close(fd);
+    if (!IsStarted)
+        return;
+    ScriptPad.reset();
+    for (const TPad& p : Pads)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(p.Controller));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+}
+
+bool TGamepad::Start() {
+    if (TriedStart)
+        return IsStarted;
+    TriedStart = true;
+    // The window handles the signals; SDL would take SIGINT and SIGTERM for a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // There is no SDL window to have the focus: a pad's events always come.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Without a udev daemon (a container, a small system) SDL's udev monitor would never tell of
+    // a pad plugged in later; SDL then watches the device folder itself. A player's own setting
+    // of these stays.
+    if (access("/run/udev/control", F_OK) != 0) {
+        setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
+        setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "Gemstack: no gamepads, the game plays by keyboard: %s\n",
+                     OneLine(SDL_GetError()).c_str());
+        return false;
+    }
+    IsStarted = true;
+    // Without the folder (a container, a machine without input devices) nothing is watched:
+    // pads still work if attached at the start, and virtual ones whenever pumped. Nodes coming,
+    // going and opened to users (their modes and ACLs); not reads and writes, which every move
+    // of the mouse makes.
+    InotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (InotifyFd >= 0 &&
+        inotify_add_watch(InotifyFd, Dir.c_str(),
+                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+        close(InotifyFd);
+        InotifyFd = -1;
+    }
+    if (const char* script = std::getenv("GEMSTACK_VIRTUAL_PAD"); script && *script)
+        OpenScript(script);
+    Pump(); // the pads attached already
+    return true;
+}
+
+void TGamepad::OpenScript(const char* path) {
+    // Read and write: with no writer left the FIFO would read as ended, and be readable for ever.
+    ScriptFd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (ScriptFd < 0 || fstat(ScriptFd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: %s is no FIFO to read\n", path);
+        if (ScriptFd >= 0)
+            close(ScriptFd);
+        ScriptFd = -1;
+        return;
+    }
+    EpollFd = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    if (EpollFd >= 0 && InotifyFd >= 0)
+        epoll_ctl(EpollFd, EPOLL_CTL_ADD, InotifyFd, &ev);
+    if (EpollFd < 0 || epoll_ctl(EpollFd, EPOLL_CTL_ADD, ScriptFd, &ev) != 0) {
+        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: %s cannot be watched\n", path);
+        if (EpollFd >= 0)
+            close(EpollFd);
+        close(ScriptFd);
+        EpollFd = ScriptFd = -1;
+    }
+}
+
+void TGamepad::ReadScript() {
+    if (ScriptFd < 0)
+        return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(ScriptFd, buffer, sizeof buffer);
+        if (n > 0)
+            ScriptText.append(buffer, std::size_t(n));
+        else if (!(n < 0 && errno == EINTR))
+            break;
+    }
+    // One line a pump, as a player presses, so that the window takes each input (opens or
+    // closes a question) before the next; taken off the front first, since its input may open a
+    // modal window whose loop pumps again.
+    const std::size_t end = ScriptText.find('\n');
+    if (end == std::string::npos)
+        return;
+    const std::string line = ScriptText.substr(0, end);
+    ScriptText.erase(0, end + 1);
+    RunScriptLine(line);
+}
+
+void TGamepad::RunScriptLine(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    const std::string_view command = line.substr(0, space);
+    const std::string arg(space == std::string_view::npos ? "" : line.substr(space + 1));
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(arg.c_str());
+    if (command == "plug") {
+        if (!ScriptPad)
+            ScriptPad = std::make_unique<TVirtualPad>();
+    } else if (command == "unplug") {
+        ScriptPad.reset();
+    } else if (ScriptPad && command == "stick") {
+        ScriptPad->SetAxis(SDL_CONTROLLER_AXIS_LEFTX,
+                           Sint16(std::clamp(std::atoi(arg.c_str()), -32768, 32767)));
+    } else if (ScriptPad && button != SDL_CONTROLLER_BUTTON_INVALID &&
+               (command == "press" || command == "release" || command == "tap")) {
+        ScriptPad->Set(button, command != "release");
+        if (command == "tap") {
+            PumpEvents();
+            ScriptPad->Set(button, false);
+        }
+    } else if (!line.empty()) {
+        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: \"%.*s\" is not done\n",
+                     int(line.size()), line.data());
+    }
+    PumpEvents();
+}
+
+void TGamepad::FdReady() {
+    if (InotifyFd < 0 && ScriptFd < 0)
+        return;
+    alignas(inotify_event) char buffer[4096];
+    bool changed = false;
+    for (; InotifyFd >= 0;) {
+        const ssize_t n = read(InotifyFd, buffer, sizeof buffer);
+        if (n > 0) {
+            changed = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break; // EAGAIN: all read
+    }
+    if (changed)
+        SettlePumps = kSettlePumps;
+    Pump();
+}
+
+TPadContext TGamepad::Ctx() const {
+    return Context ? Context() : TPadContext{};
+}
+
+void TGamepad::Deliver(const std::vector<TPlayerInput>& inputs) {
+    for (const TPlayerInput& in : inputs)
+        if (OnInput)
+            OnInput(in);
+}
+
+void TGamepad::Pump() {
+    if (!IsStarted)
+        return;
+    if (SettlePumps > 0)
+        --SettlePumps;
+    ReadScript();
+    PumpEvents();
+}
+
+void TGamepad::PumpEvents() {
+    SDL_PumpEvents();
+    // One event at a time: an input may open a modal window whose loop pumps again, and the
+    // events after it then belong to that window.
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            Added(e.cdevice.which); // a device index
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Removed(e.cdevice.which); // an instance id
+            break;
+        case SDL_JOYDEVICEADDED:
+            if (!SDL_IsGameController(e.jdevice.which) && !SaidUnmapped) {
+                SaidUnmapped = true;
+                const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+                std::fprintf(stderr, "Gemstack: the pad \"%s\" has no known button mapping\n",
+                             OneLine(name).c_str());
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            Mapper.Pressed(e.cbutton.which, TPadButton(e.cbutton.button), Ctx());
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            // A pad pulled out lets go of its buttons and its stick before it is gone.
+            if (!InPlay(e.cbutton.which))
+                break;
+            Deliver(Mapper.Released(e.cbutton.which, TPadButton(e.cbutton.button), Ctx()));
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX && InPlay(e.caxis.which))
+                Deliver(Mapper.StickMoved(e.caxis.which, e.caxis.value, Ctx()));
+            break;
+        default:
+            break; // the joysticks' own events, which the controllers' are made from
+        }
+    }
+}
+
+bool TGamepad::InPlay(std::int32_t id) const {
+    auto it = std::find_if(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; });
+    return it != Pads.end() &&
+           SDL_GameControllerGetAttached(static_cast<SDL_GameController*>(it->Controller));
+}
+
+void TGamepad::Added(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || std::any_of(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; }))
+        return; // gone again, or opened already
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c)
+        return;
+    Pads.push_back({id, c});
+    SettlePumps = 0;
+    Mapper.Forget(id);
+    // Where the stick rests now; opening also sends axis motion, which this makes harmless.
+    Mapper.StickMoved(id, SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), Ctx());
+}
+
+void TGamepad::Removed(std::int32_t id) {
+    auto it = std::find_if(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; });
+    if (it == Pads.end())
+        return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->Controller));
+    Pads.erase(it);
+    Mapper.Forget(id);
+    if (OnPadLost)
+        OnPadLost();
+}

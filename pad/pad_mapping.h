@@ -1,0 +1,103 @@
+// What a gamepad's buttons do, by what is open: the default mapping as a table, and the name
+// entry by pad, arcade style. Plain C++: the pad's adapter (pad/gamepad.h) feeds it SDL's events
+// as these buttons; tests feed it by hand.
+#pragma once
+#include "input/player_input.h"
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// A standard pad's buttons, numbered as SDL's game-controller API numbers them, and the left
+// stick pushed left or right, which counts as a button of its own.
+enum class TPadButton : std::uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Misc1,
+    Paddle1,
+    Paddle2,
+    Paddle3,
+    Paddle4,
+    Touchpad,
+    // The left stick, pushed past kStickPress and back inside kStickRelease.
+    StickLeft,
+    StickRight,
+    Count
+};
+constexpr std::size_t kPadButtons = std::size_t(TPadButton::Count);
+// The button's name, for tests and messages.
+const char* PadButtonName(TPadButton button);
+
+// How far the left stick's x axis (-32768 .. 32767) must go to press, and come back to release:
+// apart, so that a stick resting near the edge does not chatter.
+constexpr int kStickPress = 16000;
+constexpr int kStickRelease = 8000;
+
+// What the window tells the pad about what is open. NameLength and NameMax matter only in the
+// name entry: the characters typed so far, and how many the name may hold.
+struct TPadContext {
+    TInputScene Scene = TInputScene::Play;
+    std::size_t NameLength = 0;
+    std::size_t NameMax = 0;
+};
+
+struct TPadBinding {
+    TInputScene Scene;
+    TPadButton Button;
+    TAct Act;
+};
+
+// The fixed part of the mapping, looked up in this order. In the intro any button closes, and
+// the name entry goes by its own rules (TPadMapper); neither is in the table.
+std::span<const TPadBinding> PadBindings();
+
+// The letters a pad's up and down run through in the name entry: every character the font has
+// (printable ASCII), each once, capitals first.
+std::string_view PadLetters();
+
+// Turns one or more pads' presses and releases into the door's inputs. A button acts when it is
+// released, once per press, and only if it was pressed while the same scene was open: a press
+// that opened a question does not answer it on its release.
+class TPadMapper {
+public:
+    // pad: any number naming the pad (SDL's instance id).
+    void Pressed(int pad, TPadButton button, const TPadContext& ctx);
+    std::vector<TPlayerInput> Released(int pad, TPadButton button, const TPadContext& ctx);
+    // The left stick's x axis moved to value: a press or a release of StickLeft/StickRight. The
+    // first value of a pad is where it rests: one already past kStickPress presses nothing until
+    // the stick has come back.
+    std::vector<TPlayerInput> StickMoved(int pad, int value, const TPadContext& ctx);
+    // The pad is gone: its held buttons are forgotten.
+    void Forget(int pad);
+
+private:
+    struct TPadState {
+        int Pad = 0;
+        std::uint32_t Down = 0; // a bit per button
+        TInputScene PressScene[kPadButtons]{};
+        enum class TStick : std::uint8_t { Unknown, Centre, Left, Right } Stick = TStick::Unknown;
+    };
+    TPadState& State(int pad);
+    std::vector<TPlayerInput> NameEntry(TPadButton button, const TPadContext& ctx);
+
+    std::vector<TPadState> Pads;
+    // The name entry's letter being chosen: shown as the name's last character, while the name
+    // still has the length it had when that letter was typed.
+    bool Choosing = false;
+    std::size_t Letter = 0;
+    std::size_t ChosenLength = 0;
+};

@@ -1,0 +1,420 @@
+// The pad's adapter against SDL's virtual pad: every mapped button, plugging in and pulling out,
+// a pull during a game, the device folder watched, and SDL refusing to start.
+#include "pad/gamepad.h"
+#include "pad/virtual_pad.h"
+#include "tests/support/temp_folder.h"
+#include <SDL.h>
+#include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool FailSdlInit = false;
+}
+
+// SDL's own start, unless a test makes it fail as it would without its subsystem.
+extern "C" int SDL_InitSubSystem(Uint32 flags) {
+    if (FailSdlInit) {
+        SDL_SetError("Joystick subsystem refused by the test");
+        return -1;
+    }
+    using TInit = int (*)(Uint32);
+    static const auto real = reinterpret_cast<TInit>(dlsym(RTLD_NEXT, "SDL_InitSubSystem"));
+    return real(flags);
+}
+
+namespace {
+
+struct TPadFixture : testing::Test {
+    TGamepad Pad{"/nonexistent/input"};
+    std::vector<TPlayerInput> Inputs;
+    int Lost = 0;
+    TPadContext Ctx;
+
+    void SetUp() override {
+        Pad.Context = [this] { return Ctx; };
+        Pad.OnInput = [this](const TPlayerInput& in) { Inputs.push_back(in); };
+        Pad.OnPadLost = [this] { ++Lost; };
+        ASSERT_TRUE(Pad.Start());
+    }
+    // Pressed on one pump, released on the next, as a player does.
+    std::vector<TPlayerInput> Tap(TVirtualPad& v, SDL_GameControllerButton b) {
+        Inputs.clear();
+        v.Set(b, true);
+        Pad.Pump();
+        v.Set(b, false);
+        Pad.Pump();
+        return Inputs;
+    }
+};
+
+struct TSdlCase {
+    TInputScene Scene;
+    SDL_GameControllerButton Button;
+    TAct Act;
+};
+
+TEST_F(TPadFixture, EveryMappedButtonReachesTheDoorOnItsRelease) {
+    TVirtualPad v;
+    ASSERT_TRUE(v.Attached()) << SDL_GetError();
+    Pad.Pump();
+    ASSERT_EQ(Pad.PadCount(), 1u);
+    EXPECT_TRUE(Inputs.empty()) << "opening the pad gave " << ActName(Inputs[0].Act);
+    const TSdlCase cases[] = {
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_DPAD_LEFT, TAct::ShiftLeft},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TAct::ShiftRight},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_DPAD_UP, TAct::Rotate},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_B, TAct::Rotate},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_DPAD_DOWN, TAct::Drop},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_A, TAct::Drop},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_START, TAct::Pause},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_BACK, TAct::NewGame},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TAct::TopTen},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_X, TAct::None},
+        {TInputScene::Question, SDL_CONTROLLER_BUTTON_A, TAct::Yes},
+        {TInputScene::Question, SDL_CONTROLLER_BUTTON_B, TAct::No},
+        {TInputScene::Bonus, SDL_CONTROLLER_BUTTON_DPAD_LEFT, TAct::PrevKind},
+        {TInputScene::Bonus, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TAct::NextKind},
+        {TInputScene::Bonus, SDL_CONTROLLER_BUTTON_A, TAct::PickKind},
+        {TInputScene::Intro, SDL_CONTROLLER_BUTTON_Y, TAct::Close},
+        {TInputScene::Intro, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TAct::Close},
+    };
+    for (const TSdlCase& c : cases) {
+        Ctx = {c.Scene};
+        Inputs.clear();
+        v.Set(c.Button, true);
+        Pad.Pump();
+        EXPECT_TRUE(Inputs.empty())
+            << "a press acts: " << SDL_GameControllerGetStringForButton(c.Button);
+        v.Set(c.Button, false);
+        Pad.Pump();
+        const TAct got = Inputs.empty() ? TAct::None : Inputs[0].Act;
+        EXPECT_EQ(got, c.Act) << SDL_GameControllerGetStringForButton(c.Button) << " in scene "
+                              << int(c.Scene) << ": " << ActName(got);
+        EXPECT_LE(Inputs.size(), 1u);
+    }
+}
+
+TEST_F(TPadFixture, TheLeftStickShiftsWhenItComesBack) {
+    TVirtualPad v;
+    Pad.Pump();
+    v.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Pad.Pump();
+    EXPECT_TRUE(Inputs.empty());
+    v.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Pad.Pump();
+    v.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Pad.Pump();
+    v.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Pad.Pump();
+    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::ShiftLeft, 0}, {TAct::ShiftRight, 0}}));
+}
+
+TEST_F(TPadFixture, TheNameEntryShowsTheLetterBeingChosen) {
+    TVirtualPad v;
+    Pad.Pump();
+    Ctx = {TInputScene::NameEntry, 0, 12};
+    EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_UP),
+              (std::vector<TPlayerInput>{{TAct::Type, 'A'}}));
+    Ctx.NameLength = 1;
+    EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_UP),
+              (std::vector<TPlayerInput>{{TAct::RubOut, 0}, {TAct::Type, 'B'}}));
+    EXPECT_TRUE(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_RIGHT).empty());
+    EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_B), (std::vector<TPlayerInput>{{TAct::RubOut, 0}}));
+    EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_START), (std::vector<TPlayerInput>{{TAct::Enter, 0}}));
+}
+
+TEST_F(TPadFixture, APadPluggedInWorksAtOnceAndPulledOutIsReported) {
+    EXPECT_EQ(Pad.PadCount(), 0u);
+    EXPECT_FALSE(Pad.NeedsPump()) << "no pad, yet a timer would run";
+    {
+        TVirtualPad v;
+        Pad.Pump();
+        EXPECT_EQ(Pad.PadCount(), 1u);
+        EXPECT_TRUE(Pad.NeedsPump());
+        EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_A), (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
+        // Pulled out during a game, with a button held and the stick pushed.
+        v.Set(SDL_CONTROLLER_BUTTON_A, true);
+        v.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+        Pad.Pump();
+        EXPECT_EQ(Lost, 0);
+        Inputs.clear();
+    }
+    Pad.Pump();
+    EXPECT_EQ(Pad.PadCount(), 0u);
+    EXPECT_EQ(Lost, 1);
+    EXPECT_TRUE(Inputs.empty()) << "letting go by pulling out acts: " << ActName(Inputs[0].Act);
+    EXPECT_FALSE(Pad.NeedsPump());
+    // Plugged in again: a new pad, the old press forgotten.
+    TVirtualPad again;
+    Pad.Pump();
+    EXPECT_EQ(Pad.PadCount(), 1u);
+    Inputs.clear();
+    again.Set(SDL_CONTROLLER_BUTTON_START, true);
+    Pad.Pump();
+    again.Set(SDL_CONTROLLER_BUTTON_START, false);
+    Pad.Pump();
+    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::Pause, 0}}));
+    EXPECT_EQ(Lost, 1);
+}
+
+TEST_F(TPadFixture, TwoPadsPlayApart) {
+    TVirtualPad one, two;
+    Pad.Pump();
+    ASSERT_EQ(Pad.PadCount(), 2u);
+    one.Set(SDL_CONTROLLER_BUTTON_A, true);
+    Pad.Pump();
+    two.Set(SDL_CONTROLLER_BUTTON_B, true);
+    Pad.Pump();
+    two.Detach();
+    one.Set(SDL_CONTROLLER_BUTTON_A, false);
+    Pad.Pump();
+    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
+    EXPECT_EQ(Lost, 1);
+    EXPECT_EQ(Pad.PadCount(), 1u);
+}
+
+TEST_F(TPadFixture, AnInputThatOpensAModalWindowLetsItsLoopPumpTheRest) {
+    TVirtualPad v;
+    Pad.Pump();
+    // Back asks a question; the question's own loop pumps, and A answers it.
+    std::vector<TPlayerInput> answered;
+    Pad.OnInput = [&](const TPlayerInput& in) {
+        Inputs.push_back(in);
+        if (in.Act != TAct::NewGame)
+            return;
+        Ctx = {TInputScene::Question};
+        v.Set(SDL_CONTROLLER_BUTTON_A, true);
+        Pad.Pump();
+        v.Set(SDL_CONTROLLER_BUTTON_A, false);
+        Pad.Pump();
+        Ctx = {TInputScene::Play};
+    };
+    v.Set(SDL_CONTROLLER_BUTTON_BACK, true);
+    Pad.Pump();
+    v.Set(SDL_CONTROLLER_BUTTON_BACK, false);
+    Pad.Pump();
+    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::NewGame, 0}, {TAct::Yes, 0}}));
+}
+
+TEST(Gamepad, ADeviceNodeComingWakesTheWatchAndPumpsForAWhile) {
+    TTempFolder dir;
+    TGamepad pad(dir.String());
+    ASSERT_TRUE(pad.Start());
+    ASSERT_GE(pad.WatchFd(), 0);
+    pollfd p{pad.WatchFd(), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "readable with nothing changed";
+    EXPECT_FALSE(pad.NeedsPump());
+    // More changes than one read takes.
+    for (int i = 0; i < 300; ++i)
+        std::ofstream(dir / ("event" + std::to_string(i))) << "";
+    ASSERT_EQ(poll(&p, 1, 1000), 1);
+    pad.FdReady();
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "the watch was not read empty";
+    // No pad appears: the pumping stops by itself.
+    int pumps = 0;
+    while (pad.NeedsPump() && pumps < 10 * TGamepad::kSettlePumps) {
+        pad.Pump();
+        ++pumps;
+    }
+    EXPECT_GT(pumps, 0);
+    EXPECT_LE(pumps, TGamepad::kSettlePumps);
+    EXPECT_FALSE(pad.NeedsPump());
+}
+
+TEST(Gamepad, APadAttachedBeforeTheStartIsTakenOnce) {
+    // SDL's joysticks started by someone else first, so that the pad is there before the start.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    {
+        TVirtualPad v;
+        TGamepad pad("/nonexistent/input");
+        std::vector<TPlayerInput> inputs;
+        int lost = 0;
+        pad.OnInput = [&](const TPlayerInput& in) { inputs.push_back(in); };
+        pad.OnPadLost = [&] { ++lost; };
+        ASSERT_TRUE(pad.Start());
+        EXPECT_EQ(pad.PadCount(), 1u);
+        EXPECT_TRUE(pad.NeedsPump());
+        pad.Pump();
+        EXPECT_EQ(pad.PadCount(), 1u) << "the pad was taken twice";
+        v.Set(SDL_CONTROLLER_BUTTON_A, true);
+        pad.Pump();
+        v.Set(SDL_CONTROLLER_BUTTON_A, false);
+        pad.Pump();
+        EXPECT_EQ(inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
+        v.Detach();
+        pad.Pump();
+        EXPECT_EQ(pad.PadCount(), 0u);
+        EXPECT_EQ(lost, 1);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// The whole program's tests drive a virtual pad through a FIFO.
+struct TScriptFixture : testing::Test {
+    TTempFolder Dir;
+    std::string Fifo = (Dir / "pad").string();
+    std::unique_ptr<TGamepad> Pad;
+    std::vector<TPlayerInput> Inputs;
+    int Lost = 0;
+    TPadContext Ctx;
+    int Writer = -1;
+
+    void SetUp() override {
+        ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+        setenv("GEMSTACK_VIRTUAL_PAD", Fifo.c_str(), 1);
+        Pad = std::make_unique<TGamepad>(Dir.String());
+        Pad->Context = [this] { return Ctx; };
+        Pad->OnInput = [this](const TPlayerInput& in) { Inputs.push_back(in); };
+        Pad->OnPadLost = [this] { ++Lost; };
+        const bool started = Pad->Start();
+        unsetenv("GEMSTACK_VIRTUAL_PAD");
+        ASSERT_TRUE(started);
+        ASSERT_GE(Pad->WatchFd(), 0);
+        Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(Writer, 0);
+    }
+    void TearDown() override {
+        if (Writer >= 0)
+            close(Writer);
+    }
+    void Say(const std::string& lines) {
+        ASSERT_EQ(write(Writer, lines.data(), lines.size()), ssize_t(lines.size()));
+    }
+    // The window's pump timer, while the pad asks for it.
+    void PumpWhileAsked() {
+        for (int i = 0; i < 100 && Pad->NeedsPump() && (Pad->PadCount() == 0 || i < 20); ++i)
+            Pad->Pump();
+    }
+    bool Readable(int ms) {
+        pollfd p{Pad->WatchFd(), POLLIN, 0};
+        return poll(&p, 1, ms) == 1;
+    }
+};
+
+TEST_F(TScriptFixture, LinesInTheFifoPlayTheVirtualPad) {
+    EXPECT_FALSE(Readable(0));
+    Say("plug\ntap a\npress dpleft\n");
+    ASSERT_TRUE(Readable(1000));
+    Pad->FdReady();
+    EXPECT_EQ(Pad->PadCount(), 1u);
+    EXPECT_TRUE(Pad->NeedsPump());
+    PumpWhileAsked();
+    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
+    // The rest comes in later; while lines wait, the pumping goes on without a pad too.
+    Say("release dpleft\nstick -30000\nstick 0\nunplug\nplug\ntap start\nunplug\n");
+    ASSERT_TRUE(Readable(1000));
+    Pad->FdReady();
+    PumpWhileAsked();
+    EXPECT_EQ(Inputs,
+              (std::vector<TPlayerInput>{
+                  {TAct::Drop, 0}, {TAct::ShiftLeft, 0}, {TAct::ShiftLeft, 0}, {TAct::Pause, 0}}));
+    EXPECT_EQ(Lost, 2);
+    EXPECT_EQ(Pad->PadCount(), 0u);
+    // Read empty, and with the writer gone: not readable, or the loop would spin.
+    EXPECT_FALSE(Readable(0));
+    close(Writer);
+    Writer = -1;
+    EXPECT_FALSE(Readable(0));
+}
+
+TEST_F(TScriptFixture, AQuestionOpenedByTheScriptIsAnsweredByItsNextLine) {
+    Pad->OnInput = [this](const TPlayerInput& in) {
+        Inputs.push_back(in);
+        if (in.Act != TAct::NewGame)
+            return;
+        // The question's loop: the pump timer goes on.
+        Ctx = {TInputScene::Question};
+        for (int i = 0; i < 100 && Inputs.back().Act != TAct::Yes; ++i)
+            Pad->Pump();
+        Ctx = {TInputScene::Play};
+    };
+    Say("plug\ntap back\ntap a\ntap a\n");
+    ASSERT_TRUE(Readable(1000));
+    Pad->FdReady();
+    PumpWhileAsked();
+    EXPECT_EQ(Inputs,
+              (std::vector<TPlayerInput>{{TAct::NewGame, 0}, {TAct::Yes, 0}, {TAct::Drop, 0}}));
+}
+
+TEST_F(TScriptFixture, ALineNotUnderstoodIsSaidOnce) {
+    testing::internal::CaptureStderr();
+    Say("plug\nhop a\ntap nothing\n");
+    ASSERT_TRUE(Readable(1000));
+    Pad->FdReady();
+    PumpWhileAsked();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_TRUE(Inputs.empty());
+}
+
+TEST_F(TPadFixture, AJoystickWithoutAKnownMappingIsSaidOnceAndLeftAlone) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
+    desc.naxes = 3;
+    desc.nbuttons = 4;
+    desc.name = "Gemstack test stick";
+    testing::internal::CaptureStderr();
+    const int first = SDL_JoystickAttachVirtualEx(&desc);
+    Pad.Pump();
+    const int second = SDL_JoystickAttachVirtualEx(&desc);
+    Pad.Pump();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(Pad.PadCount(), 0u);
+    EXPECT_FALSE(Pad.NeedsPump());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Gemstack test stick"), std::string::npos) << said;
+    while (SDL_NumJoysticks() > 0)
+        SDL_JoystickDetachVirtual(0);
+    Pad.Pump();
+    EXPECT_EQ(Lost, 0);
+}
+
+TEST_F(TPadFixture, SdlLeavesTheSignalsToTheProgram) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << sig << " taken";
+    }
+}
+
+TEST(Gamepad, WithoutTheDeviceFolderNothingIsWatched) {
+    TGamepad pad("/nonexistent/input");
+    ASSERT_TRUE(pad.Start());
+    EXPECT_EQ(pad.WatchFd(), -1);
+    EXPECT_FALSE(pad.NeedsPump());
+}
+
+TEST(Gamepad, SdlFailingToStartLeavesTheGameToTheKeyboardWithOneLine) {
+    FailSdlInit = true;
+    testing::internal::CaptureStderr();
+    bool started;
+    int fd;
+    bool pump;
+    {
+        TGamepad pad("/tmp");
+        started = pad.Start();
+        fd = pad.WatchFd();
+        pump = pad.NeedsPump();
+        pad.Pump();
+        EXPECT_FALSE(pad.Start()) << "a second start tried again";
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    FailSdlInit = false;
+    EXPECT_FALSE(started);
+    EXPECT_EQ(fd, -1);
+    EXPECT_FALSE(pump);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("refused by the test"), std::string::npos) << said;
+}
+
+} // namespace
