@@ -84,6 +84,10 @@ void TGameWindow::FormClose() {
 
 // ---- input ----
 
+void TGameWindow::FormKeyDown(int key, unsigned shift) {
+    Act(KeyPressed(key, shift, Scene()));
+}
+
 void TGameWindow::FormKeyUp(int key, unsigned shift) {
     Act(KeyReleased(key, shift, Scene()));
 }
@@ -103,6 +107,17 @@ TInputScene TGameWindow::Scene() const {
 
 void TGameWindow::FormKeyPress(char key) {
     Act(CharTyped(key));
+}
+
+void TGameWindow::StartDevices() {
+    Pad.Context = [this] {
+        return TPadContext{Scene(), Recorded.Play.Game().PlayerName.size(), kMaxNameLength};
+    };
+    Pad.OnInput = [this](const TPlayerInput& input) { Act(input); };
+    // A pad pulled out mid-game is a player who cannot play on: as when the focus goes.
+    Pad.OnPadLost = [this] { FormDeactivate(); };
+    if (Pad.Start())
+        PadFeed.Start();
 }
 
 void TGameWindow::FormDeactivate() {
@@ -154,6 +169,18 @@ void TGameWindow::Act(const TPlayerInput& input) {
         break;
     case TAct::ChooseKind:
         Parts.BonusWindow.Choose(int(input.Value));
+        break;
+    case TAct::PrevKind:
+    case TAct::NextKind:
+        Parts.BonusWindow.MoveMark(input.Act == TAct::NextKind ? 1 : -1);
+        break;
+    case TAct::PickKind:
+        Parts.BonusWindow.PickMark();
+        break;
+    case TAct::Close:
+        // As a key does: the intro closes once its picture shows.
+        if (Parts.Intro.Visible() || Parts.Intro.IsModal())
+            Parts.Intro.FormKeyUp(0);
         break;
     case TAct::None:
         break;

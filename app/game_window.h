@@ -5,10 +5,12 @@
 // the toolkit's events into the game's inputs and commands: every device's input comes through
 // one door, Act (input/player_input.h). It keeps no state of the game or of its modes.
 #pragma once
+#include "app/feed_runner.h"
 #include "app/replay_player.h"
 #include "app/window_parts.h"
 #include "app/window_screen.h"
 #include "input/player_input.h"
+#include "pad/gamepad.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -30,6 +32,7 @@ public:
     void FormPaint() override;
 
     // ---- input: the toolkit's events, and the door every device's input goes through ----
+    void FormKeyDown(int key, unsigned shift) override;
     void FormKeyUp(int key, unsigned shift = ssNone) override;
     void FormKeyPress(char key) override;
     void FormDeactivate() override;
@@ -39,6 +42,9 @@ public:
     void WhAfterMessage(TMessage& msg) override;
     // What the player does, from any device, handed to the game or to the command it names.
     void Act(const TPlayerInput& input);
+    // Starts the devices other than the keyboard and the mouse (gamepads); without any, or when
+    // they cannot start, the game plays as before.
+    void StartDevices();
 
     // ---- replays ----
     // Each game's replay goes into replays/ beside the top ten when the game ends.
@@ -85,5 +91,7 @@ private:
     TWindowParts Parts{*this, Recorded.Play};
     TReplayPlayer Replays{Recorded, Parts.BonusWindow};
     TTimer mouseChecker{125, false};
+    TGamepad Pad;
+    TFeedRunner PadFeed{Pad};
     bool IsCreated = false;
 };

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         window.BonusWindow().Create();
         window.Show();
         window.StartWatching();
+        window.StartDevices();
         return app.Run();
     }
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     intro.Show();
 
     window.BonusWindow().Create();
+    window.StartDevices();
 
     return app.Run();
 }

@@ -3,26 +3,29 @@
 
 namespace {
 
+constexpr bool kOnPress = true, kOnRelease = false;
+
 constexpr std::array kBindings{
-    TKeyBinding{VK_LEFT, ssNone, TAct::ShiftLeft},
-    TKeyBinding{'K', ssNone, TAct::ShiftLeft},
-    TKeyBinding{VK_NUMPAD0 + 4, ssNone, TAct::ShiftLeft},
-    TKeyBinding{VK_RIGHT, ssNone, TAct::ShiftRight},
-    TKeyBinding{VK_OEM_1, ssNone, TAct::ShiftRight},
-    TKeyBinding{VK_NUMPAD0 + 6, ssNone, TAct::ShiftRight},
-    TKeyBinding{VK_UP, ssNone, TAct::Rotate},
-    TKeyBinding{'L', ssNone, TAct::Rotate},
-    TKeyBinding{VK_NUMPAD0 + 5, ssNone, TAct::Rotate},
+    TKeyBinding{VK_LEFT, ssNone, TAct::ShiftLeft, kOnRelease},
+    TKeyBinding{'K', ssNone, TAct::ShiftLeft, kOnRelease},
+    TKeyBinding{VK_NUMPAD0 + 4, ssNone, TAct::ShiftLeft, kOnRelease},
+    TKeyBinding{VK_RIGHT, ssNone, TAct::ShiftRight, kOnRelease},
+    TKeyBinding{VK_OEM_1, ssNone, TAct::ShiftRight, kOnRelease},
+    TKeyBinding{VK_NUMPAD0 + 6, ssNone, TAct::ShiftRight, kOnRelease},
+    TKeyBinding{VK_UP, ssNone, TAct::Rotate, kOnRelease},
+    TKeyBinding{'L', ssNone, TAct::Rotate, kOnRelease},
+    TKeyBinding{VK_NUMPAD0 + 5, ssNone, TAct::Rotate, kOnRelease},
     // Keypad 5 without Num Lock.
-    TKeyBinding{VK_CLEAR, ssNone, TAct::Rotate},
-    TKeyBinding{VK_SPACE, ssNone, TAct::Drop},
-    // The commands, by the desktop's usual game shortcuts.
-    TKeyBinding{'N', ssCtrl, TAct::NewGame},
-    TKeyBinding{'P', ssNone, TAct::Pause},
-    TKeyBinding{VK_PAUSE, ssNone, TAct::Pause},
-    TKeyBinding{'H', ssCtrl, TAct::TopTen},
-    TKeyBinding{'Q', ssCtrl, TAct::Exit},
-    TKeyBinding{VK_F1, ssNone, TAct::Help},
+    TKeyBinding{VK_CLEAR, ssNone, TAct::Rotate, kOnRelease},
+    TKeyBinding{VK_SPACE, ssNone, TAct::Drop, kOnRelease},
+    // The commands, by the desktop's usual game shortcuts, on the press as a desktop's
+    // shortcuts are: a chord's keys are let go in any order.
+    TKeyBinding{'N', ssCtrl, TAct::NewGame, kOnPress},
+    TKeyBinding{'P', ssNone, TAct::Pause, kOnPress},
+    TKeyBinding{VK_PAUSE, ssNone, TAct::Pause, kOnPress},
+    TKeyBinding{'H', ssCtrl, TAct::TopTen, kOnPress},
+    TKeyBinding{'Q', ssCtrl, TAct::Exit, kOnPress},
+    TKeyBinding{VK_F1, ssNone, TAct::Help, kOnPress},
 };
 
 // A key that types a character into the name entry.
@@ -37,13 +40,25 @@ std::span<const TKeyBinding> KeyBindings() {
     return kBindings;
 }
 
-TPlayerInput KeyReleased(int key, unsigned shift, TInputScene scene) {
+namespace {
+
+TPlayerInput Lookup(int key, unsigned shift, TInputScene scene, bool onPress) {
     if (scene == TInputScene::NameEntry && shift == ssNone && TypesACharacter(key))
         return {};
     for (const TKeyBinding& b : kBindings)
-        if (b.Key == key && b.Shift == shift)
+        if (b.Key == key && b.Shift == shift && b.OnPress == onPress)
             return {b.Act, 0};
     return {};
+}
+
+} // namespace
+
+TPlayerInput KeyPressed(int key, unsigned shift, TInputScene scene) {
+    return Lookup(key, shift, scene, kOnPress);
+}
+
+TPlayerInput KeyReleased(int key, unsigned shift, TInputScene scene) {
+    return Lookup(key, shift, scene, kOnRelease);
 }
 
 TPlayerInput CharTyped(char c) {

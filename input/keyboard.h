@@ -8,13 +8,16 @@ struct TKeyBinding {
     int Key;        // a virtual key code (base/virtual_keys.h)
     unsigned Shift; // exactly these modifier keys held (TShiftState)
     TAct Act;
+    bool OnPress; // acts when the key goes down; else when it comes up
 };
 
 // Every binding of a key, in the order they are looked up.
 std::span<const TKeyBinding> KeyBindings();
-// What releasing key with the modifiers shift held does in scene: the first binding that
-// matches, or None. Game keys act on the release, once per press. In the name entry a key that
-// types a letter does only that: its binding without a modifier does nothing there.
+// What pressing or releasing key with the modifiers shift held does in scene: the first binding
+// of that moment that matches, or None. Game keys act on the release, once per press; the
+// commands on the press, as a desktop's shortcuts do. In the name entry a key that types a
+// letter does only that: its binding without a modifier does nothing there.
+TPlayerInput KeyPressed(int key, unsigned shift = ssNone, TInputScene scene = TInputScene::Play);
 TPlayerInput KeyReleased(int key, unsigned shift = ssNone, TInputScene scene = TInputScene::Play);
 // What a typed character does: Enter (13), RubOut (8), Type for a printable character, None for
 // any other.

@@ -137,6 +137,13 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (!e->isAutoRepeat()) {
+            const int vk = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier,
+                                            e->nativeScanCode());
+            const unsigned shift = e->modifiers() & Qt::ControlModifier ? ssCtrl : ssNone;
+            if (vk != 0)
+                TApplication::Guard([&] { Form->FormKeyDown(vk, shift); });
+        }
         const std::u16string text = e->text().toStdU16String();
         const int ch = CharFromQt(e->key(), text);
         if (ch >= 0)

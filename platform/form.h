@@ -55,6 +55,9 @@ public:
     // release: a held key that the system repeats arrives once, when it goes up; shift holds
     // the modifier keys held then (TShiftState).
     virtual void FormKeyUp(int /*key*/, unsigned /*shift*/ = ssNone) {}
+    // The virtual key code of a pressed key, once per physical press (a held key's repeats do
+    // not come), with the modifier keys held (TShiftState).
+    virtual void FormKeyDown(int /*key*/, unsigned /*shift*/) {}
     // One typed character (single byte); Backspace is 8, Enter 13.
     virtual void FormKeyPress(char /*key*/) {}
     virtual void FormMouseMove(int /*x*/, int /*y*/) {}

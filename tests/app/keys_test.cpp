@@ -153,30 +153,37 @@ TEST_F(KeyRelease, TheKeypadDigitsWithNumLockMoveThePiece) {
     ExpectEffect(S(), TEffect::Rotate);
 }
 
-// The commands from the keyboard go through the buttons' own commands, guards and questions
-// included.
+void Press(QWidget* w, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+// The commands from the keyboard, on the press, go through the buttons' own commands, guards and
+// questions included; a held key's repeats do nothing more.
 TEST_F(KeyRelease, TheCommandsHaveTheirShortcuts) {
     Setup({});
     QWidget* w = MainWidget();
     ASSERT_NE(w, nullptr);
-    Release(w, Qt::Key_P, Qt::NoModifier, false);
+    Press(w, Qt::Key_P, Qt::NoModifier, false);
     EXPECT_EQ(Play().Mode(), TMode::Paused);
-    Release(w, Qt::Key_Pause, Qt::NoModifier, false);
+    Press(w, Qt::Key_Pause, Qt::NoModifier, false);
     EXPECT_EQ(Play().Mode(), TMode::Running);
-    Release(w, Qt::Key_H, Qt::ControlModifier, false);
+    Press(w, Qt::Key_H, Qt::ControlModifier, false);
     EXPECT_EQ(Play().Mode(), TMode::ListShown);
-    Release(w, Qt::Key_P, Qt::NoModifier, false);
+    Press(w, Qt::Key_P, Qt::NoModifier, false);
     EXPECT_EQ(Play().Mode(), TMode::Running);
-    Release(w, Qt::Key_N, Qt::ControlModifier, false);
+    Press(w, Qt::Key_N, Qt::ControlModifier, false);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back(), "Break current game?");
     EXPECT_EQ(Play().Mode(), TMode::Running) << "answered no: the game goes on";
-    Release(w, Qt::Key_Q, Qt::ControlModifier, false);
+    Press(w, Qt::Key_Q, Qt::ControlModifier, false);
     EXPECT_EQ(Boxes.back(), "Do you really want to exit the game?");
     EXPECT_EQ(Play().Mode(), TMode::Running);
     EXPECT_EQ(Boxes.size(), 2u);
-    // A letter with Ctrl that is no shortcut does nothing.
-    Release(w, Qt::Key_P, Qt::ControlModifier, false);
+    // A letter with Ctrl that is no shortcut does nothing, and a repeat is no press.
+    Press(w, Qt::Key_P, Qt::ControlModifier, false);
+    EXPECT_EQ(Play().Mode(), TMode::Running);
+    Press(w, Qt::Key_P, Qt::NoModifier, true);
     EXPECT_EQ(Play().Mode(), TMode::Running);
 }
 

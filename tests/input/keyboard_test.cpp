@@ -10,6 +10,12 @@ struct TKeyCase {
     TAct Act;
 };
 
+// What a key does, on its press or its release.
+TAct ActOf(int key, unsigned shift, TInputScene scene = TInputScene::Play) {
+    const TAct pressed = KeyPressed(key, shift, scene).Act;
+    return pressed != TAct::None ? pressed : KeyReleased(key, shift, scene).Act;
+}
+
 TEST(KeyboardTable, EachKeyDoesWhatTheTableSays) {
     const TKeyCase cases[] = {
         {VK_LEFT, ssNone, TAct::ShiftLeft},
@@ -42,7 +48,7 @@ TEST(KeyboardTable, EachKeyDoesWhatTheTableSays) {
         {VK_ESCAPE, ssNone, TAct::None},
     };
     for (const TKeyCase& c : cases)
-        EXPECT_EQ(KeyReleased(c.Key, c.Shift).Act, c.Act)
+        EXPECT_EQ(ActOf(c.Key, c.Shift), c.Act)
             << "key " << c.Key << " shift " << c.Shift << ": " << ActName(c.Act);
 }
 
@@ -57,8 +63,21 @@ TEST(KeyboardTable, TheNameEntryTakesLettersAsLettersOnly) {
         {VK_LEFT, ssNone, TAct::ShiftLeft},
     };
     for (const TKeyCase& c : cases)
-        EXPECT_EQ(KeyReleased(c.Key, c.Shift, TInputScene::NameEntry).Act, c.Act)
+        EXPECT_EQ(ActOf(c.Key, c.Shift, TInputScene::NameEntry), c.Act)
             << "key " << c.Key << " shift " << c.Shift << ": " << ActName(c.Act);
+}
+
+// The game keys act when they come up, once per press; the commands when they go down, as a
+// desktop's shortcuts do, so that a chord's keys may be let go in any order.
+TEST(KeyboardTable, GameKeysActOnTheReleaseAndCommandsOnThePress) {
+    EXPECT_EQ(KeyReleased(VK_SPACE).Act, TAct::Drop);
+    EXPECT_EQ(KeyPressed(VK_SPACE).Act, TAct::None);
+    EXPECT_EQ(KeyReleased(VK_LEFT).Act, TAct::ShiftLeft);
+    EXPECT_EQ(KeyPressed(VK_LEFT).Act, TAct::None);
+    EXPECT_EQ(KeyPressed('N', ssCtrl).Act, TAct::NewGame);
+    EXPECT_EQ(KeyReleased('N', ssCtrl).Act, TAct::None);
+    EXPECT_EQ(KeyPressed('P').Act, TAct::Pause);
+    EXPECT_EQ(KeyReleased('P').Act, TAct::None);
 }
 
 TEST(KeyboardTable, NoKeyIsBoundTwice) {
