@@ -62,7 +62,7 @@ bool TGamepad::Start() {
         setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Gemstack: no gamepads, the game plays by keyboard: %s\n",
+        std::fprintf(stderr, "gemstack: no gamepads, the game plays by keyboard: %s\n",
                      OneLine(SDL_GetError()).c_str());
         return false;
     }
@@ -89,7 +89,7 @@ void TGamepad::OpenScript(const char* path) {
     ScriptFd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (ScriptFd < 0 || fstat(ScriptFd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
-        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: %s is no FIFO to read\n", path);
+        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: %s is no FIFO to read\n", path);
         if (ScriptFd >= 0)
             close(ScriptFd);
         ScriptFd = -1;
@@ -101,7 +101,7 @@ void TGamepad::OpenScript(const char* path) {
     if (EpollFd >= 0 && InotifyFd >= 0)
         epoll_ctl(EpollFd, EPOLL_CTL_ADD, InotifyFd, &ev);
     if (EpollFd < 0 || epoll_ctl(EpollFd, EPOLL_CTL_ADD, ScriptFd, &ev) != 0) {
-        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: %s cannot be watched\n", path);
+        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: %s cannot be watched\n", path);
         if (EpollFd >= 0)
             close(EpollFd);
         close(ScriptFd);
@@ -152,7 +152,7 @@ void TGamepad::RunScriptLine(std::string_view line) {
             ScriptPad->Set(button, false);
         }
     } else if (!line.empty()) {
-        std::fprintf(stderr, "Gemstack: GEMSTACK_VIRTUAL_PAD: \"%.*s\" is not done\n",
+        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: \"%.*s\" is not done\n",
                      int(line.size()), line.data());
     }
     PumpEvents();
@@ -214,7 +214,7 @@ void TGamepad::PumpEvents() {
             if (!SDL_IsGameController(e.jdevice.which) && !SaidUnmapped) {
                 SaidUnmapped = true;
                 const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
-                std::fprintf(stderr, "Gemstack: the pad \"%s\" has no known button mapping\n",
+                std::fprintf(stderr, "gemstack: the pad \"%s\" has no known button mapping\n",
                              OneLine(name).c_str());
             }
             break;
