@@ -23,6 +23,12 @@ TTopTenTable DefaultTopTen() {
     return t;
 }
 
+void SortTopTen(TTopTenTable& table) {
+    std::stable_sort(
+        table.begin() + 1, table.end(),
+        [](const TTopTenEntry& a, const TTopTenEntry& b) { return a.Score > b.Score; });
+}
+
 void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
                         std::int32_t score) {
     for (int i = 9; i >= place; --i)

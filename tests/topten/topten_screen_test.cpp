@@ -3,6 +3,7 @@
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -254,22 +255,25 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
 }
 
 TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
-    // Written by hand: out of order, negative, and with characters the font does not have.
+    // Written by hand: out of order, negative, and with characters the font does not have. The
+    // list shows it best first.
     UseFile({5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1},
             {"Lo", "Hi", "Neg\x01\x80", "Tab\tbed", "", "a", "b", "c", "d", "Min"});
     TopTen() = {};
     Click(3); // Show Top 10 scores
-    EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
+    EXPECT_EQ(Scores(), (std::vector<std::int32_t>{70, 5, 0, 0, 0, 0, 0, 0, -12, -2147483647 - 1}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Hi", "Lo", "Tab\tbed", "", "a", "b", "c", "d",
+                                                 "Neg\x01\x80", "Min"}));
     TScreenReference ref(*W);
     DrawTopTenList(ref, TopTen(), false, false);
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     // Characters without a glyph are drawn as nothing.
     TScreenReference plain(*W);
     DrawTopTenList(plain, TopTen(), false, false);
-    plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap.Canvas(),
-                            Rect(35, 150, 195, 165));
-    plain.Text(35, 150, "Neg").Text(180, 150, "-12", true);
-    EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
+    plain.Canvas().CopyRect(Rect(35, 330, 195, 345), W->FieldBitmap.Canvas(),
+                            Rect(35, 330, 195, 345));
+    plain.Text(35, 330, "Neg").Text(180, 330, "-12", true);
+    EXPECT_TRUE(plain.Shows(Rect(35, 330, 195, 345)));
 }
 
 // Typed characters reach the window in every mode; outside the name entry they change nothing:
@@ -333,10 +337,12 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
 
     const TRect list = W->GlassView.GlassRect();
     ASSERT_TRUE(UnchangedOutside(before, list));
-    for (int n = 1; n <= 5; ++n) {
+    std::vector<std::int32_t> best = scores;
+    std::sort(best.rbegin(), best.rend());
+    for (int n : {1, 2, 3, 10}) {
         SCOPED_TRACE(n);
         const int y = 30 * n + 60;
-        const std::string score = std::to_string(scores[size_t(n - 1)]);
+        const std::string score = std::to_string(best[size_t(n - 1)]);
         const int scoreLeft = 180 - TextWidth(W->GlyphMetrics, score);
         TScreenReference alone(*W);
         alone.Text(180, y, score, true);
