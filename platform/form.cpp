@@ -137,10 +137,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        const std::u16string text = e->text().toStdU16String();
-        const int ch = CharFromQt(e->key(), text);
-        if (ch >= 0)
-            TApplication::Guard([&] { Form->FormKeyPress(char(ch)); });
+        // One key may type more than one character (ß types ss), each handed on by itself.
+        const std::string typed = CharsFromQt(e->key(), e->text().toStdU16String());
+        for (char ch : typed)
+            TApplication::Guard([&] { Form->FormKeyPress(ch); });
     }
 
     void keyReleaseEvent(QKeyEvent* e) override {
