@@ -145,6 +145,7 @@ private:
     // ---- the keeper's reports, handed to the game (topten.cpp) ----
     void TopTenWaitDone(TTopTenWait what);
     void TopTenWaitFailed(TTopTenWait what, const std::string& error);
-    // At the end: a result that still waits for the file gets a last, bounded try.
+    // At the end: a result still at the name entry is stored first, and one that waits for
+    // the file gets a last, bounded try.
     void StoreWaitingResult();
 };

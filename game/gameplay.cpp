@@ -224,6 +224,7 @@ void TGameplay::GameOver() {
     Screen.HideNextKinds();
     if (S.Game.Place < kNoPlace) {
         SetMode(TMode::NameEntry);
+        EntryBeganWith = S.Game.PlayerName;
         Screen.AskForName();
     } else {
         Screen.ShowGameOver();
@@ -310,6 +311,23 @@ void TGameplay::ShowStoredResult() {
 void TGameplay::Deactivated() {
     if (CurrentMode == TMode::Running)
         SetPaused(true);
+}
+
+bool TGameplay::StoreResultOnLeaving() {
+    if (CurrentMode != TMode::NameEntry || S.Game.Place < 1 || S.Game.Place > 10)
+        return false;
+    // A result is never left behind for want of a name.
+    std::string& name = S.Game.PlayerName;
+    if (name.empty())
+        name = EntryBeganWith.empty() ? kDefaultTopTenName : EntryBeganWith;
+    const bool stored = Screen.SaveTopTen(Table, name, S.Game.Score);
+    LoadWaits = false; // the store brings the file's table
+    if (stored) {
+        SetMode(TMode::ListShown, TMode::Idle);
+        return true;
+    }
+    SetMode(TMode::NameWaits);
+    return false;
 }
 
 // ---- the top-ten file, after a wait ----

@@ -19,7 +19,7 @@ bool NameTakesCharacter(const std::string& name, char c) {
 TTopTenTable DefaultTopTen() {
     TTopTenTable t{};
     for (int n = 1; n <= 10; ++n)
-        t[n].SetName("No Name");
+        t[n].SetName(kDefaultTopTenName);
     return t;
 }
 

@@ -30,6 +30,9 @@ bool NameTakesCharacter(const std::string& name, char c);
 // Entries 1..10, best first; entry 0 is unused.
 using TTopTenTable = std::array<TTopTenEntry, 11>;
 
+// The name of an entry that holds no result.
+constexpr const char* kDefaultTopTenName = "No Name";
+
 // Ten "No Name" / 0 entries with every other byte zero: the table before any file is read.
 TTopTenTable DefaultTopTen();
 
