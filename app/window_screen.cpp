@@ -159,6 +159,18 @@ bool TWindowScreen::SaveTopTen(TTopTenTable& table, const std::string& name, std
 }
 
 void TWindowScreen::StoreWaitingResult() {
+    // A watched game is the replay's: it has no result to store.
+    if (Game.Watching())
+        return;
+    constexpr const char* kNotStored = ".\nYour result is not stored";
+    // Leaving at the name entry stores the result first, as Enter would have.
+    try {
+        if (Game.Play.StoreResultOnLeaving())
+            return;
+    } catch (const EInOutError& e) {
+        Application->ShowException(e.what() + std::string(kNotStored));
+        return;
+    }
     if (Play().Mode() != TMode::NameWaits)
         return;
     // Leaving must not drop the result silently: one last try, waiting for the lock as long as a
@@ -168,6 +180,6 @@ void TWindowScreen::StoreWaitingResult() {
     try {
         StoreTopTenResult(table, kTopTenFile, Play().Game().PlayerName, Play().Game().Score);
     } catch (const EInOutError& e) {
-        Application->ShowException(std::string(e.what()) + ".\nYour result is not stored");
+        Application->ShowException(e.what() + std::string(kNotStored));
     }
 }

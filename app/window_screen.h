@@ -23,7 +23,8 @@ public:
 
     // The whole window drawn again, as the system's paint request asks.
     void PaintAll();
-    // At the end: a result that still waits for the file gets a last, bounded try.
+    // At the end: a result still at the name entry is stored first, and one that waits for the
+    // file gets a last, bounded try; a failure says in one box that the result is not stored.
     void StoreWaitingResult();
 
     TTimer& FallTimer() { return mover; }

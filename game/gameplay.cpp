@@ -221,6 +221,7 @@ void TGameplay::GameOver() {
     View.HideNextKinds();
     if (S.Game.Place < kNoPlace) {
         SetMode(TMode::NameEntry);
+        EntryBeganWith = S.Game.PlayerName;
         View.AskForName();
     } else {
         View.ShowGameOver();
@@ -307,6 +308,23 @@ void TGameplay::ShowStoredResult() {
 void TGameplay::Deactivated() {
     if (CurrentMode == TMode::Running)
         SetPaused(true);
+}
+
+bool TGameplay::StoreResultOnLeaving() {
+    if (CurrentMode != TMode::NameEntry || S.Game.Place < 1 || S.Game.Place > 10)
+        return false;
+    // A result is never left behind for want of a name.
+    std::string& name = S.Game.PlayerName;
+    if (name.empty())
+        name = EntryBeganWith.empty() ? kDefaultTopTenName : EntryBeganWith;
+    const bool stored = Services.SaveTopTen(Table, name, S.Game.Score);
+    LoadWaits = false; // the store brings the file's table
+    if (stored) {
+        SetMode(TMode::ListShown, TMode::Idle);
+        return true;
+    }
+    SetMode(TMode::NameWaits);
+    return false;
 }
 
 // ---- the top-ten file, after a wait ----

@@ -15,6 +15,7 @@
 #include "game/random.h"
 #include "topten/topten_table.h"
 #include <cstdint>
+#include <string>
 
 // The modes of play. The design's one-byte flags (Playing, Paused, BonusActive, EnteringName,
 // TopTenShown, OopsShown) follow the mode and are set with it, in one place.
@@ -88,6 +89,13 @@ public:
     void TypeKey(char key);
     // The window or the program lost the activation: a running game pauses, without a tune.
     void Deactivated();
+    // The program is leaving while the name entry is open: the result is stored first, in the
+    // same way as Enter stores it, under the name typed so far, or, with an empty entry, the name
+    // the entry began with, or the table's default name; nothing is drawn and no tune plays.
+    // True when it went in; false when another program holds the file, the result then waiting
+    // (NameWaits) under that name for the last try of the leaving. Throws EInOutError with the
+    // file's error when it cannot be stored. Outside the name entry: false, nothing done.
+    bool StoreResultOnLeaving();
 
     // ---- the top-ten file, when it went in after a wait ----
     // The waiting result is stored; table is what the file then holds. The list shows, as after
@@ -143,4 +151,7 @@ private:
     TMode CurrentMode = TMode::Idle;
     TMode UnderList = TMode::Idle;
     bool LoadWaits = false;
+    // The name the last name entry began with, typed already: the result's name when the
+    // player leaves with the entry emptied.
+    std::string EntryBeganWith;
 };

@@ -144,10 +144,10 @@ protected:
             if (vk != 0)
                 TApplication::Guard([&] { Form->FormKeyDown(vk, shift); });
         }
-        const std::u16string text = e->text().toStdU16String();
-        const int ch = CharFromQt(e->key(), text);
-        if (ch >= 0)
-            TApplication::Guard([&] { Form->FormKeyPress(char(ch)); });
+        // One key may type more than one character (ß types ss), each handed on by itself.
+        const std::string typed = CharsFromQt(e->key(), e->text().toStdU16String());
+        for (char ch : typed)
+            TApplication::Guard([&] { Form->FormKeyPress(ch); });
     }
 
     void keyReleaseEvent(QKeyEvent* e) override {

@@ -1,4 +1,7 @@
 #include "platform/keys.h"
+#include <QChar>
+#include <QList>
+#include <QString>
 #include <Qt>
 
 int VirtualKeyFromQt(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
@@ -44,21 +47,77 @@ int VirtualKeyFromQt(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
     }
 }
 
-int CharFromQt(int qtKey, const std::u16string& text) {
+namespace {
+
+// Letters that no decomposition takes to ASCII, and the marks of typing that have a plain form.
+struct TSpelling {
+    char32_t Code;
+    const char* Ascii;
+};
+constexpr TSpelling kSpellings[] = {
+    {U'ß', "ss"}, {U'ẞ', "SS"}, {U'Æ', "AE"}, {U'æ', "ae"}, {U'Œ', "OE"}, {U'œ', "oe"}, {U'Ø', "O"},
+    {U'ø', "o"},  {U'Đ', "D"},  {U'đ', "d"},  {U'Ð', "D"},  {U'ð', "d"},  {U'Ł', "L"},  {U'ł', "l"},
+    {U'Þ', "TH"}, {U'þ', "th"}, {U'Ħ', "H"},  {U'ħ', "h"},  {U'Ŧ', "T"},  {U'ŧ', "t"},  {U'ı', "i"},
+    {U'ȷ', "j"},  {U'ƒ', "f"},  {U'ſ', "s"},  {U'‘', "'"},  {U'’', "'"},  {U'‚', "'"},  {U'‛', "'"},
+    {U'“', "\""}, {U'”', "\""}, {U'„', "\""}, {U'‐', "-"},  {U'‑', "-"},  {U'‒', "-"},  {U'–', "-"},
+    {U'—', "-"},  {U'−', "-"},
+};
+
+const char* Spelling(char32_t c) {
+    for (const TSpelling& s : kSpellings)
+        if (s.Code == c)
+            return s.Ascii;
+    return nullptr;
+}
+
+// The ASCII form of one character, or false when it has none.
+bool AppendAscii(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += char(c);
+        return true;
+    }
+    if (const char* s = Spelling(c)) {
+        out += s;
+        return true;
+    }
+    // The compatibility decomposition splits a letter from its marks and a ligature or a
+    // variant into its plain letters; the marks are left out. Whatever else is left must be
+    // ASCII, or one of the letters above, or the character has no ASCII form at all.
+    const QString parts = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    std::string ascii;
+    for (char32_t p : parts.toUcs4()) {
+        const QChar::Category kind = QChar::category(p);
+        if (kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining ||
+            kind == QChar::Mark_Enclosing)
+            continue;
+        if (p >= 0x80 && !Spelling(p))
+            return false;
+        ascii += p < 0x80 ? std::string(1, char(p)) : std::string(Spelling(p));
+    }
+    if (ascii.empty())
+        return false; // a mark alone
+    out += ascii;
+    return true;
+}
+
+} // namespace
+
+std::string CharsFromQt(int qtKey, const std::u16string& text) {
     switch (qtKey) {
     case Qt::Key_Backspace:
-        return 8;
+        return "\b";
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return "\r";
     case Qt::Key_Escape:
-        return 27;
+        return "\x1b";
     case Qt::Key_Tab:
-        return 9;
+        return "\t";
     default:
         break;
     }
-    if (text.size() != 1 || text[0] > 255)
-        return -1;
-    return int(text[0]);
+    std::string out;
+    for (char32_t c : QString::fromStdU16String(text).toUcs4())
+        AppendAscii(c, out);
+    return out;
 }

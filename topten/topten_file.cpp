@@ -352,6 +352,7 @@ bool Load(TTopTenTable& table, const std::string& path, int waitMs) {
         throw EInOutError(IoText(errno, path)); // what cannot be read is not written over
     if (got == ssize_t(kFileSize)) {
         ClampNames(read);
+        SortTopTen(read); // the file stays as it is until the next store
         table = read;
         return true;
     }
@@ -362,6 +363,7 @@ bool Load(TTopTenTable& table, const std::string& path, int waitMs) {
     const std::size_t whole = std::size_t(got) / sizeof(TTopTenEntry);
     std::copy(read.begin() + 1, read.begin() + 1 + std::ptrdiff_t(whole), mended.begin() + 1);
     ClampNames(mended);
+    SortTopTen(mended);
     if (got == 0 || KeepDamaged(file, path, &read[1], std::size_t(got)))
         WriteInPlace(file, &mended[1], path);
     table = mended;
@@ -392,6 +394,8 @@ int Store(TTopTenTable& table, const std::string& path, const std::string& name,
             KeepDamaged(file, path, &now[1], std::size_t(got));
         now = table;
     }
+    // A new score takes its place in the table's order, whatever order the file was in.
+    SortTopTen(now);
     const int place = EnterTopTenResult(now, name, score);
     Fault(ssRead);
     if (place <= 10 && !WriteReplacement(file, &now[1], path))

@@ -19,8 +19,14 @@ bool NameTakesCharacter(const std::string& name, char c) {
 TTopTenTable DefaultTopTen() {
     TTopTenTable t{};
     for (int n = 1; n <= 10; ++n)
-        t[n].SetName("No Name");
+        t[n].SetName(kDefaultTopTenName);
     return t;
+}
+
+void SortTopTen(TTopTenTable& table) {
+    std::stable_sort(
+        table.begin() + 1, table.end(),
+        [](const TTopTenEntry& a, const TTopTenEntry& b) { return a.Score > b.Score; });
 }
 
 void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,

@@ -30,8 +30,16 @@ bool NameTakesCharacter(const std::string& name, char c);
 // Entries 1..10, best first; entry 0 is unused.
 using TTopTenTable = std::array<TTopTenEntry, 11>;
 
+// The name of an entry that holds no result.
+constexpr const char* kDefaultTopTenName = "No Name";
+
 // Ten "No Name" / 0 entries with every other byte zero: the table before any file is read.
 TTopTenTable DefaultTopTen();
+
+// Puts entries 1..10 in descending order of score, each whole (all 36 bytes); equal scores keep
+// their order, so the older result keeps the better place. A table read from a file edited by
+// hand or written elsewhere may be in any order, and a new score is placed by this order.
+void SortTopTen(TTopTenTable& table);
 
 // The insertion: entries place..9 move one place down (the tenth is lost) and entry place takes
 // the name and score, keeping the other bytes of the entry it pushed down. place is 1..10.

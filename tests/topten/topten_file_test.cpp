@@ -191,18 +191,25 @@ TEST_F(TopTenFile, ShortFileKeepsItsWholeRecordsAndItsBytesBesideIt) {
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(first), {}).size(), 359u);
 }
 
-TEST_F(TopTenFile, WholeFileIsReadAsStoredWithNegativeAndUnorderedScores) {
+// Negative scores and an order of the file's own: the table is put best first, equal scores in
+// the order they stand; the file is left as it is until a store rewrites it.
+TEST_F(TopTenFile, WholeFileIsReadBestFirstWithNegativeAndUnorderedScoresAndLeftAsItIs) {
     const std::vector<std::int32_t> scores = {70,         -3, 90, 0, -2147483647 - 1,
                                               2147483647, 5,  5,  1, -1};
     const Bytes stored = TableFile(scores);
     WriteFile(stored);
     LoadTopTenFile(Table, Path);
-    for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(Table[n].Score, scores[std::size_t(n - 1)]) << "entry " << n;
-    EXPECT_EQ(Table[1].Name(), "First");
-    EXPECT_EQ(Table[10].Name(), "Tenth");
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {
+        {"Sixth", 2147483647}, {"Third", 90},
+        {"First", 70},         {"Seventh", 5},
+        {"Eighth", 5},         {"Ninth", 1},
+        {"Fourth", 0},         {"Tenth", -1},
+        {"Second", -3},        {"Fifth", -2147483647 - 1}};
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(Table[n].Name(), expected[std::size_t(n - 1)].first) << "entry " << n;
+        EXPECT_EQ(Table[n].Score, expected[std::size_t(n - 1)].second) << "entry " << n;
+    }
     EXPECT_EQ(FileBytes(), stored) << "reading changes nothing";
-    EXPECT_EQ(TableBytes(Table), stored);
 }
 
 TEST_F(TopTenFile, LongerFileIsReadAsFarAsTenRecordsAndShortenedByTheNextStore) {
@@ -838,4 +845,27 @@ TEST_F(TopTenFile, FullDiskStoresInPlace) {
             GTEST_SKIP() << "needs root and a mount namespace for a small tmpfs";
         EXPECT_EQ(result, "") << (noInode ? "no inode" : "no block");
     }
+}
+
+// A file out of order (edited by hand, or written by another program): a new score takes the
+// place its order gives it, the lowest result leaves the table, and the store writes the table
+// best first. Loads before it leave the file as it is.
+TEST_F(TopTenFile, NewScoreInAnUnorderedFileIsRankedAmongItsScoresInOrder) {
+    const std::vector<std::int32_t> scores = {5, 3, 9, 1, 7, 2134649725, 8, 2, 6, 4};
+    const Bytes stored = TableFile(scores);
+    WriteFile(stored);
+    TTopTenTable table{};
+    LoadTopTenFile(table, Path);
+    TryLoadTopTenFile(table, Path);
+    EXPECT_EQ(FileBytes(), stored);
+    EXPECT_EQ(StoreTopTenResult(table, Path, "New", 6), 6) << "below the 6 already stored";
+    const std::vector<std::string> want = {"Sixth", "Third", "Seventh", "Fifth",  "Ninth",
+                                           "New",   "First", "Tenth",   "Second", "Eighth"};
+    EXPECT_EQ(Names(table), want) << "Fourth, the lowest, is gone; 2134649725 stays the best";
+    EXPECT_EQ(FileBytes(), TableBytes(table));
+    // Stored straight into the file as it stands, without a load before: the same order.
+    WriteFile(stored);
+    TTopTenTable fresh = DefaultTopTen();
+    EXPECT_EQ(StoreTopTenResult(fresh, Path, "New", 6), 6);
+    EXPECT_EQ(Names(fresh), want);
 }

@@ -3,6 +3,7 @@
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
 #include "tests/ui/screen_reference.h"
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -254,22 +255,25 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
 }
 
 TEST_F(ToptenScreenTest, TopTenCommandShowsTheFileAsItStandsNow) {
-    // Written by hand: out of order, negative, and with characters the font does not have.
+    // Written by hand: out of order, negative, and with characters the font does not have. The
+    // list shows it best first.
     UseFile({5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1},
             {"Lo", "Hi", "Neg\x01\x80", "Tab\tbed", "", "a", "b", "c", "d", "Min"});
     TopTen() = {};
     Click(3); // Show Top 10 scores
-    EXPECT_EQ(Scores(), (std::vector<std::int32_t>{5, 70, -12, 0, 0, 0, 0, 0, 0, -2147483647 - 1}));
+    EXPECT_EQ(Scores(), (std::vector<std::int32_t>{70, 5, 0, 0, 0, 0, 0, 0, -12, -2147483647 - 1}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Hi", "Lo", "Tab\tbed", "", "a", "b", "c", "d",
+                                                 "Neg\x01\x80", "Min"}));
     TScreenReference ref(*W);
     DrawTopTenList(ref, TopTen(), false, false);
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     // Characters without a glyph are drawn as nothing.
     TScreenReference plain(*W);
     DrawTopTenList(plain, TopTen(), false, false);
-    plain.Canvas().CopyRect(Rect(35, 150, 195, 165), W->FieldBitmap().Canvas(),
-                            Rect(35, 150, 195, 165));
-    plain.Text(35, 150, "Neg").Text(180, 150, "-12", true);
-    EXPECT_TRUE(plain.Shows(Rect(35, 150, 195, 165)));
+    plain.Canvas().CopyRect(Rect(35, 330, 195, 345), W->FieldBitmap().Canvas(),
+                            Rect(35, 330, 195, 345));
+    plain.Text(35, 330, "Neg").Text(180, 330, "-12", true);
+    EXPECT_TRUE(plain.Shows(Rect(35, 330, 195, 345)));
 }
 
 // Typed characters reach the window in every mode; outside the name entry they change nothing:
@@ -333,10 +337,12 @@ TEST_F(ToptenScreenTest, LongNamesAndScoresStayInTheListAndApart) {
 
     const TRect list = W->GlassView().GlassRect();
     ASSERT_TRUE(UnchangedOutside(before, list));
-    for (int n = 1; n <= 5; ++n) {
+    std::vector<std::int32_t> best = scores;
+    std::sort(best.rbegin(), best.rend());
+    for (int n : {1, 2, 3, 10}) {
         SCOPED_TRACE(n);
         const int y = 30 * n + 60;
-        const std::string score = std::to_string(scores[size_t(n - 1)]);
+        const std::string score = std::to_string(best[size_t(n - 1)]);
         const int scoreLeft = 180 - TextWidth(W->WindowParts().GlyphMetrics, score);
         TScreenReference alone(*W);
         alone.Text(180, y, score, true);
@@ -682,5 +688,135 @@ TEST_F(ToptenLockTest, LeavingWhileAResultWaitsStoresItOrSaysItIsNotStored) {
             EXPECT_EQ(FileBytes(), old);
         }
         WriteFile(old);
+    }
+}
+
+// Leaving while the name entry is open, by the window's close (the window manager's button,
+// Alt+F4) or by Exit game answered Yes: the result is stored first, as Enter stores it, under the
+// name as typed, or the name the entry began with, or the table's default name. A store that
+// fails says so in one box, and the program still ends. No keeps the entry as it is.
+TEST_F(ToptenScreenTest, LeavingAtTheNameEntryStoresTheResultFirst) {
+    enum THow { Close, ExitYes, ExitNo };
+    const struct {
+        const char* what;
+        THow how;
+        std::string began;        // the name the entry began with
+        const char* typed;        // the keys typed before leaving
+        const char* stored;       // the name at place 5, or nothing stored
+        bool failedEnter = false; // Enter failed first, the file away for a moment
+        bool fileGone = false;    // the file was removed while the game ran
+    } cases[] = {
+        {"typed, closed", Close, "Bob", "\b\b\bAda", "Ada"},
+        {"typed, exit", ExitYes, "Bob", "\b\b\bAda", "Ada"},
+        {"as it began, closed", Close, "Bob", "", "Bob"},
+        {"as it began, exit", ExitYes, "Bob", "", "Bob"},
+        {"longer, closed", Close, "Bob", "by", "Bobby"},
+        {"emptied, closed", Close, "Bob", "by\b\b\b\b\b", "Bob"},
+        {"emptied, exit", ExitYes, "Bob", "\b\b\b", "Bob"},
+        {"never named, closed", Close, "", "", "No Name"},
+        {"never named, exit", ExitYes, "", "", "No Name"},
+        {"after a failed Enter, closed", Close, "Bob", "", "Bob", true},
+        {"exit answered No", ExitNo, "Bob", "x", nullptr},
+        {"file gone, closed", Close, "Bob", "", nullptr, false, true},
+        {"file gone, exit", ExitYes, "Bob", "", nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseFile(kScores);
+        G().PlayerName = c.began;
+        EndGameWith(65);
+        ASSERT_EQ(W->Play().Mode(), TMode::NameEntry);
+        Type(c.typed);
+        if (c.failedEnter) {
+            std::filesystem::rename("top10.gx", "aside");
+            PressEnter();
+            ASSERT_EQ(Errors.size(), 1u);
+            std::filesystem::rename("aside", "top10.gx");
+        }
+        Errors.clear();
+        W->Show();
+        const Bytes old = FileBytes();
+        if (c.fileGone)
+            std::filesystem::remove("top10.gx");
+        if (c.how == Close) {
+            W->Close();
+        } else {
+            Answers = {c.how == ExitYes ? IDYES : IDNO};
+            Click(2);
+        }
+        EXPECT_EQ(W->Visible(), c.how == ExitNo);
+        if (c.stored) {
+            EXPECT_TRUE(Errors.empty()) << Errors[0];
+            TTopTenTable file = DefaultTopTen();
+            LoadTopTenFile(file, "top10.gx");
+            EXPECT_EQ(file[5].Name(), c.stored);
+            EXPECT_EQ(file[5].Score, 65);
+            EXPECT_EQ(file[6].Name(), "Fifth");
+        } else if (c.fileGone) {
+            ASSERT_EQ(Errors.size(), 1u);
+            EXPECT_NE(Errors[0].find("File not found"), std::string::npos) << Errors[0];
+            EXPECT_NE(Errors[0].find("Your result is not stored"), std::string::npos) << Errors[0];
+            EXPECT_FALSE(std::filesystem::exists("top10.gx")) << "nothing was made in its place";
+        } else {
+            EXPECT_TRUE(Errors.empty()) << Errors[0];
+            EXPECT_EQ(FileBytes(), old);
+            EXPECT_EQ(W->Play().Mode(), TMode::NameEntry);
+            EXPECT_EQ(G().PlayerName, "Bobx");
+        }
+    }
+}
+
+// Leaving at the name entry while another program holds the file: the close makes the same
+// bounded last try as for a result that already waits, so the result goes in when the lock frees
+// in that time, and one box says it is not stored, and why, when it does not.
+TEST_F(ToptenLockTest, LeavingAtTheNameEntryUnderAForeignLockTriesABoundedTimeOrSaysSo) {
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "the lock frees" : "the lock stays");
+        TearDown();
+        SetUp();
+        UseFile(kScores);
+        G().PlayerName = "Bob";
+        EndGameWith(65);
+        Type("\bnny");
+        Errors.clear();
+        LockedByAnotherProgram();
+        const Bytes old = FileBytes();
+        const int waitMs = TopTenLockWaitMs;
+        TopTenLockWaitMs = 300;
+        W->Show();
+        if (freed) {
+            const pid_t holder = Holder;
+            Holder = 0;
+            const pid_t releaser = ::fork();
+            if (releaser == 0) {
+                ::usleep(100000);
+                ::kill(holder, SIGKILL);
+                ::_exit(0);
+            }
+            W->Close();
+            ::waitpid(releaser, nullptr, 0);
+            ::waitpid(holder, nullptr, 0);
+        } else {
+            W->Close();
+            Release();
+        }
+        TopTenLockWaitMs = waitMs;
+        EXPECT_FALSE(W->Visible());
+        EXPECT_EQ(Keeper().Waiting(), twNone);
+        EXPECT_FALSE(Keeper().Retry.Enabled());
+        if (freed) {
+            EXPECT_TRUE(Errors.empty()) << Errors[0];
+            TTopTenTable file = DefaultTopTen();
+            LoadTopTenFile(file, "top10.gx");
+            EXPECT_EQ(file[5].Name(), "Bonny");
+            EXPECT_EQ(file[5].Score, 65);
+        } else {
+            ASSERT_EQ(Errors.size(), 1u);
+            EXPECT_NE(Errors[0].find("In use by another program"), std::string::npos) << Errors[0];
+            EXPECT_NE(Errors[0].find("Your result is not stored"), std::string::npos) << Errors[0];
+            EXPECT_EQ(FileBytes(), old);
+        }
     }
 }

@@ -115,6 +115,29 @@ TEST(EnterTopTenResult, ANameLongerThanAnEntryHoldsKeepsItsFirst24Characters) {
     EXPECT_EQ(t[2].Name(), "No Name");
 }
 
+// A table from a file edited by hand: best first, each entry moved whole, equal scores in the
+// order they stood.
+TEST(SortTopTen, PutsTheBestFirstAndKeepsTheOrderOfEqualScores) {
+    TTopTenTable t = DefaultTopTen();
+    const std::int32_t scores[] = {12, 2134649725, -5, 40, 12, 0, 40, -2147483647 - 1, 7, 12};
+    for (int n = 1; n <= 10; ++n) {
+        t[n].SetName("R" + std::to_string(n));
+        t[n].Score = scores[n - 1];
+        t[n].Reserved = n;
+        t[n].Padding[0] = std::uint8_t(n);
+    }
+    SortTopTen(t);
+    EXPECT_EQ(Lines(t), (std::vector<std::string>{"R2 2134649725 2", "R4 40 4", "R7 40 7",
+                                                  "R1 12 1", "R5 12 5", "R10 12 10", "R9 7 9",
+                                                  "R6 0 6", "R3 -5 3", "R8 -2147483648 8"}));
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(t[n].Padding[0], t[n].Reserved) << "entry " << n << " moved whole";
+    EXPECT_EQ(t[0].NameLength, 0) << "entry 0 is not part of the table";
+    // Then a new score is placed among them as in any table.
+    EXPECT_EQ(EnterTopTenResult(t, "New", 12), 7);
+    EXPECT_EQ(t[10].Name(), "R3");
+}
+
 TEST(NameEntry, TakesCharactersUpToTwelveButNoSpaceAtTheStart) {
     const struct {
         std::string name;

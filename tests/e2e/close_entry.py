@@ -1,0 +1,231 @@
+"""Leaving the program at the name entry, for the flow "close_entry" of e2e.py: a game that earns
+the first place, then the window closed while the name entry is open, by the window manager's
+close, by Alt+F4 and by Exit game answered Yes, each with an empty entry and with a typed name.
+The result is in "top10.gx" afterwards, under the typed name or the default name, and the
+program ends with status 0. Another program holding the file's lock during the close: the close
+waits for it a while and stores the result when it frees; when it does not free, one box says
+that the result is not stored and why, and the file is left as it was.
+"""
+import ctypes
+import ctypes.util
+import fcntl
+import os
+import shutil
+import struct
+import time
+
+import harness
+from harness import EXIT, START, Game, click, click_control, data_folder, field, focus, key, sh, shot, \
+    shot_when, wait_for
+
+# Ten results below any score a game makes, so that a game with a line in it takes place 1.
+OLD = [(f"Old {i + 1}", -1) for i in range(10)]
+# How long the close waits for another program's lock (TopTenLockWaitMs), and a margin.
+LOCK_WAIT_S = 5
+
+
+def seeded_folder():
+    folder = data_folder()
+    with open(os.path.join(folder, "top10.gx"), "wb") as f:
+        for name, score in OLD:
+            f.write(bytes([len(name)]) + name.encode().ljust(27, b"\0") +
+                    struct.pack("<ii", score, 0))
+    return folder
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def net_close_window(wid):
+    """Asks the window manager to close the window, as its title bar's button, a taskbar or a
+    pager do (_NET_CLOSE_WINDOW): it sends the window WM_DELETE_WINDOW."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    assert display, "no X display"
+    try:
+        e = _ClientMessage()
+        e.type = 33  # ClientMessage
+        e.send_event = 1
+        e.window = int(wid)
+        e.message_type = x.XInternAtom(display, b"_NET_CLOSE_WINDOW", 0)
+        e.format = 32
+        e.data[1] = 2  # from a pager: the user asked
+        redirect_and_notify = (1 << 20) | (1 << 19)
+        x.XSendEvent(display, x.XDefaultRootWindow(display), 0, redirect_and_notify,
+                     ctypes.byref(e))
+        x.XSync(display, 0)
+    finally:
+        x.XCloseDisplay(display)
+
+
+def send_keys(names, delay_ms=40):
+    """Key taps by X keysym name in one burst, on every desktop (xdotool on X, wtype under
+    sway), as a player's quick fingers give them."""
+    if harness.cfg.compositor:
+        args = []
+        for n in names:
+            args += ["-k", n]
+        sh("wtype", "-d", str(delay_ms), *args)
+    else:
+        sh("xdotool", "key", "--delay", str(delay_ms), *names)
+
+
+def type_text(text):
+    """Types the text as the desktop's keyboard does, letters with marks too."""
+    if harness.cfg.compositor:
+        sh("wtype", "-d", "80", text)
+    else:
+        sh("xdotool", "type", "--delay", "80", text)
+    time.sleep(0.3)
+
+
+def play_to_entry(g, origin, fld):
+    """Plays until a game ends in the name entry, as e2e.play_to_name_entry does, with keys
+    that reach the window on every desktop."""
+    import e2e
+    ox, oy = origin
+    place = (ox + 300, oy + 80, ox + 352, oy + 96)
+    for _ in range(5):
+        click_control(origin, START)
+        unplaced = shot("playing").crop(place).tobytes()
+        scored = False
+        for drop in range(150):
+            if scored:
+                names = ["space"]
+            else:
+                names = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
+                names.append("space")
+            send_keys(names)
+            time.sleep(0.1)
+            assert g.alive(), "the program ended during play"
+            if drop % 2 == 0:
+                continue
+            img = shot("playing")
+            if e2e.glass_text_at(img, origin, fld, e2e.NAME_ENTRY_TEXT):
+                return
+            if e2e.glass_text_at(img, origin, fld, e2e.NO_PLACE_TEXT):
+                break
+            scored = scored or img.crop(place).tobytes() != unplaced
+    raise AssertionError("no game earned a place")
+
+
+def close_by(g, how, origin):
+    """Closes the main window at origin the way given: "wm" the desktop's close, "alt+f4" the
+    key, "exit" Exit game answered Yes (Return, the box's default)."""
+    main_id = g.windows("Gemstack")[0][0]
+    cfg = harness.cfg
+    if how == "wm":
+        if cfg.compositor:
+            sh("swaymsg", f"[con_id={main_id}]", "kill")
+        else:
+            net_close_window(main_id)
+    elif how == "alt+f4":
+        focus(main_id)
+        time.sleep(0.2)
+        if cfg.compositor:
+            # sway leaves the key to the user's configuration; this is the usual binding.
+            sh("swaymsg", "--", "bindsym", "--no-warn", "Mod1+F4", "kill")
+            sh("wtype", "-M", "alt", "-k", "F4", "-m", "alt")
+        else:
+            sh("xdotool", "key", "alt+F4")  # openbox's own binding
+    else:
+        click_control(origin, EXIT)
+        wait_for(lambda: [w for w in g.windows() if w[0] != main_id], what="the exit question")
+        time.sleep(0.3)
+        key("Return")
+    return main_id
+
+
+def leave_at_entry(how, typed, entered=None, lock=None):
+    """One game to the name entry, the name typed (or not), the window closed the way given;
+    the name entered is the one typed unless given.
+    lock: None, "frees" (another program holds the file and lets go during the close) or
+    "stays" (it holds it past the close's bound)."""
+    import e2e  # the flows' own helpers; e2e.py runs this flow
+    entered = typed if entered is None else entered
+    fld = field()
+    folder = seeded_folder()
+    what = f"{how}-{'typed' if typed else 'empty'}" + (f"-lock-{lock}" if lock else "")
+    g = Game(folder=folder, name=what)
+    holder = None
+    try:
+        origin = g.open_main(fld)
+        play_to_entry(g, origin, fld)
+        click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
+        if typed:
+            send_keys(["BackSpace"] * 12)  # what the last drops may have typed
+            type_text(typed)
+        shot(f"{what}-entry")
+        path = os.path.join(folder, "top10.gx")
+        with open(path, "rb") as f:
+            before = f.read()
+        if lock:
+            holder = open(path, "r+b")
+            fcntl.flock(holder, fcntl.LOCK_EX)
+        main_id = close_by(g, how, origin)
+        if lock == "frees":
+            time.sleep(1.5)
+            assert g.alive(), "the close did not wait for the lock"
+            holder.close()
+            holder = None
+        elif lock == "stays":
+            box = wait_for(lambda: [w for w in g.windows() if w[0] != main_id],
+                           LOCK_WAIT_S + 15, "the box that says the result is not stored")
+            time.sleep(0.3)
+            shot(f"{what}-box")
+            assert g.alive()
+            out = g.output()
+            key("Return")
+            assert box, out
+        g.proc.wait(timeout=30)
+        assert g.proc.returncode == 0, g.proc.returncode
+        if holder:
+            holder.close()
+            holder = None
+        stored = e2e.top_ten_file(folder)
+        if lock == "stays":
+            with open(path, "rb") as f:
+                assert f.read() == before, "the file changed under another program's lock"
+            return
+        name, score = stored[0]
+        assert name == (entered or "No Name"), f"{what}: {stored}"
+        assert score > 0, f"{what}: {stored}"
+        assert stored[1:] == OLD[:9], f"{what}: {stored}"
+    finally:
+        if holder:
+            holder.close()
+        g.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def flow():
+    if not harness.cfg.wm:
+        print("no window manager to close the window: skipped")
+        return 77
+    cases = [(how, typed, entered) for how in ("wm", "alt+f4", "exit")
+             for typed, entered in (("", None), ("Zoë Núñez-ß", "Zoe Nunez-ss"))]
+    cases += [("wm", "Lock Frees", None, "frees"), ("exit", "Lock Stays", None, "stays")]
+    # Every case runs, so that a failure says which ways of leaving lose the result.
+    failed = []
+    for how, typed, entered, *lock in cases:
+        try:
+            leave_at_entry(how, typed, entered, *lock)
+        except AssertionError as e:
+            failed.append(f"{how} {typed!r} {lock}: {e}")
+            print("failed:", failed[-1])
+    assert not failed, "\n".join(failed)
+    return 0
