@@ -20,6 +20,9 @@
 #endif
 #include <new>
 #include <thread>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -56,6 +59,17 @@ QImage Convert(const QImage& src, QImage::Format to) {
     return src.convertToFormat(to);
 }
 
+// White is every byte 0xff in the 24- and 32-bit formats: one memset instead of the toolkit's
+// general fill, which takes the 24-bit format a pixel at a time.
+void FillWhite(QImage& image) {
+    if (image.isNull())
+        return;
+    if (image.format() == QImage::Format_BGR888 || image.format() == QImage::Format_RGB32)
+        std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
+    else
+        image.fill(Qt::white);
+}
+
 bool Is32(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
 }
@@ -85,6 +99,78 @@ bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th
     clip(dy, sy, h, th, sh);
     return w > 0 && h > 0;
 }
+
+} // namespace
+
+namespace {
+
+// ---- rows of pixels ----
+// The background is 24-bit and the window's picture 32-bit, so nearly every copy of a repaint
+// widens pixels; it does so 4 or 8 at a time where the processor allows, chosen once at start.
+
+using TWidenRow = void (*)(const std::uint8_t* in, std::uint32_t* out, int pixels);
+
+void WidenScalar(const std::uint8_t* in, std::uint32_t* out, int pixels) {
+    for (int i = 0; i < pixels; ++i, in += 3)
+        out[i] = 0xff000000u | std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 |
+                 std::uint32_t(in[2]) << 16;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define GEMSTACK_WIDEN_SIMD 1
+// Blue, green, red of each pixel into the low three bytes of a word; the top byte is set after.
+#define GEMSTACK_WIDEN_BYTES 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1
+
+// 4 pixels from each 16 bytes read; the reads stay within the row's 3 x pixels bytes.
+__attribute__((target("ssse3"))) int Widen4(const std::uint8_t* in, std::uint32_t* out, int i,
+                                            int pixels) {
+    const __m128i bytes = _mm_setr_epi8(GEMSTACK_WIDEN_BYTES);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 6 <= pixels; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_shuffle_epi8(v, bytes), opaque));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) void WidenSsse3(const std::uint8_t* in, std::uint32_t* out,
+                                                 int pixels) {
+    const int i = Widen4(in, out, 0, pixels);
+    WidenScalar(in + 3 * i, out + i, pixels - i);
+}
+
+// 8 pixels from two reads of 16 bytes, 12 bytes apart, one in each half of the register.
+__attribute__((target("avx2"))) void WidenAvx2(const std::uint8_t* in, std::uint32_t* out,
+                                               int pixels) {
+    const __m256i bytes = _mm256_setr_epi8(GEMSTACK_WIDEN_BYTES, GEMSTACK_WIDEN_BYTES);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 10 <= pixels; i += 8) {
+        const std::uint8_t* p = in + 3 * i;
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(v, bytes), opaque));
+    }
+    i = Widen4(in, out, i, pixels);
+    WidenScalar(in + 3 * i, out + i, pixels - i);
+}
+#undef GEMSTACK_WIDEN_BYTES
+#endif
+
+TWidenRow ChooseWiden() {
+#if defined(GEMSTACK_WIDEN_SIMD)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return WidenAvx2;
+    if (__builtin_cpu_supports("ssse3"))
+        return WidenSsse3;
+#endif
+    return WidenScalar;
+}
+const TWidenRow WidenRow = ChooseWiden();
 
 } // namespace
 
@@ -227,6 +313,12 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
 
 // ---- TCanvas ----
 
+struct TCanvas::TWidened {
+    qint64 Key = 0; // the cache key of the pixels seen last: any change of them gives a new one
+    bool Ready = false;
+    QImage Pixels; // RGB32
+};
+
 int TCanvas::Width() const {
     return Image ? Image->width() : 0;
 }
@@ -254,12 +346,15 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
         return;
     if (Is32(*Image) && Is32(src)) {
         const QRgb k = key & 0xffffff;
-        for (int row = 0; row < h; ++row) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
-            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
+        const qsizetype inStride = src.bytesPerLine(), outStride = Image->bytesPerLine();
+        const std::uint8_t* inRow = src.constBits() + sy * inStride + 4 * sx;
+        std::uint8_t* outRow = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, inRow += inStride, outRow += outStride) {
+            const auto* in = reinterpret_cast<const QRgb*>(inRow);
+            auto* out = reinterpret_cast<QRgb*>(outRow);
+            // A choice, not a branch, so that the compiler may take several pixels at once.
             for (int col = 0; col < w; ++col)
-                if ((in[col] & 0xffffff) != k)
-                    out[col] = 0xff000000u | in[col];
+                out[col] = (in[col] & 0xffffff) != k ? 0xff000000u | in[col] : out[col];
         }
     } else {
         for (int row = 0; row < h; ++row)
@@ -280,24 +375,38 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
     if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), source.Image->width(),
                   source.Image->height()))
         return;
-    if (Image->format() == source.Image->format()) {
+    // Rows through the start and stride of each surface: a scan-line fetch per row would ask
+    // each time whether the pixels are shared.
+    const QImage& from = *source.Image;
+    const qsizetype inStride = from.bytesPerLine(), outStride = Image->bytesPerLine();
+    if (Image->format() == from.format()) {
         const int bpp = Image->depth() / 8;
-        for (int row = 0; row < h; ++row)
-            std::copy_n(source.Image->constScanLine(sy + row) + sx * bpp, w * bpp,
-                        Image->scanLine(dy + row) + dx * bpp);
-    } else if (source.Image->format() == QImage::Format_BGR888 && Is32(*Image)) {
+        const qsizetype rowBytes = qsizetype(w) * bpp;
+        const std::uint8_t* in = from.constBits() + sy * inStride + sx * bpp;
+        std::uint8_t* out = Image->bits() + dy * outStride + dx * bpp;
+        if (&from != Image && rowBytes == inStride && rowBytes == outStride)
+            std::memcpy(out, in, std::size_t(rowBytes) * std::size_t(h)); // whole rows: one copy
+        else
+            for (int row = 0; row < h; ++row, in += inStride, out += outStride)
+                std::memmove(out, in, std::size_t(rowBytes));
+    } else if (from.format() == QImage::Format_BGR888 && Is32(*Image) && source.WidenedPixels()) {
+        const QImage& wide = source.Widened->Pixels;
+        const qsizetype wideStride = wide.bytesPerLine();
+        const std::uint8_t* in = wide.constBits() + sy * wideStride + 4 * sx;
+        std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
+            std::memcpy(out, in, std::size_t(w) * 4);
+    } else if (from.format() == QImage::Format_BGR888 && Is32(*Image)) {
         // The background is 24-bit and the window's picture 32-bit: the most common copy.
-        for (int row = 0; row < h; ++row) {
-            const std::uint8_t* in = source.Image->constScanLine(sy + row) + 3 * sx;
-            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
-            for (int col = 0; col < w; ++col, in += 3)
-                out[col] = qRgb(in[2], in[1], in[0]);
-        }
-    } else if (Image->format() == QImage::Format_BGR888 && Is32(*source.Image)) {
+        const std::uint8_t* in = from.constBits() + sy * inStride + 3 * sx;
+        std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, in += inStride, out += outStride)
+            WidenRow(in, reinterpret_cast<std::uint32_t*>(out), w);
+    } else if (Image->format() == QImage::Format_BGR888 && Is32(from)) {
         for (int row = 0; row < h; ++row) {
             const QRgb* in =
-                reinterpret_cast<const QRgb*>(source.Image->constScanLine(sy + row)) + sx;
-            std::uint8_t* out = Image->scanLine(dy + row) + 3 * dx;
+                reinterpret_cast<const QRgb*>(from.constBits() + (sy + row) * inStride) + sx;
+            std::uint8_t* out = Image->bits() + (dy + row) * outStride + 3 * dx;
             for (int col = 0; col < w; ++col, out += 3) {
                 out[0] = std::uint8_t(qBlue(in[col]));
                 out[1] = std::uint8_t(qGreen(in[col]));
@@ -315,6 +424,29 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         p.drawImage(QPoint(dx, dy), *source.Image, QRect(sx, sy, w, h));
     }
     Changed(Bounds(dx, dy, w, h));
+}
+
+bool TCanvas::WidenedPixels() const {
+    const qint64 key = Image->cacheKey();
+    if (!Widened)
+        Widened = std::make_shared<TWidened>();
+    TWidened& w = *Widened;
+    if (w.Key != key) {
+        // First seen, or changed since: widened only if it is copied again unchanged.
+        w = TWidened{key, false, {}};
+        return false;
+    }
+    if (!w.Ready) {
+        w.Pixels = QImage(Image->size(), QImage::Format_RGB32);
+        if (w.Pixels.isNull())
+            return false;
+        const QImage& from = *Image;
+        for (int y = 0; y < from.height(); ++y)
+            WidenRow(from.constScanLine(y), reinterpret_cast<std::uint32_t*>(w.Pixels.scanLine(y)),
+                     from.width());
+        w.Ready = true;
+    }
+    return true;
 }
 
 void TCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -358,7 +490,7 @@ TBitmap::TBitmap() : Img(std::make_unique<QImage>()), CanvasObj(Img.get()) {}
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
     : Img(std::make_unique<QImage>(width, height, QtFormat(format))), Format(format),
       CanvasObj(Img.get()) {
-    Img->fill(Qt::white);
+    FillWhite(*Img);
 }
 
 TBitmap TBitmap::Black(int width, int height) {
@@ -423,7 +555,7 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
 
 void TBitmap::SetSize(int width, int height) {
     QImage image(width, height, QtFormat(Format));
-    image.fill(Qt::white);
+    FillWhite(image);
     *Img = image;
 }
 
