@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResource>
 #include <QThread>
@@ -23,84 +24,6 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
-
-namespace {
-
-QImage::Format QtFormat(TPixelFormat f) {
-    switch (f) {
-    case TPixelFormat::pf24bit:
-        return QImage::Format_BGR888;
-    case TPixelFormat::pf15bit:
-        return QImage::Format_RGB555;
-    case TPixelFormat::pfDevice:
-        break;
-    }
-    return QImage::Format_RGB32;
-}
-
-// 5-5-5 pixels widened with their top bits repeated below, so that 31 becomes 255 and the
-// colours of a 16-bit picture come back as they were drawn.
-QImage Widen555(const QImage& src, QImage::Format to) {
-    QImage out(src.size(), QImage::Format_RGB32);
-    for (int y = 0; y < src.height(); ++y) {
-        const auto* in = reinterpret_cast<const std::uint16_t*>(src.constScanLine(y));
-        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
-            const int r = (in[x] >> 10) & 31, g = (in[x] >> 5) & 31, b = in[x] & 31;
-            o[x] = qRgb((r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
-        }
-    }
-    return to == QImage::Format_RGB32 ? out : out.convertToFormat(to);
-}
-
-QImage Convert(const QImage& src, QImage::Format to) {
-    if (src.format() == QImage::Format_RGB555 && to != QImage::Format_RGB555)
-        return Widen555(src, to);
-    return src.convertToFormat(to);
-}
-
-// White is every byte 0xff in the 24- and 32-bit formats: one memset instead of the toolkit's
-// general fill, which takes the 24-bit format a pixel at a time.
-void FillWhite(QImage& image) {
-    if (image.isNull())
-        return;
-    if (image.format() == QImage::Format_BGR888 || image.format() == QImage::Format_RGB32)
-        std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
-    else
-        image.fill(Qt::white);
-}
-
-bool Is32(const QImage& image) {
-    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// Clips a copy of size w x h from (sx, sy) in a source of sw x sh to (dx, dy) in a target of
-// tw x th; returns false when nothing is left.
-bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th, int sw, int sh) {
-    auto clip = [&](int& d, int& s, int& len, int dlim, int slim) {
-        if (d < 0) {
-            s -= d;
-            len += d;
-            d = 0;
-        }
-        if (s < 0) {
-            d -= s;
-            len += s;
-            s = 0;
-        }
-        len = std::min({len, dlim - d, slim - s});
-    };
-    clip(dx, sx, w, tw, sw);
-    clip(dy, sy, h, th, sh);
-    return w > 0 && h > 0;
-}
-
-} // namespace
 
 namespace {
 
@@ -171,6 +94,130 @@ TWidenRow ChooseWiden() {
     return WidenScalar;
 }
 const TWidenRow WidenRow = ChooseWiden();
+
+// Back to 24 bits: the blends take the pictures of the image lists, 32-bit, in 24 bits.
+void NarrowScalar(const std::uint32_t* in, std::uint8_t* out, int pixels, int i) {
+    for (; i < pixels; ++i) {
+        out[3 * i] = std::uint8_t(in[i]);
+        out[3 * i + 1] = std::uint8_t(in[i] >> 8);
+        out[3 * i + 2] = std::uint8_t(in[i] >> 16);
+    }
+}
+
+#if defined(GEMSTACK_WIDEN_SIMD)
+// 4 pixels into 12 bytes; each store writes 16, the last 4 overwritten by the next, and stays
+// within the row's 3 x pixels bytes.
+__attribute__((target("ssse3"))) void NarrowSsse3(const std::uint32_t* in, std::uint8_t* out,
+                                                  int pixels) {
+    const __m128i bytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 6 <= pixels; i += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + 3 * i),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), bytes));
+    NarrowScalar(in, out, pixels, i);
+}
+#endif
+
+using TNarrowRow = void (*)(const std::uint32_t* in, std::uint8_t* out, int pixels);
+TNarrowRow ChooseNarrow() {
+#if defined(GEMSTACK_WIDEN_SIMD)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3"))
+        return NarrowSsse3;
+#endif
+    return [](const std::uint32_t* in, std::uint8_t* out, int pixels) {
+        NarrowScalar(in, out, pixels, 0);
+    };
+}
+const TNarrowRow NarrowRow = ChooseNarrow();
+
+} // namespace
+
+namespace {
+
+QImage::Format QtFormat(TPixelFormat f) {
+    switch (f) {
+    case TPixelFormat::pf24bit:
+        return QImage::Format_BGR888;
+    case TPixelFormat::pf15bit:
+        return QImage::Format_RGB555;
+    case TPixelFormat::pfDevice:
+        break;
+    }
+    return QImage::Format_RGB32;
+}
+
+// 5-5-5 pixels widened with their top bits repeated below, so that 31 becomes 255 and the
+// colours of a 16-bit picture come back as they were drawn.
+QImage Widen555(const QImage& src, QImage::Format to) {
+    QImage out(src.size(), QImage::Format_RGB32);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint16_t*>(src.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            const int r = (in[x] >> 10) & 31, g = (in[x] >> 5) & 31, b = in[x] & 31;
+            o[x] = qRgb((r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
+        }
+    }
+    return to == QImage::Format_RGB32 ? out : out.convertToFormat(to);
+}
+
+QImage Convert(const QImage& src, QImage::Format to) {
+    if (src.format() == QImage::Format_RGB555 && to != QImage::Format_RGB555)
+        return Widen555(src, to);
+    if (to == QImage::Format_BGR888 && src.format() == QImage::Format_RGB32) {
+        QImage out(src.size(), to);
+        if (out.isNull())
+            return out;
+        for (int y = 0; y < src.height(); ++y)
+            NarrowRow(reinterpret_cast<const std::uint32_t*>(src.constScanLine(y)), out.scanLine(y),
+                      src.width());
+        return out;
+    }
+    return src.convertToFormat(to);
+}
+
+// White is every byte 0xff in the 24- and 32-bit formats: one memset instead of the toolkit's
+// general fill, which takes the 24-bit format a pixel at a time.
+void FillWhite(QImage& image) {
+    if (image.isNull())
+        return;
+    if (image.format() == QImage::Format_BGR888 || image.format() == QImage::Format_RGB32)
+        std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
+    else
+        image.fill(Qt::white);
+}
+
+bool Is32(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Clips a copy of size w x h from (sx, sy) in a source of sw x sh to (dx, dy) in a target of
+// tw x th; returns false when nothing is left.
+bool ClipCopy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int tw, int th, int sw, int sh) {
+    auto clip = [&](int& d, int& s, int& len, int dlim, int slim) {
+        if (d < 0) {
+            s -= d;
+            len += d;
+            d = 0;
+        }
+        if (s < 0) {
+            d -= s;
+            len += s;
+            s = 0;
+        }
+        len = std::min({len, dlim - d, slim - s});
+    };
+    clip(dx, sx, w, tw, sw);
+    clip(dy, sy, h, th, sh);
+    return w > 0 && h > 0;
+}
 
 } // namespace
 
@@ -309,6 +356,57 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
     if (n == "charset")
         return TPixelFormat::pf15bit;
     return TPixelFormat::pf24bit;
+}
+
+// ---- presenting ----
+
+// The window's pixels on the screen are n x n device pixels for each pixel of its picture, at a
+// whole-number scale n: each picture pixel is written n times along a row, and that row n times.
+// False, with nothing drawn, where the painter does not paint straight into 32-bit pixels at
+// such a scale: the toolkit's own drawing then does the same, more slowly.
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || !Is32(picture) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return false;
+    auto& target = *static_cast<QImage*>(device);
+    const QImage::Format f = target.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+        f != QImage::Format_ARGB32_Premultiplied) // an opaque pixel has the same bits in all three
+        return false;
+    const QTransform t = painter.deviceTransform();
+    const qreal n = t.m11();
+    if (t.type() > QTransform::TxScale || n != t.m22() || n < 1 || n > 8 || n != int(n) ||
+        t.dx() != int(t.dx()) || t.dy() != int(t.dy()))
+        return false;
+    const int scale = int(n), ox = int(t.dx()), oy = int(t.dy());
+    const QRect from = r & picture.rect();
+    const QRect to = QRect(ox + from.x() * scale, oy + from.y() * scale, from.width() * scale,
+                           from.height() * scale);
+    if (from.isEmpty() || !target.rect().contains(to))
+        return false;
+    const qsizetype inStride = picture.bytesPerLine(), outStride = target.bytesPerLine();
+    const std::uint8_t* in = picture.constBits() + from.y() * inStride + 4 * from.x();
+    std::uint8_t* out = target.bits() + to.y() * outStride + 4 * to.x();
+    const int w = from.width();
+    for (int row = 0; row < from.height(); ++row, in += inStride) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(in);
+        auto* dst = reinterpret_cast<std::uint32_t*>(out);
+        if (scale == 1)
+            std::memcpy(dst, src, std::size_t(w) * 4);
+        else if (scale == 2)
+            for (int x = 0; x < w; ++x)
+                dst[2 * x] = dst[2 * x + 1] = src[x];
+        else
+            for (int x = 0; x < w; ++x)
+                std::fill_n(dst + scale * x, scale, src[x]);
+        out += outStride;
+        for (int k = 1; k < scale; ++k, out += outStride)
+            std::memcpy(out, out - outStride, std::size_t(w) * std::size_t(scale) * 4);
+    }
+    return true;
 }
 
 // ---- TCanvas ----

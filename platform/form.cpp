@@ -20,9 +20,10 @@
 #include <QWindow>
 #include <algorithm>
 
-QCursor PlatformCursor(int id);                      // application.cpp
-bool X11ScreenComposited();                          // x11_compositor.cpp
-bool X11GrabScreen(int left, int top, QImage& into); // x11_grab.cpp
+QCursor PlatformCursor(int id);                                               // application.cpp
+bool X11ScreenComposited();                                                   // x11_compositor.cpp
+bool X11GrabScreen(int left, int top, QImage& into);                          // x11_grab.cpp
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r); // bitmap.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -103,7 +104,8 @@ protected:
             p.setOpacity(Form->OpacityPercent / 100.0);
         }
         for (const QRect& r : e->region())
-            p.drawImage(r, img, r);
+            if (Form->TranslucentOn || !PresentScaled(p, img, r))
+                p.drawImage(r, img, r);
         Dirty -= e->region();
         for (const TRect& b : Form->Bevels) {
             p.setPen(QColor(96, 96, 96));
@@ -290,6 +292,10 @@ TBitmap& TForm::Picture() {
 
 void TForm::MarkChanged(const TRect& r) {
     const QRect qr(r.Left, r.Top, r.Width(), r.Height());
+    // A repaint draws the whole background first and then some hundred small pictures over it:
+    // once all of the window waits to be presented, the rest changes nothing.
+    if (P->W->Dirty.rectCount() == 1 && P->W->Dirty.boundingRect().contains(qr))
+        return;
     P->W->Dirty += qr;
     P->W->update(qr);
 }

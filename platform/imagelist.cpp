@@ -86,18 +86,23 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
             std::memcpy(out + from, in + from, std::size_t(to - from) * sizeof(QRgb));
             continue;
         }
+        if (direct) {
+            // The floor of the mean of each byte, four at a time: the bits both have, and half of
+            // those only one has. The result is opaque, whatever the top byte beneath held.
+            for (int col = from; col < to; ++col)
+                out[col] = 0xff000000u |
+                           ((in[col] & out[col]) + (((in[col] ^ out[col]) & 0xfefefefeu) >> 1));
+            continue;
+        }
         for (int col = from; col < to; ++col) {
             const QRgb p = in[col];
             QRgb result = p;
             if (selected) {
-                const QRgb under = direct ? out[col] : dst.pixel(x + col, y + run.Row);
+                const QRgb under = dst.pixel(x + col, y + run.Row);
                 result = qRgb((qRed(p) + qRed(under)) / 2, (qGreen(p) + qGreen(under)) / 2,
                               (qBlue(p) + qBlue(under)) / 2);
             }
-            if (direct)
-                out[col] = result;
-            else
-                dst.setPixel(x + col, y + run.Row, result);
+            dst.setPixel(x + col, y + run.Row, result);
         }
     }
     if (canvas.OnChange)
