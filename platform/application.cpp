@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #if defined(__GLIBC__)
@@ -89,9 +90,18 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     for (const std::string& file : picturesAhead)
         ahead << QStringLiteral(":/skin/") + QString::fromStdString(file);
     ReadPicturesAhead(ahead);
-    // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp.
+    // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp, the
+    // nearest to the screen's (1.5 gives 2, so that a 4K screen at 144 dpi shows a window of a
+    // fitting size). A Wayland output's scale is whole already; a scale the user asks for is
+    // rounded the same way.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (const char* asked = std::getenv("QT_SCALE_FACTOR"); asked && *asked) {
+        char* end = nullptr;
+        const double factor = std::strtod(asked, &end);
+        if (end != asked && *end == '\0')
+            setenv("QT_SCALE_FACTOR", std::to_string(WholeScale(factor)).c_str(), 1);
+    }
     for (int i = 0; i < argc; ++i)
         P->Strings.emplace_back(argv[i]);
     // The platform, unless the user chose one: X11 where an X server is (Wayland desktops offer
@@ -149,6 +159,12 @@ TApplication::~TApplication() {
     P->Help.reset();
     if (Application == this)
         Application = nullptr;
+}
+
+int WholeScale(double factor) {
+    if (!(factor >= 1.5)) // below 1.5, and not a number at all
+        return 1;
+    return factor >= 64 ? 64 : int(std::floor(factor + 0.5));
 }
 
 std::string ErrorReportText(const std::string& message) {

@@ -73,6 +73,10 @@ private:
 
 extern TApplication* Application;
 
+// The whole-number scale the windows are shown at for a screen's scale factor: the nearest,
+// halves up (1.25 gives 1, 1.5 gives 2, 2.5 gives 3), never below 1.
+int WholeScale(double factor);
+
 // The text the error report shows: a full stop is appended when the last character's code is
 // above that of the full stop.
 std::string ErrorReportText(const std::string& message);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResource>
 #include <QThread>
@@ -20,6 +21,118 @@
 #endif
 #include <new>
 #include <thread>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// ---- rows of pixels ----
+// The background is 24-bit and the window's picture 32-bit, so nearly every copy of a repaint
+// widens pixels; it does so 4 or 8 at a time where the processor allows, chosen once at start.
+
+using TWidenRow = void (*)(const std::uint8_t* in, std::uint32_t* out, int pixels);
+
+void WidenScalar(const std::uint8_t* in, std::uint32_t* out, int pixels) {
+    for (int i = 0; i < pixels; ++i, in += 3)
+        out[i] = 0xff000000u | std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 |
+                 std::uint32_t(in[2]) << 16;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define GEMSTACK_WIDEN_SIMD 1
+// Blue, green, red of each pixel into the low three bytes of a word; the top byte is set after.
+#define GEMSTACK_WIDEN_BYTES 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1
+
+// 4 pixels from each 16 bytes read; the reads stay within the row's 3 x pixels bytes.
+__attribute__((target("ssse3"))) int Widen4(const std::uint8_t* in, std::uint32_t* out, int i,
+                                            int pixels) {
+    const __m128i bytes = _mm_setr_epi8(GEMSTACK_WIDEN_BYTES);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 6 <= pixels; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_shuffle_epi8(v, bytes), opaque));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) void WidenSsse3(const std::uint8_t* in, std::uint32_t* out,
+                                                 int pixels) {
+    const int i = Widen4(in, out, 0, pixels);
+    WidenScalar(in + 3 * i, out + i, pixels - i);
+}
+
+// 8 pixels from two reads of 16 bytes, 12 bytes apart, one in each half of the register.
+__attribute__((target("avx2"))) void WidenAvx2(const std::uint8_t* in, std::uint32_t* out,
+                                               int pixels) {
+    const __m256i bytes = _mm256_setr_epi8(GEMSTACK_WIDEN_BYTES, GEMSTACK_WIDEN_BYTES);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 10 <= pixels; i += 8) {
+        const std::uint8_t* p = in + 3 * i;
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(v, bytes), opaque));
+    }
+    i = Widen4(in, out, i, pixels);
+    WidenScalar(in + 3 * i, out + i, pixels - i);
+}
+#undef GEMSTACK_WIDEN_BYTES
+#endif
+
+TWidenRow ChooseWiden() {
+#if defined(GEMSTACK_WIDEN_SIMD)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return WidenAvx2;
+    if (__builtin_cpu_supports("ssse3"))
+        return WidenSsse3;
+#endif
+    return WidenScalar;
+}
+const TWidenRow WidenRow = ChooseWiden();
+
+// Back to 24 bits: the blends take the pictures of the image lists, 32-bit, in 24 bits.
+void NarrowScalar(const std::uint32_t* in, std::uint8_t* out, int pixels, int i) {
+    for (; i < pixels; ++i) {
+        out[3 * i] = std::uint8_t(in[i]);
+        out[3 * i + 1] = std::uint8_t(in[i] >> 8);
+        out[3 * i + 2] = std::uint8_t(in[i] >> 16);
+    }
+}
+
+#if defined(GEMSTACK_WIDEN_SIMD)
+// 4 pixels into 12 bytes; each store writes 16, the last 4 overwritten by the next, and stays
+// within the row's 3 x pixels bytes.
+__attribute__((target("ssse3"))) void NarrowSsse3(const std::uint32_t* in, std::uint8_t* out,
+                                                  int pixels) {
+    const __m128i bytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 6 <= pixels; i += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + 3 * i),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), bytes));
+    NarrowScalar(in, out, pixels, i);
+}
+#endif
+
+using TNarrowRow = void (*)(const std::uint32_t* in, std::uint8_t* out, int pixels);
+TNarrowRow ChooseNarrow() {
+#if defined(GEMSTACK_WIDEN_SIMD)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3"))
+        return NarrowSsse3;
+#endif
+    return [](const std::uint32_t* in, std::uint8_t* out, int pixels) {
+        NarrowScalar(in, out, pixels, 0);
+    };
+}
+const TNarrowRow NarrowRow = ChooseNarrow();
+
+} // namespace
 
 namespace {
 
@@ -53,7 +166,27 @@ QImage Widen555(const QImage& src, QImage::Format to) {
 QImage Convert(const QImage& src, QImage::Format to) {
     if (src.format() == QImage::Format_RGB555 && to != QImage::Format_RGB555)
         return Widen555(src, to);
+    if (to == QImage::Format_BGR888 && src.format() == QImage::Format_RGB32) {
+        QImage out(src.size(), to);
+        if (out.isNull())
+            return out;
+        for (int y = 0; y < src.height(); ++y)
+            NarrowRow(reinterpret_cast<const std::uint32_t*>(src.constScanLine(y)), out.scanLine(y),
+                      src.width());
+        return out;
+    }
     return src.convertToFormat(to);
+}
+
+// White is every byte 0xff in the 24- and 32-bit formats: one memset instead of the toolkit's
+// general fill, which takes the 24-bit format a pixel at a time.
+void FillWhite(QImage& image) {
+    if (image.isNull())
+        return;
+    if (image.format() == QImage::Format_BGR888 || image.format() == QImage::Format_RGB32)
+        std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
+    else
+        image.fill(Qt::white);
 }
 
 bool Is32(const QImage& image) {
@@ -225,7 +358,64 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
     return TPixelFormat::pf24bit;
 }
 
+// ---- presenting ----
+
+// The window's pixels on the screen are n x n device pixels for each pixel of its picture, at a
+// whole-number scale n: each picture pixel is written n times along a row, and that row n times.
+// False, with nothing drawn, where the painter does not paint straight into 32-bit pixels at
+// such a scale: the toolkit's own drawing then does the same, more slowly.
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || !Is32(picture) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return false;
+    auto& target = *static_cast<QImage*>(device);
+    const QImage::Format f = target.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+        f != QImage::Format_ARGB32_Premultiplied) // an opaque pixel has the same bits in all three
+        return false;
+    const QTransform t = painter.deviceTransform();
+    const qreal n = t.m11();
+    if (t.type() > QTransform::TxScale || n != t.m22() || n < 1 || n > 8 || n != int(n) ||
+        t.dx() != int(t.dx()) || t.dy() != int(t.dy()))
+        return false;
+    const int scale = int(n), ox = int(t.dx()), oy = int(t.dy());
+    const QRect from = r & picture.rect();
+    const QRect to = QRect(ox + from.x() * scale, oy + from.y() * scale, from.width() * scale,
+                           from.height() * scale);
+    if (from.isEmpty() || !target.rect().contains(to))
+        return false;
+    const qsizetype inStride = picture.bytesPerLine(), outStride = target.bytesPerLine();
+    const std::uint8_t* in = picture.constBits() + from.y() * inStride + 4 * from.x();
+    std::uint8_t* out = target.bits() + to.y() * outStride + 4 * to.x();
+    const int w = from.width();
+    for (int row = 0; row < from.height(); ++row, in += inStride) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(in);
+        auto* dst = reinterpret_cast<std::uint32_t*>(out);
+        if (scale == 1)
+            std::memcpy(dst, src, std::size_t(w) * 4);
+        else if (scale == 2)
+            for (int x = 0; x < w; ++x)
+                dst[2 * x] = dst[2 * x + 1] = src[x];
+        else
+            for (int x = 0; x < w; ++x)
+                std::fill_n(dst + scale * x, scale, src[x]);
+        out += outStride;
+        for (int k = 1; k < scale; ++k, out += outStride)
+            std::memcpy(out, out - outStride, std::size_t(w) * std::size_t(scale) * 4);
+    }
+    return true;
+}
+
 // ---- TCanvas ----
+
+struct TCanvas::TWidened {
+    qint64 Key = 0; // the cache key of the pixels seen last: any change of them gives a new one
+    bool Ready = false;
+    QImage Pixels; // RGB32
+};
 
 int TCanvas::Width() const {
     return Image ? Image->width() : 0;
@@ -254,12 +444,15 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
         return;
     if (Is32(*Image) && Is32(src)) {
         const QRgb k = key & 0xffffff;
-        for (int row = 0; row < h; ++row) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
-            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
+        const qsizetype inStride = src.bytesPerLine(), outStride = Image->bytesPerLine();
+        const std::uint8_t* inRow = src.constBits() + sy * inStride + 4 * sx;
+        std::uint8_t* outRow = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, inRow += inStride, outRow += outStride) {
+            const auto* in = reinterpret_cast<const QRgb*>(inRow);
+            auto* out = reinterpret_cast<QRgb*>(outRow);
+            // A choice, not a branch, so that the compiler may take several pixels at once.
             for (int col = 0; col < w; ++col)
-                if ((in[col] & 0xffffff) != k)
-                    out[col] = 0xff000000u | in[col];
+                out[col] = (in[col] & 0xffffff) != k ? 0xff000000u | in[col] : out[col];
         }
     } else {
         for (int row = 0; row < h; ++row)
@@ -280,24 +473,38 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
     if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), source.Image->width(),
                   source.Image->height()))
         return;
-    if (Image->format() == source.Image->format()) {
+    // Rows through the start and stride of each surface: a scan-line fetch per row would ask
+    // each time whether the pixels are shared.
+    const QImage& from = *source.Image;
+    const qsizetype inStride = from.bytesPerLine(), outStride = Image->bytesPerLine();
+    if (Image->format() == from.format()) {
         const int bpp = Image->depth() / 8;
-        for (int row = 0; row < h; ++row)
-            std::copy_n(source.Image->constScanLine(sy + row) + sx * bpp, w * bpp,
-                        Image->scanLine(dy + row) + dx * bpp);
-    } else if (source.Image->format() == QImage::Format_BGR888 && Is32(*Image)) {
+        const qsizetype rowBytes = qsizetype(w) * bpp;
+        const std::uint8_t* in = from.constBits() + sy * inStride + sx * bpp;
+        std::uint8_t* out = Image->bits() + dy * outStride + dx * bpp;
+        if (&from != Image && rowBytes == inStride && rowBytes == outStride)
+            std::memcpy(out, in, std::size_t(rowBytes) * std::size_t(h)); // whole rows: one copy
+        else
+            for (int row = 0; row < h; ++row, in += inStride, out += outStride)
+                std::memmove(out, in, std::size_t(rowBytes));
+    } else if (from.format() == QImage::Format_BGR888 && Is32(*Image) && source.WidenedPixels()) {
+        const QImage& wide = source.Widened->Pixels;
+        const qsizetype wideStride = wide.bytesPerLine();
+        const std::uint8_t* in = wide.constBits() + sy * wideStride + 4 * sx;
+        std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
+            std::memcpy(out, in, std::size_t(w) * 4);
+    } else if (from.format() == QImage::Format_BGR888 && Is32(*Image)) {
         // The background is 24-bit and the window's picture 32-bit: the most common copy.
-        for (int row = 0; row < h; ++row) {
-            const std::uint8_t* in = source.Image->constScanLine(sy + row) + 3 * sx;
-            QRgb* out = reinterpret_cast<QRgb*>(Image->scanLine(dy + row)) + dx;
-            for (int col = 0; col < w; ++col, in += 3)
-                out[col] = qRgb(in[2], in[1], in[0]);
-        }
-    } else if (Image->format() == QImage::Format_BGR888 && Is32(*source.Image)) {
+        const std::uint8_t* in = from.constBits() + sy * inStride + 3 * sx;
+        std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, in += inStride, out += outStride)
+            WidenRow(in, reinterpret_cast<std::uint32_t*>(out), w);
+    } else if (Image->format() == QImage::Format_BGR888 && Is32(from)) {
         for (int row = 0; row < h; ++row) {
             const QRgb* in =
-                reinterpret_cast<const QRgb*>(source.Image->constScanLine(sy + row)) + sx;
-            std::uint8_t* out = Image->scanLine(dy + row) + 3 * dx;
+                reinterpret_cast<const QRgb*>(from.constBits() + (sy + row) * inStride) + sx;
+            std::uint8_t* out = Image->bits() + (dy + row) * outStride + 3 * dx;
             for (int col = 0; col < w; ++col, out += 3) {
                 out[0] = std::uint8_t(qBlue(in[col]));
                 out[1] = std::uint8_t(qGreen(in[col]));
@@ -315,6 +522,29 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         p.drawImage(QPoint(dx, dy), *source.Image, QRect(sx, sy, w, h));
     }
     Changed(Bounds(dx, dy, w, h));
+}
+
+bool TCanvas::WidenedPixels() const {
+    const qint64 key = Image->cacheKey();
+    if (!Widened)
+        Widened = std::make_shared<TWidened>();
+    TWidened& w = *Widened;
+    if (w.Key != key) {
+        // First seen, or changed since: widened only if it is copied again unchanged.
+        w = TWidened{key, false, {}};
+        return false;
+    }
+    if (!w.Ready) {
+        w.Pixels = QImage(Image->size(), QImage::Format_RGB32);
+        if (w.Pixels.isNull())
+            return false;
+        const QImage& from = *Image;
+        for (int y = 0; y < from.height(); ++y)
+            WidenRow(from.constScanLine(y), reinterpret_cast<std::uint32_t*>(w.Pixels.scanLine(y)),
+                     from.width());
+        w.Ready = true;
+    }
+    return true;
 }
 
 void TCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -358,7 +588,7 @@ TBitmap::TBitmap() : Img(std::make_unique<QImage>()), CanvasObj(Img.get()) {}
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
     : Img(std::make_unique<QImage>(width, height, QtFormat(format))), Format(format),
       CanvasObj(Img.get()) {
-    Img->fill(Qt::white);
+    FillWhite(*Img);
 }
 
 TBitmap TBitmap::Black(int width, int height) {
@@ -423,7 +653,7 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
 
 void TBitmap::SetSize(int width, int height) {
     QImage image(width, height, QtFormat(Format));
-    image.fill(Qt::white);
+    FillWhite(image);
     *Img = image;
 }
 

@@ -37,7 +37,13 @@ public:
 private:
     friend class TBitmap;
     void Changed(const TRect& r) const;
+    // True when Widened holds this 24-bit surface's pixels as they are now.
+    bool WidenedPixels() const;
     QImage* Image;
+    // A 24-bit surface copied unchanged onto 32-bit ones again and again (the background) keeps
+    // its pixels widened once, from its second copy on; any change of its pixels drops them.
+    struct TWidened;
+    mutable std::shared_ptr<TWidened> Widened;
 };
 
 class TBitmap {

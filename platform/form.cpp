@@ -19,10 +19,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
-QCursor PlatformCursor(int id);                      // application.cpp
-bool X11ScreenComposited();                          // x11_compositor.cpp
-bool X11GrabScreen(int left, int top, QImage& into); // x11_grab.cpp
+QCursor PlatformCursor(int id);                                               // application.cpp
+bool X11ScreenComposited();                                                   // x11_compositor.cpp
+bool X11GrabScreen(int left, int top, int scale, QImage& into);               // x11_grab.cpp
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r); // bitmap.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -103,15 +105,17 @@ protected:
             p.setOpacity(Form->OpacityPercent / 100.0);
         }
         for (const QRect& r : e->region())
-            p.drawImage(r, img, r);
+            if (Form->TranslucentOn || !PresentScaled(p, img, r))
+                p.drawImage(r, img, r);
         Dirty -= e->region();
         for (const TRect& b : Form->Bevels) {
-            p.setPen(QColor(96, 96, 96));
-            p.drawLine(b.Left, b.Top, b.Right - 1, b.Top);
-            p.drawLine(b.Left, b.Top, b.Left, b.Bottom - 1);
-            p.setPen(QColor(255, 255, 255));
-            p.drawLine(b.Left, b.Bottom - 1, b.Right - 1, b.Bottom - 1);
-            p.drawLine(b.Right - 1, b.Top, b.Right - 1, b.Bottom - 1);
+            // Rows and columns of whole pixels, sharp at every scale (a line of the pen would
+            // straddle two pixels' halves once scaled).
+            const int w = b.Right - b.Left, h = b.Bottom - b.Top;
+            p.fillRect(QRect(b.Left, b.Top, w, 1), QColor(96, 96, 96));
+            p.fillRect(QRect(b.Left, b.Top, 1, h), QColor(96, 96, 96));
+            p.fillRect(QRect(b.Left, b.Bottom - 1, w, 1), QColor(255, 255, 255));
+            p.fillRect(QRect(b.Right - 1, b.Top, 1, h), QColor(255, 255, 255));
         }
     }
 
@@ -298,6 +302,10 @@ TBitmap& TForm::Picture() {
 
 void TForm::MarkChanged(const TRect& r) {
     const QRect qr(r.Left, r.Top, r.Width(), r.Height());
+    // A repaint draws the whole background first and then some hundred small pictures over it:
+    // once all of the window waits to be presented, the rest changes nothing.
+    if (P->W->Dirty.rectCount() == 1 && P->W->Dirty.boundingRect().contains(qr))
+        return;
     P->W->Dirty += qr;
     P->W->update(qr);
 }
@@ -465,11 +473,16 @@ void TForm::SetWindowRegion(const std::vector<TPoint>& polygon) {
 void TForm::GrabScreenBeneath() {
     if (DesktopComposited())
         return;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-        X11GrabScreen(Left(), Top(), PictureObj.Image()))
-        return;
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = P->W->screen() ? P->W->screen() : QGuiApplication::primaryScreen();
     if (!screen)
+        return;
+    // The screen's own pixels: a screen keeps its corner where it is and scales what lies
+    // within it.
+    const int scale = std::max(1, int(std::lround(P->W->devicePixelRatioF())));
+    const QPoint corner = screen->geometry().topLeft();
+    const QPoint device = corner + (QPoint(Left(), Top()) - corner) * scale;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        X11GrabScreen(device.x(), device.y(), scale, PictureObj.Image()))
         return;
     const QPixmap shot = screen->grabWindow(0, Left(), Top(), ClientW, ClientH);
     if (shot.isNull())

@@ -3,9 +3,45 @@
 #include "resource_image.h"
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A stretch of one row where the image's mask lets it through (alpha 128 and above).
+struct TRun {
+    int Row, From, To; // columns From..To - 1
+};
+
+struct TImage {
+    explicit TImage(QImage argb) : Argb(std::move(argb)) {
+        Opaque = QImage(Argb.size(), QImage::Format_RGB32);
+        for (int y = 0; y < Argb.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(Argb.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(Opaque.scanLine(y));
+            for (int x = 0; x < Argb.width(); ++x) {
+                out[x] = 0xff000000u | in[x];
+                const int a = qAlpha(in[x]);
+                Binary = Binary && (a == 0 || a == 255);
+                if (a < 128)
+                    continue;
+                if (Runs.empty() || Runs.back().Row != y || Runs.back().To != x)
+                    Runs.push_back({y, x, x + 1});
+                else
+                    ++Runs.back().To;
+            }
+        }
+    }
+    QImage Argb;   // as loaded, alpha 0 outside the mask
+    QImage Opaque; // the same pixels with the alpha set: what the mask lets through is copied
+    std::vector<TRun> Runs;
+    bool Binary = true; // every pixel wholly in or out: drawing over a colour copies the runs
+};
+
+} // namespace
 
 struct TImageList::Images {
-    std::vector<QImage> List; // ARGB32, alpha 0 outside the mask
+    std::vector<TImage> List;
 };
 
 TImageList::TImageList(int width, int height)
@@ -24,37 +60,49 @@ void TImageList::LoadStrip(const std::string& resourceFile) {
     strip = strip.convertToFormat(QImage::Format_ARGB32);
     Items->List.clear();
     for (int x = 0; x + W <= strip.width(); x += W)
-        Items->List.push_back(strip.copy(x, 0, W, H));
+        Items->List.emplace_back(strip.copy(x, 0, W, H));
 }
 
 void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
     if (index < 0 || index >= Count() || !canvas.Surface())
         return;
-    const QImage& img = Items->List[size_t(index)];
+    const TImage& img = Items->List[size_t(index)];
     QImage& dst = *canvas.Surface();
     const bool selected = DrawingStyle == TDrawingStyle::dsSelected;
-    int x0 = std::max(0, -x), y0 = std::max(0, -y);
-    int x1 = std::min(W, dst.width() - x), y1 = std::min(H, dst.height() - y);
+    const int x0 = std::max(0, -x), y0 = std::max(0, -y);
+    const int x1 = std::min(W, dst.width() - x), y1 = std::min(H, dst.height() - y);
     if (x0 >= x1 || y0 >= y1)
         return;
     const bool direct = dst.format() == QImage::Format_RGB32;
-    for (int row = y0; row < y1; ++row) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(img.constScanLine(row));
-        QRgb* out = direct ? reinterpret_cast<QRgb*>(dst.scanLine(y + row)) + x : nullptr;
-        for (int col = x0; col < x1; ++col) {
+    std::uint8_t* const bits = direct ? dst.bits() : nullptr;
+    const qsizetype stride = dst.bytesPerLine();
+    for (const TRun& run : img.Runs) {
+        const int from = std::max(run.From, x0), to = std::min(run.To, x1);
+        if (run.Row < y0 || run.Row >= y1 || from >= to)
+            continue;
+        const QRgb* in = reinterpret_cast<const QRgb*>(img.Opaque.constScanLine(run.Row));
+        QRgb* out = direct ? reinterpret_cast<QRgb*>(bits + (y + run.Row) * stride) + x : nullptr;
+        if (direct && !selected) {
+            std::memcpy(out + from, in + from, std::size_t(to - from) * sizeof(QRgb));
+            continue;
+        }
+        if (direct) {
+            // The floor of the mean of each byte, four at a time: the bits both have, and half of
+            // those only one has. The result is opaque, whatever the top byte beneath held.
+            for (int col = from; col < to; ++col)
+                out[col] = 0xff000000u |
+                           ((in[col] & out[col]) + (((in[col] ^ out[col]) & 0xfefefefeu) >> 1));
+            continue;
+        }
+        for (int col = from; col < to; ++col) {
             const QRgb p = in[col];
-            if (qAlpha(p) < 128)
-                continue;
-            QRgb result = 0xff000000u | p;
+            QRgb result = p;
             if (selected) {
-                const QRgb under = direct ? out[col] : dst.pixel(x + col, y + row);
+                const QRgb under = dst.pixel(x + col, y + run.Row);
                 result = qRgb((qRed(p) + qRed(under)) / 2, (qGreen(p) + qGreen(under)) / 2,
                               (qBlue(p) + qBlue(under)) / 2);
             }
-            if (direct)
-                out[col] = result;
-            else
-                dst.setPixel(x + col, y + row, result);
+            dst.setPixel(x + col, y + run.Row, result);
         }
     }
     if (canvas.OnChange)
@@ -65,8 +113,18 @@ void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
     QImage out(W, H, QImage::Format_RGB32);
     out.fill(0xff000000u | BkColor);
     if (index >= 0 && index < Count()) {
-        QPainter p(&out);
-        p.drawImage(0, 0, Items->List[size_t(index)]);
+        const TImage& img = Items->List[size_t(index)];
+        if (img.Binary) {
+            // Each pixel is the image's or the colour's: the runs, copied.
+            std::uint8_t* const bits = out.bits();
+            for (const TRun& run : img.Runs)
+                std::memcpy(bits + run.Row * out.bytesPerLine() + run.From * 4,
+                            img.Opaque.constScanLine(run.Row) + run.From * 4,
+                            std::size_t(run.To - run.From) * 4);
+        } else {
+            QPainter p(&out);
+            p.drawImage(0, 0, img.Argb);
+        }
     }
     bitmap.Assign(out, TPixelFormat::pfDevice);
 }
@@ -78,6 +136,7 @@ void TImageList::Delete(int index) {
 
 void TImageList::Insert(int index, const TBitmap& bitmap) {
     index = std::clamp(index, 0, Count());
-    Items->List.insert(Items->List.begin() + index,
-                       bitmap.Image().convertToFormat(QImage::Format_ARGB32).copy(0, 0, W, H));
+    Items->List.insert(
+        Items->List.begin() + index,
+        TImage(bitmap.Image().convertToFormat(QImage::Format_ARGB32).copy(0, 0, W, H)));
 }

@@ -23,10 +23,12 @@ int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 }
 } // namespace
 
-// False, with the picture untouched, when the screen's pixels are not 32-bit words in this
-// machine's byte order, or the area does not lie within the screen: the caller then asks the
-// toolkit.
-bool X11GrabScreen(int left, int top, QImage& into) {
+// (left, top) is in the screen's own pixels; at a scale of n each pixel of the picture is the
+// top-left one of an n x n block there, the one that the window shows in its place when it
+// shows the picture at that scale. False, with the picture untouched, when the screen's pixels
+// are not 32-bit words in this machine's byte order, or the area does not lie within the
+// screen: the caller then asks the toolkit.
+bool X11GrabScreen(int left, int top, int scale, QImage& into) {
     auto* app = qGuiApp;
     auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -44,8 +46,9 @@ bool X11GrabScreen(int left, int top, QImage& into) {
     if (!screens.rem)
         return false;
     const xcb_screen_t* screen = screens.data;
-    const int w = into.width(), h = into.height();
-    if (screen->root_depth != 24 || BitsPerPixel(setup, 24) != 32 || left < 0 || top < 0 ||
+    const int w = into.width() * scale, h = into.height() * scale;
+    if (scale < 1 || w > 32767 || h > 32767 || screen->root_depth != 24 ||
+        BitsPerPixel(setup, 24) != 32 || left < 0 || top < 0 ||
         left + w > screen->width_in_pixels || top + h > screen->height_in_pixels)
         return false;
     xcb_generic_error_t* error = nullptr;
@@ -61,11 +64,11 @@ bool X11GrabScreen(int left, int top, QImage& into) {
         xcb_get_image_data_length(reply.get()) < std::int64_t(w) * h * 4)
         return false;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply.get()));
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < into.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
-        const std::uint32_t* from = pixels + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x)
-            row[x] = from[x] | 0xff000000u; // the unused top byte of a 24-bit pixel: opaque
+        const std::uint32_t* from = pixels + std::size_t(y) * std::size_t(scale) * std::size_t(w);
+        for (int x = 0; x < into.width(); ++x) // the unused top byte of a 24-bit pixel: opaque
+            row[x] = from[std::size_t(x) * std::size_t(scale)] | 0xff000000u;
     }
     return true;
 }

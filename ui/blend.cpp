@@ -1,6 +1,7 @@
 // Drawing a picture blended with the background under it, or washed towards grey.
 #include "ui/blend.h"
 #include "ui/blend_pixels.h"
+#include <cstddef>
 
 void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
                int alpha) {
@@ -10,9 +11,16 @@ void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBit
     // writes are already at hand.
     TBitmap under(w, h, TPixelFormat::pf24bit);
     under.Canvas().CopyRect(Bounds(0, 0, w, h), background, Bounds(left, top, w, h));
-    for (int y = 0; y < h; ++y)
-        BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), std::size_t(w) * 3,
-                   alpha);
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    if (w > 0 && h > 1 && picture.ScanLine(1) - picture.ScanLine(0) == std::ptrdiff_t(rowBytes) &&
+        under.ScanLine(1) - under.ScanLine(0) == std::ptrdiff_t(rowBytes)) {
+        // Rows without padding follow each other: the whole picture in one call.
+        BlendBytes(picture.ScanLine(0), under.ScanLine(0), under.ScanLine(0),
+                   rowBytes * std::size_t(h), alpha);
+    } else {
+        for (int y = 0; y < h; ++y)
+            BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), rowBytes, alpha);
+    }
     dest.Draw(left, top, under);
 }
 

@@ -6,7 +6,7 @@
 
 // BlendBytes runs ten times over the whole intro picture during its fade-in, so it works on 16,
 // 32 or 64 bytes at once where the processor allows; the widest way the processor has is chosen
-// once, when first needed. Every way gives exactly the bytes of the plain arithmetic.
+// once, at start. Every way gives exactly the bytes of the plain arithmetic.
 
 namespace {
 
@@ -185,6 +185,8 @@ TBlendFunction ChooseWay() {
             return way.Blend;
     return BlendScalar;
 }
+// Chosen once, as the program starts: a call then costs no check whether it has been chosen.
+const TBlendFunction ChosenWay = ChooseWay();
 
 } // namespace
 
@@ -202,8 +204,7 @@ void BlendBytes(const std::uint8_t* picture, const std::uint8_t* background, std
         std::memmove(out, background, n);
         return;
     }
-    static const TBlendFunction blend = ChooseWay();
-    blend(picture, background, out, n, alpha);
+    ChosenWay(picture, background, out, n, alpha);
 }
 
 void GreyPixels(const std::uint8_t* picture, std::uint8_t* out, std::size_t pixels, int amount) {

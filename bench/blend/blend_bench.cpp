@@ -1,6 +1,7 @@
-// Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), row by row
-// into the copy of the background beneath it, as BlendDraw does, against one plain copy of the
-// same bytes; and into a picture of its own, apart from both. Prints the ratio of the times, each
+// Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), in one call
+// into the copy of the background beneath it, as BlendDraw does (and row by row, as it would a
+// picture with padded rows), against one plain copy of the same bytes; and into a picture of its
+// own, apart from both. Prints the ratio of the times, each
 // the fastest of several repetitions: other work on the machine only ever adds time.
 #include "compare.h"
 #include "ui/blend_pixels.h"
@@ -34,25 +35,34 @@ struct Buffers {
     std::vector<std::uint8_t> Picture, Background, Out;
 };
 
-void BM_BlendBytes(benchmark::State& state, bool intoBackground) {
+// The picture's rows follow each other without padding (960 bytes each), so BlendDraw blends
+// them in one call; the call for each row is what a padded picture would cost.
+void BM_BlendBytes(benchmark::State& state, bool intoBackground, bool byRows) {
     Buffers b;
     std::uint8_t* out = intoBackground ? b.Background.data() : b.Out.data();
     int alpha = 10;
     for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y)
-            BlendBytes(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
-                       out + y * kRowBytes, kRowBytes, alpha);
+        if (byRows)
+            for (int y = 0; y < kHeight; ++y)
+                BlendBytes(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
+                           out + y * kRowBytes, kRowBytes, alpha);
+        else
+            BlendBytes(b.Picture.data(), b.Background.data(), out, kBytes, alpha);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
         alpha = alpha == 100 ? 10 : alpha + 10; // the steps of the intro's fade-in
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
 }
-BENCHMARK_CAPTURE(BM_BlendBytes, into_background, true)
+BENCHMARK_CAPTURE(BM_BlendBytes, into_background, true, false)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_BlendBytes, apart, false)
+BENCHMARK_CAPTURE(BM_BlendBytes, apart, false, false)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_BlendBytes, into_background_by_rows, true, true)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
@@ -63,9 +73,7 @@ void BM_BlendWay(benchmark::State& state, const TBlendWay& way) {
     Buffers b;
     int alpha = 10;
     for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y)
-            way.Blend(b.Picture.data() + y * kRowBytes, b.Background.data() + y * kRowBytes,
-                      b.Background.data() + y * kRowBytes, kRowBytes, alpha);
+        way.Blend(b.Picture.data(), b.Background.data(), b.Background.data(), kBytes, alpha);
         benchmark::DoNotOptimize(b.Background.data());
         benchmark::ClobberMemory();
         alpha = alpha == 90 ? 10 : alpha + 10;

@@ -1,15 +1,23 @@
-// FormPaint on the off-screen picture beside the cheapest possible repaint, one copy of the
-// whole background, in the same run; the ratio of the two is printed at the end.
+// The full repaint of the main window (FormPaint into the window's picture, and the picture
+// presented into the window's pixels on the screen) against a memcpy of the window's 32-bit
+// pixels, at the scales 1 and 2 in one run: the program measures scale 1 itself and runs itself
+// again on a screen of scale 2 (QT_SCALE_FACTOR), whose figures it prints beside its own. Also
+// FormPaint alone and one copy of the whole background, the cheapest possible repaint.
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "platform/application.h"
 #include "tests/support/temp_folder.h"
+#include "ui/layout.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +52,29 @@ void BM_FormPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FormPaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
 
+// The repaint a player waits for: FormPaint, then the whole picture presented to the window.
+void BM_FullRepaint(benchmark::State& state) {
+    for (auto _ : state) {
+        Window->Repaint();
+        benchmark::DoNotOptimize(Window->Picture().ScanLine(0));
+    }
+}
+BENCHMARK(BM_FullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
+
+// The window's pixels at the screen's scale, 32 bits each.
+int Scale = 1;
+void BM_Memcpy(benchmark::State& state) {
+    const std::size_t bytes =
+        std::size_t(kMainWindowSize.X * Scale) * std::size_t(kMainWindowSize.Y * Scale) * 4;
+    std::vector<unsigned char> from(bytes, 0x5a), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Memcpy)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
+
 // Keeps the least time per iteration of each benchmark over its repetitions, the run least
 // disturbed by the rest of the machine: wall time, and the CPU time of all threads.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -69,10 +100,30 @@ public:
     std::map<std::string, TLeast> Least;
 };
 
+// Runs this program again at scale 2 and returns its line of figures ("scale 2: ..."), or an
+// empty string when it fails.
+std::string RunAtScale2(const char* self) {
+    const std::string command = std::string("GEMSTACK_BENCH_CHILD=1 QT_SCALE_FACTOR=2 '") + self +
+                                "' --benchmark_filter='BM_FullRepaint|BM_Memcpy' 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return {};
+    std::string line, found;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, child)) {
+        line = buf;
+        if (line.rfind("scale 2:", 0) == 0)
+            found = line;
+    }
+    pclose(child);
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool child = std::getenv("GEMSTACK_BENCH_CHILD") != nullptr;
     benchmark::Initialize(&argc, argv);
     TApplication app(argc, argv);
     app.Title = "Gemstack";
@@ -96,15 +147,34 @@ int main(int argc, char** argv) {
             rc = 1;
         } else {
             SetUpGame(w);
+            w.Show();
+            // Until the window is exposed a repaint is put off, and nothing is presented.
+            for (int i = 0; i < 10; ++i)
+                app.ProcessMessages();
+            Scale = child ? 2 : 1;
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             const auto& t = reporter.Least;
-            if (t.count("BM_FormPaint") && t.count("BM_BackgroundCopy")) {
-                const auto& paint = t.at("BM_FormPaint");
-                const auto& copy = t.at("BM_BackgroundCopy");
-                std::cout << "FormPaint / background copy (target 5 x): " << paint.Wall / copy.Wall
-                          << " x wall time, " << paint.Cpu / copy.Cpu
+            auto ratio = [&](const char* a, const char* b, bool cpu) {
+                return cpu ? t.at(a).Cpu / t.at(b).Cpu : t.at(a).Wall / t.at(b).Wall;
+            };
+            if (t.count("BM_FullRepaint") && t.count("BM_Memcpy"))
+                std::cout << "scale " << Scale << ": full repaint / memcpy of the window's "
+                          << kMainWindowSize.X * Scale << " x " << kMainWindowSize.Y * Scale
+                          << " x 4 bytes (target 4 x): "
+                          << ratio("BM_FullRepaint", "BM_Memcpy", false) << " x wall time, "
+                          << ratio("BM_FullRepaint", "BM_Memcpy", true)
+                          << " x CPU time of all threads (" << t.at("BM_FullRepaint").Wall / 1000
+                          << " us against " << t.at("BM_Memcpy").Wall / 1000 << " us)\n";
+            if (t.count("BM_FormPaint") && t.count("BM_BackgroundCopy"))
+                std::cout << "FormPaint / background copy: "
+                          << ratio("BM_FormPaint", "BM_BackgroundCopy", false) << " x wall time, "
+                          << ratio("BM_FormPaint", "BM_BackgroundCopy", true)
                           << " x CPU time of all threads\n";
+            if (!child) {
+                const std::string scale2 = RunAtScale2(argv[0]);
+                std::cout << (scale2.empty() ? std::string("scale 2: the run at scale 2 failed\n")
+                                             : scale2);
             }
         }
         Window = nullptr;

@@ -1,13 +1,16 @@
 // Pixels across the formats the game uses: 24-bit, 5-5-5 and the display's own; the skin's BMP
 // pictures read straight into 24 bits.
+#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "resource_image.h"
 #include <QFile>
 #include <QImageReader>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -147,3 +150,12 @@ TEST(PlainBmpTest, PicturesReadAheadAreHandedOutOnceAndTheOthersReadWhenAsked) {
 }
 
 } // namespace
+
+// The scale the windows are shown at: the nearest whole number, halves up, never below 1.
+TEST(WholeScaleTest, RoundsToTheNearestWholeNumberHalvesUp) {
+    const std::pair<double, int> cases[] = {{0.5, 1}, {1.0, 1},  {1.25, 1}, {1.49, 1}, {1.5, 2},
+                                            {2.0, 2}, {2.49, 2}, {2.5, 3},  {3.0, 3},  {1e9, 64}};
+    for (auto [factor, whole] : cases)
+        EXPECT_EQ(WholeScale(factor), whole) << factor;
+    EXPECT_EQ(WholeScale(std::nan("")), 1);
+}
