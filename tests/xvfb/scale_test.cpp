@@ -126,7 +126,7 @@ TEST_F(Scaled, TheMainWindowShowsEachPixelOfItsPictureAsAWholeBlock) {
 }
 
 TEST_F(Scaled, TheIntrosOutlineAndItsSnapshotOfTheScreenLineUpWithItsBlocks) {
-    Tintroduc intro(W->Tunes, *W);
+    Tintroduc intro(W->Tunes(), *W);
     intro.launcher.SetEnabled(false);
     intro.SetPosition(40, 20);
     TPatternWindow beneath(320, 289, N);
