@@ -7,15 +7,7 @@
 #include <cstdio>
 
 void TGameWindow::KeepReplays() {
-    Recorded.OnGameEnd = [this](const TReplay& replay) {
-        std::vector<std::int32_t> scores;
-        for (std::size_t n = 1; n <= 10; ++n)
-            scores.push_back(Play.TopTen()[n].Score);
-        // A replay that cannot be written costs the player that replay and nothing else.
-        std::string why;
-        if (StoreReplay(replay, ReplayFolderFor(kTopTenFile), scores, &why).empty())
-            std::fprintf(stderr, "gemstack: the game's replay is not kept: %s\n", why.c_str());
-    };
+    Recorded.OnGameEnd = ReplayKeeper(kTopTenFile);
 }
 
 void TGameWindow::Watch(const TReplay& replay) {
