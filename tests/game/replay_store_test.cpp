@@ -345,3 +345,77 @@ TEST_F(ReplayKept, ThreeCopiesEndingGamesTogetherKeepWhatTheRuleSays) {
     // The ten results of the table are the copies' own, each with its replay, beside 20 others.
     EXPECT_EQ(kept.size(), std::size_t(10 + kKeptOtherReplays));
 }
+
+// ---- a replay's file is judged by its length first ----
+
+namespace {
+
+// A replay of exactly size bytes: a game with as many ticks as fill it.
+std::vector<std::uint8_t> ReplayOfSize(std::size_t size) {
+    TReplay r = Game(kDay, 5);
+    const std::size_t base = EncodeReplay(r).size();
+    std::size_t need = size - base;
+    if (need % 2 == 1) {
+        r.Records.push_back({700, TReplayInput::Key, rkDrop}); // three bytes; a tick takes two
+        need -= 3;
+    }
+    r.Records.insert(r.Records.end(), need / 2, TReplayRecord{700, TReplayInput::Tick, 0});
+    return EncodeReplay(r);
+}
+
+// The bytes this process has read from files so far, as the kernel counts them.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+std::string ReadError(const std::string& path) {
+    try {
+        ReadReplayFile(path);
+    } catch (const EReplayError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+} // namespace
+
+TEST(ReplayFile, TheLargestReplayIsReadAndOneByteMoreIsRefused) {
+    TTempFolder dir("replay-size");
+    const fs::path largest = dir / "largest.replay";
+    const std::vector<std::uint8_t> bytes = ReplayOfSize(kLargestReplayFile);
+    ASSERT_EQ(bytes.size(), kLargestReplayFile);
+    WriteFile(largest, bytes);
+    EXPECT_EQ(ReadReplayFile(largest.string()), DecodeReplay(bytes.data(), bytes.size()));
+
+    const fs::path larger = dir / "larger.replay";
+    WriteFile(larger, ReplayOfSize(kLargestReplayFile + 1));
+    EXPECT_EQ(ReadError(larger.string()),
+              "it is 1.0 MiB, larger than any game makes: a replay is 1.0 MiB at most");
+}
+
+TEST(ReplayFile, AHugeReplayIsRefusedByItsLengthAfterItsLead) {
+    TTempFolder dir("replay-size");
+    const fs::path huge = dir / "huge.replay";
+    // 50 MiB that give their length as 50 MiB, with nothing written after the lead.
+    std::vector<std::uint8_t> lead = {'G', 'S', 'R', 'E', 'P', 'L',  'A',
+                                      'Y', 1,   0,   0,   0,   0x20, 0x03};
+    WriteFile(huge, lead);
+    fs::resize_file(huge, 50u << 20);
+    const std::uint64_t before = BytesRead();
+    EXPECT_EQ(ReadError(huge.string()),
+              "it is 50.0 MiB, larger than any game makes: a replay is 1.0 MiB at most");
+    if (before > 0) { // no count where the kernel keeps none
+        EXPECT_LT(BytesRead() - before, 64u * 1024) << "read beyond the lead";
+    }
+    // A large file that is no replay is named as such.
+    lead[0] = 'X';
+    WriteFile(huge, lead);
+    fs::resize_file(huge, 50u << 20);
+    EXPECT_EQ(ReadError(huge.string()), "it is not a Gemstack replay");
+}
