@@ -357,21 +357,26 @@ TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// "812 bytes", "40.5 KiB", "50.0 MiB".
+// "1,048,577 bytes" up to 10 MiB, then "50 MiB", "52.5 MiB".
 std::string SizeText(std::uint64_t n) {
-    char text[32];
-    if (n < 10 * 1024)
-        return Num(n) + (n == 1 ? " byte" : " bytes");
-    if (n < (1u << 20))
-        std::snprintf(text, sizeof text, "%.1f KiB", double(n) / 1024);
-    else
-        std::snprintf(text, sizeof text, "%.1f MiB", double(n) / (1u << 20));
-    return text;
+    if (n >= (10u << 20)) {
+        char text[32];
+        if (n % (1u << 20) == 0)
+            std::snprintf(text, sizeof text, "%llu MiB", static_cast<unsigned long long>(n >> 20));
+        else
+            std::snprintf(text, sizeof text, "%.1f MiB", double(n) / (1u << 20));
+        return text;
+    }
+    std::string digits = Num(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits + (n == 1 ? " byte" : " bytes");
 }
 
 [[noreturn]] void RefuseSize(std::uint64_t size) {
-    throw EReplayError("it is " + SizeText(size) + ", larger than any game makes: a replay is " +
-                       SizeText(kLargestReplayFile) + " at most");
+    throw EReplayError(
+        "it is " + SizeText(size) + ", larger than any game makes: a replay is at most " +
+        Num(kLargestReplayFile >> 20) + " MiB (" + SizeText(kLargestReplayFile) + ")");
 }
 
 // Reads up to n bytes; fewer only at the end of the file.

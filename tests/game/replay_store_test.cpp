@@ -396,7 +396,8 @@ TEST(ReplayFile, TheLargestReplayIsReadAndOneByteMoreIsRefused) {
     const fs::path larger = dir / "larger.replay";
     WriteFile(larger, ReplayOfSize(kLargestReplayFile + 1));
     EXPECT_EQ(ReadError(larger.string()),
-              "it is 1.0 MiB, larger than any game makes: a replay is 1.0 MiB at most");
+              "it is 1,048,577 bytes, larger than any game makes: a replay is at most 1 MiB "
+              "(1,048,576 bytes)");
 }
 
 TEST(ReplayFile, AHugeReplayIsRefusedByItsLengthAfterItsLead) {
@@ -409,7 +410,8 @@ TEST(ReplayFile, AHugeReplayIsRefusedByItsLengthAfterItsLead) {
     fs::resize_file(huge, 50u << 20);
     const std::uint64_t before = BytesRead();
     EXPECT_EQ(ReadError(huge.string()),
-              "it is 50.0 MiB, larger than any game makes: a replay is 1.0 MiB at most");
+              "it is 50 MiB, larger than any game makes: a replay is at most 1 MiB (1,048,576 "
+              "bytes)");
     if (before > 0) { // no count where the kernel keeps none
         EXPECT_LT(BytesRead() - before, 64u * 1024) << "read beyond the lead";
     }
