@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,9 +277,20 @@ TEST_F(ReplayKept, AResultStoredPrunesTheFolderByTheTableItWrote) {
     for (int i = 0; i < kKeptOtherReplays; ++i)
         Old("other" + std::to_string(i) + ".replay", Game(kDay + i, 5));
     const auto keep = ReplayKeeper(TopTen());
+    // While it prunes, the file the path names now, the one just written, is locked: no other
+    // copy can store before the folder follows the table.
+    const auto prune = TopTenStored;
+    bool locked = false;
+    TopTenStored = [&](const std::string& path, const TTopTenTable& written) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        prune(path, written);
+    };
     TTopTenTable table{};
     LoadTopTenFile(table, TopTen());
     ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000), 1);
+    EXPECT_TRUE(locked);
     EXPECT_EQ(Files(Folder()).count("top100.replay"), 0u);
     EXPECT_EQ(Files(Folder()), WhatTheRuleKeeps());
     // A result that takes no place changes nothing.
@@ -317,6 +330,9 @@ TEST_F(ReplayKept, ThreeCopiesEndingGamesTogetherKeepWhatTheRuleSays) {
         char c;
         (void)!::read(go[0], &c, 1); // all start together, when the pipe closes
         bool ok = true;
+        // The copies' first games end one after the other, each one while the others store
+        // results; the games after them end together.
+        ::usleep(useconds_t(30000 * k));
         for (int i = 0; i < kGames; ++i) {
             // Every other game earns a place, the last one too; the scores of the copies
             // interleave.
