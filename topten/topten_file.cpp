@@ -417,7 +417,12 @@ int Store(TTopTenTable& table, const std::string& path, const std::string& name,
 bool WithTopTenFileLocked(const std::string& path, int waitMs,
                           const std::function<void(const TTopTenTable& table)>& what) {
     TLockedFile file;
-    if (OpenLocked(path, O_RDONLY, file, waitMs) != 0)
+    // Opened for writing where it may be, as a store opens it: some file systems (NFS) lock only
+    // what is open for writing. A table the player may only read is read all the same.
+    int err = OpenLocked(path, O_RDWR, file, waitMs);
+    if (RefusedHere(err))
+        err = OpenLocked(path, O_RDONLY, file, waitMs);
+    if (err != 0)
         return false;
     TTopTenTable read{};
     const ssize_t got = ReadRecords(file.Fd, &read[1]);

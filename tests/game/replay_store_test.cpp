@@ -437,3 +437,22 @@ TEST(ReplayFile, AHugeReplayIsRefusedByItsLengthAfterItsLead) {
     fs::resize_file(huge, 50u << 20);
     EXPECT_EQ(ReadError(huge.string()), "it is not a Gemstack replay");
 }
+
+TEST_F(ReplayKept, ATopTenThePlayerMayOnlyReadStillDecides) {
+    const auto user = TestUser("gemstack-player1");
+    if (!user)
+        GTEST_SKIP() << "needs root to make a player who may not write the top ten";
+    WriteTopTen(TopTen(), {900, 800, 700, 600, 500, 400, 300, 200, 150, 120});
+    ::chmod(TopTen().c_str(), 0444);
+    Old("top700.replay", Game(kDay - 100, 700, 2));
+    for (int i = 0; i < kKeptOtherReplays; ++i)
+        Old("other" + std::to_string(i) + ".replay", Game(kDay + i, 5));
+    ASSERT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(Folder().c_str(), user->Uid, user->Gid), 0);
+    const std::string result = RunAs(*user, [&]() -> std::string {
+        return StoreReplay(Game(kDay + 1000, 6), TopTen()).empty() ? "not written" : "";
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(Files(Folder()).count("top700.replay"), 1u);
+    EXPECT_EQ(Files(Folder()).count("other0.replay"), 0u);
+}
