@@ -93,7 +93,11 @@ done
 for pid in $(pgrep -x gemstack); do
     [ "$(readlink "/proc/$pid/exe")" = "$PREFIX/lib/games/gemstack/gemstack" ] || continue
     tr '\0' '\n' <"/proc/$pid/cmdline" >"$WORK/game.args"
-    xdotool search --onlyvisible --pid "$pid" >"$WORK/game.windows" 2>/dev/null || true
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool search --onlyvisible --pid "$pid" >"$WORK/game.windows" 2>>"$WORK/xdotool.err" &&
+            [ -s "$WORK/game.windows" ] && break
+        sleep 0.5
+    done
     kill "$pid"
     for i in $(seq 100); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
 done
@@ -103,7 +107,8 @@ WORK="$work" PREFIX="$prefix" xvfb-run -a -s "-screen 0 800x700x24" bash "$work/
 printf '%s\n' "$prefix/lib/games/gemstack/gemstack" --replay "$replay" | cmp -s - "$work/game.args" ||
     fail "the game was started as: $(cat "$work/game.args")"
 grep -q "replay ended: score" "$work/game.out" || fail "the replay was not watched: $(cat "$work/game.out")"
-[ -s "$work/game.windows" ] || fail "the game showed no window"
+[ -s "$work/game.windows" ] ||
+    fail "the game showed no window: $(cat "$work/xdotool.err" "$work/game.out" 2>/dev/null)"
 [ ! -e "$XDG_DATA_HOME/gemstack/top10.gx" ] || fail "watching wrote a top ten"
 
 # The launcher hands the game the file it is given as an absolute path after --replay, made
