@@ -11,15 +11,7 @@ TReplayPlayer::TReplayPlayer(TRecordedGame& game, TBonus& bonusWindow)
 }
 
 void TReplayPlayer::KeepReplays() {
-    Game.OnGameEnd = [this](const TReplay& replay) {
-        std::vector<std::int32_t> scores;
-        for (std::size_t n = 1; n <= 10; ++n)
-            scores.push_back(Game.Play.TopTen()[n].Score);
-        // A replay that cannot be written costs the player that replay and nothing else.
-        std::string why;
-        if (StoreReplay(replay, ReplayFolderFor(kTopTenFile), scores, &why).empty())
-            std::fprintf(stderr, "gemstack: the game's replay is not kept: %s\n", why.c_str());
-    };
+    Game.OnGameEnd = ReplayKeeper(kTopTenFile);
 }
 
 void TReplayPlayer::Watch(const TReplay& replay) {

@@ -1,21 +1,32 @@
 #!/bin/sh
 # Starts Gemstack in the player's own folder, where its top ten lives and survives upgrades.
 # The shipped data files are linked into that folder, so an upgrade brings their new versions.
+#
+# A replay to watch comes as a file, from the file manager (gemstack FILE) or typed
+# (gemstack --replay FILE, gemstack -- FILE for a name that begins with "-"). Its path is made
+# absolute here, before the folder changes, and so reaches the game as the one value of
+# --replay that can never be taken for an option. Anything else goes to the game as it is.
 set -e
 prefix="$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)"
 share="$prefix/@GEMSTACK_SHARE_DIR@"
 home="${XDG_DATA_HOME:-$HOME/.local/share}/gemstack"
+watch=
+case "$#:${1-}" in
+1:-*) ;;
+1:*) watch=1 ;;
+2:--replay | 2:--) watch=1 && shift ;;
+esac
+if [ -n "$watch" ]; then
+    case "$1" in
+    /*) replay="$1" ;;
+    *) replay="$(pwd -P)/$1" ;;
+    esac
+    set -- --replay "$replay"
+fi
 mkdir -p "$home"
 for f in "$share"/*; do
     [ -e "$f" ] || continue
     ln -sfn "$f" "$home/$(basename "$f")"
 done
-# A replay named from the folder the player is in must still be found from the game's folder.
-if [ $# -eq 2 ] && [ "$1" = "--replay" ]; then
-    case "$2" in
-    /*) ;;
-    *) set -- "$1" "$PWD/$2" ;;
-    esac
-fi
 cd "$home"
 exec "$prefix/@GEMSTACK_LIB_DIR@/gemstack" "$@"

@@ -1,6 +1,7 @@
 #include "replay/replay.h"
 #include "base/data_file.h"
 #include "game/game_state.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -354,24 +355,70 @@ TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
     return replay;
 }
 
+namespace {
+
+// "1,048,577 bytes" up to 10 MiB, then "50 MiB", "52.5 MiB".
+std::string SizeText(std::uint64_t n) {
+    if (n >= (10u << 20)) {
+        char text[32];
+        if (n % (1u << 20) == 0)
+            std::snprintf(text, sizeof text, "%llu MiB", static_cast<unsigned long long>(n >> 20));
+        else
+            std::snprintf(text, sizeof text, "%.1f MiB", double(n) / (1u << 20));
+        return text;
+    }
+    std::string digits = Num(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits + (n == 1 ? " byte" : " bytes");
+}
+
+[[noreturn]] void RefuseSize(std::uint64_t size) {
+    throw EReplayError(
+        "it is " + SizeText(size) + ", larger than any game makes: a replay is at most " +
+        Num(kLargestReplayFile >> 20) + " MiB (" + SizeText(kLargestReplayFile) + ")");
+}
+
+// Reads up to n bytes; fewer only at the end of the file.
+std::size_t ReadUpTo(std::FILE* f, std::uint8_t* into, std::size_t n) {
+    const std::size_t got = std::fread(into, 1, n, f);
+    if (got < n && std::ferror(f))
+        throw EInOutError(SystemErrorText(errno));
+    return got;
+}
+
+} // namespace
+
 TReplay ReadReplayFile(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OpenRegularFileForReading(path), std::fclose);
     if (!f)
         throw EInOutError(OpenErrorText(errno));
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        if (bytes.size() > kMaxFileSize)
-            throw EReplayError("it is no replay: it is larger than " + Num(kMaxFileSize >> 20) +
-                               " MiB");
-        if (n < sizeof buffer) {
-            if (std::ferror(f.get()))
-                throw EInOutError(SystemErrorText(errno));
+    struct stat st {};
+    if (::fstat(::fileno(f.get()), &st) != 0)
+        throw EInOutError(SystemErrorText(errno));
+    // The lead says whether it is a replay at all; a replay's length is judged before a byte of
+    // its records is read, and the bytes read never grow past the largest replay.
+    std::vector<std::uint8_t> bytes(kLeadSize);
+    bytes.resize(ReadUpTo(f.get(), bytes.data(), kLeadSize));
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        throw EReplayError("it is not a Gemstack replay");
+    if (std::uint64_t(st.st_size) > kLargestReplayFile)
+        RefuseSize(std::uint64_t(st.st_size));
+    // One byte more than the largest tells a file that grew since.
+    const std::size_t lead = bytes.size();
+    bytes.resize(std::max<std::size_t>(std::size_t(st.st_size), lead) + 1);
+    std::size_t got = lead;
+    while (got < bytes.size()) {
+        const std::size_t n = ReadUpTo(f.get(), bytes.data() + got, bytes.size() - got);
+        got += n;
+        if (got > kLargestReplayFile)
+            RefuseSize(got);
+        if (n == 0)
             break;
-        }
+        if (got == bytes.size())
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestReplayFile + 1));
     }
+    bytes.resize(got);
     return DecodeReplay(bytes.data(), bytes.size());
 }
 

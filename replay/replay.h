@@ -103,7 +103,13 @@ TReplay DecodeReplay(const std::uint8_t* data, std::size_t size);
 // Throws EReplayError when the replay holds values no game makes.
 void CheckReplay(const TReplay& replay);
 
-// Reads a replay file. Throws EInOutError when it cannot be read, EReplayError as DecodeReplay.
+// The largest replay file this program reads: more than any game makes, by far (the bound and
+// why: docs/replay-format.md).
+constexpr std::size_t kLargestReplayFile = std::size_t(1) << 20;
+
+// Reads a replay file. Throws EInOutError when it cannot be read, EReplayError as DecodeReplay,
+// and for a replay larger than kLargestReplayFile, which is refused by its length, its records
+// not read (the text names its size and the bound).
 TReplay ReadReplayFile(const std::string& path);
 
 // What the folder of replays needs to know of one: when it began and how it ended.

@@ -1,5 +1,6 @@
 #include "replay/replay_store.h"
 #include "base/data_file.h"
+#include "topten/topten_file.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -98,8 +99,8 @@ std::string ReplayFileName(const TReplay& replay) {
     return std::string(when) + "_" + std::to_string(replay.Score) + kReplayExtension;
 }
 
-std::string StoreReplay(const TReplay& replay, const std::string& folder,
-                        const std::vector<std::int32_t>& topTenScores, std::string* why) {
+std::string StoreReplay(const TReplay& replay, const std::string& topTenPath, std::string* why) {
+    const std::string folder = ReplayFolderFor(topTenPath);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = EncodeReplay(replay);
@@ -142,8 +143,34 @@ std::string StoreReplay(const TReplay& replay, const std::string& folder,
         }
     }
     SyncFolder(folder);
-    PruneReplays(folder, topTenScores);
+    PruneReplaysBeside(topTenPath);
     return path;
+}
+
+std::vector<std::int32_t> TopTenResultScores(const TTopTenTable& table) {
+    std::vector<std::int32_t> scores;
+    for (std::size_t n = 1; n <= 10; ++n)
+        scores.push_back(table[n].Score);
+    return scores;
+}
+
+void PruneReplaysBeside(const std::string& topTenPath, int waitMs) {
+    const std::string folder = ReplayFolderFor(topTenPath);
+    WithTopTenFileLocked(topTenPath, waitMs, [&](const TTopTenTable& table) {
+        PruneReplays(folder, TopTenResultScores(table));
+    });
+}
+
+std::function<void(const TReplay&)> ReplayKeeper(const std::string& topTenPath) {
+    TopTenStored = [](const std::string& path, const TTopTenTable& table) {
+        PruneReplays(ReplayFolderFor(path), TopTenResultScores(table));
+    };
+    return [topTenPath](const TReplay& replay) {
+        // A replay that cannot be written costs the player that replay and nothing else.
+        std::string why;
+        if (StoreReplay(replay, topTenPath, &why).empty())
+            std::fprintf(stderr, "gemstack: the game's replay is not kept: %s\n", why.c_str());
+    };
 }
 
 void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& topTenScores) {
@@ -178,8 +205,22 @@ void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& to
     std::sort(stored.begin(), stored.end(), [](const TStored& a, const TStored& b) {
         return a.StartedAt != b.StartedAt ? a.StartedAt > b.StartedAt : a.Name > b.Name;
     });
+    // A game that ended with a place may not have its result in the table yet: its player is
+    // typing a name, here or in another copy of the game. Its score takes the place it will take,
+    // so that a replay the result will make one of the top ten's is not counted among the others
+    // meanwhile (the others' oldest would go for it, and not come back).
+    // (A score the table holds is taken for that result's, whose replay is kept by it.)
+    std::vector<std::int32_t> table = topTenScores;
+    for (const TStored& s : stored) {
+        if (!s.Placed ||
+            std::find(topTenScores.begin(), topTenScores.end(), s.Score) != topTenScores.end())
+            continue;
+        const auto lowest = std::min_element(table.begin(), table.end());
+        if (lowest != table.end() && s.Score > *lowest)
+            *lowest = s.Score;
+    }
     std::map<std::int32_t, int> places; // how many results of the top ten hold each score
-    for (std::int32_t s : topTenScores)
+    for (std::int32_t s : table)
         ++places[s];
     int others = 0;
     for (const TStored& s : stored) {

@@ -21,7 +21,9 @@ if [ "${1:-}" = "--test" ]; then
         # the Wayland client library
         sway swaybg grim wtype xwayland x11-xserver-utils libwayland-dev
         # PipeWire as today's desktops run it, on a session bus of the test's own
-        pipewire wireplumber pipewire-pulse dbus-daemon)
+        pipewire wireplumber pipewire-pulse dbus-daemon
+        # the desktop's own file types and the clients that open a replay with the game
+        shared-mime-info xdg-utils libglib2.0-bin)
 fi
 missing=()
 for p in "${packages[@]}"; do

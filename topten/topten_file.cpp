@@ -19,6 +19,7 @@
 
 std::function<void(TSaveStep step)> TopTenSaveFault;
 int TopTenLockWaitMs = 5000;
+std::function<void(const std::string& path, const TTopTenTable& table)> TopTenStored;
 TTopTenSyncCalls TopTenSyncCalls;
 
 namespace {
@@ -247,7 +248,8 @@ bool RefusedHere(int err) {
 // nothing changed, where no such file can be made (a folder that cannot be written, a disk
 // without a free block or inode) or given the file's group, or the folder refuses the rename:
 // the caller writes in place then, which needs no new block.
-bool WriteReplacement(const TLockedFile& file, const void* records, const std::string& path) {
+bool WriteReplacement(const TLockedFile& file, const void* records, const std::string& path,
+                      TLockedFile& replacement) {
     const std::string real = RealFile(path);
     RemoveLeftOvers(real);
     TTempFile tmp{real + kTempMark + "XXXXXX"};
@@ -258,6 +260,11 @@ bool WriteReplacement(const TLockedFile& file, const void* records, const std::s
         throw EInOutError(IoText(errno, path));
     }
     tmp.Exists = true;
+    // The new file comes locked: once renamed, the path names it, and the lock on the old one
+    // keeps nobody out. Nobody else has it open yet, so the lock is ours at once.
+    replacement.Fd = ::dup(tmp.Fd);
+    if (replacement.Fd >= 0)
+        ::flock(replacement.Fd, LOCK_EX | LOCK_NB);
     Fault(ssTempCreated);
     if (const int err = WriteRecords(tmp.Fd, records)) {
         if (NoRoom(err))
@@ -398,13 +405,40 @@ int Store(TTopTenTable& table, const std::string& path, const std::string& name,
     SortTopTen(now);
     const int place = EnterTopTenResult(now, name, score);
     Fault(ssRead);
-    if (place <= 10 && !WriteReplacement(file, &now[1], path))
+    TLockedFile replacement;
+    if (place <= 10 && !WriteReplacement(file, &now[1], path, replacement)) {
+        replacement.Close();
         WriteInPlace(file, &now[1], path);
+    }
     table = now;
+    if (place <= 10 && TopTenStored)
+        TopTenStored(path, now);
     return place;
 }
 
 } // namespace
+
+bool WithTopTenFileLocked(const std::string& path, int waitMs,
+                          const std::function<void(const TTopTenTable& table)>& what) {
+    TLockedFile file;
+    // Opened for writing where it may be, as a store opens it: some file systems (NFS) lock only
+    // what is open for writing. A table the player may only read is read all the same.
+    int err = OpenLocked(path, O_RDWR, file, waitMs);
+    if (RefusedHere(err))
+        err = OpenLocked(path, O_RDONLY, file, waitMs);
+    if (err != 0)
+        return false;
+    TTopTenTable read{};
+    const ssize_t got = ReadRecords(file.Fd, &read[1]);
+    if (got < 0)
+        return false;
+    TTopTenTable table = DefaultTopTen();
+    const std::size_t whole = std::size_t(got) / sizeof(TTopTenEntry);
+    std::copy(read.begin() + 1, read.begin() + 1 + std::ptrdiff_t(whole), table.begin() + 1);
+    ClampNames(table);
+    what(table);
+    return true;
+}
 
 void LoadTopTenFile(TTopTenTable& table, const std::string& path) {
     if (!Load(table, path, TopTenLockWaitMs))

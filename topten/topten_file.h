@@ -45,6 +45,19 @@ constexpr int kTopTenBusy = 0;
 int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                          std::int32_t score);
 
+// Runs what with the table as the file holds it now, under the file's lock: no other copy's store
+// comes between the reading and the end of what. The file is only read; where it is shorter than
+// ten records, the places beyond its whole records hold the default entry. Waits up to waitMs for
+// another program's lock. False, without calling what, when the file cannot be opened or read
+// or the lock stays taken.
+bool WithTopTenFileLocked(const std::string& path, int waitMs,
+                          const std::function<void(const TTopTenTable& table)>& what);
+
+// Called, when set, by every store that has written a result into a file, with the file's path
+// and the table written, while the store still holds the lock on the new file: what must follow
+// the table (the folder of replays beside it) follows it before another copy may store.
+extern std::function<void(const std::string& path, const TTopTenTable& table)> TopTenStored;
+
 // Test seam: called after each step of a store; throwing from it simulates a failure there,
 // ending the process a crash.
 enum TSaveStep {

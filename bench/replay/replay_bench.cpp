@@ -3,6 +3,7 @@
 // file, the rename, and the pruning, which reads the folder's replays).
 #include "replay/replay_store.h"
 #include "tests/support/temp_folder.h"
+#include "topten/topten_file.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,12 +50,15 @@ BENCHMARK(BM_EncodeLongGame)->Unit(benchmark::kMicrosecond);
 // A folder that already keeps 20 long games: each store writes one and prunes the oldest.
 void BM_StoreLongGame(benchmark::State& state) {
     TTempFolder dir("bench");
-    const std::string folder = (dir / "replays").string();
+    // The prune reads the top ten beside the folder under its lock.
+    const std::string topTen = (dir / "top10.gx").string();
+    TTopTenTable table{};
+    LoadTopTenFile(table, topTen);
     std::int64_t start = 0;
     for (; start < kKeptOtherReplays; ++start)
-        StoreReplay(LongGame(start), folder, {});
+        StoreReplay(LongGame(start), topTen);
     for (auto _ : state)
-        benchmark::DoNotOptimize(StoreReplay(LongGame(start++), folder, {}));
+        benchmark::DoNotOptimize(StoreReplay(LongGame(start++), topTen));
 }
 BENCHMARK(BM_StoreLongGame)->Unit(benchmark::kMillisecond);
 

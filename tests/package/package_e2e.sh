@@ -69,6 +69,21 @@ grep -q "<id>$id</id>" "/usr/share/metainfo/$id.metainfo.xml" &&
     { echo "the AppStream data does not name $id and $homepage"; exit 1; }
 [ -f "/usr/share/icons/hicolor/48x48/apps/$id.png" ] || { echo "no icon named $id"; exit 1; }
 grep -q "$mail" /usr/share/doc/gemstack/copyright || { echo "copyright without $mail"; exit 1; }
+# Replays: the file type and its icon, which the package's triggers put into the desktop's
+# databases, and the game's entry opens it.
+[ -f "/usr/share/mime/packages/$id.xml" ] &&
+    [ -f /usr/share/icons/hicolor/48x48/mimetypes/application-x-gemstack-replay.png ] ||
+    { echo "no file type or icon for replays"; exit 1; }
+grep -qx 'MimeType=application/x-gemstack-replay;' "$desktop" ||
+    { echo "the desktop entry does not open replays"; exit 1; }
+if command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
+    cp "$src/tests/replay/replays/bot-2.replay" "$home/game.replay"
+    type="$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$home/game.replay")"
+    [ "$type" = application/x-gemstack-replay ] || { echo "a replay's type is '$type'"; exit 1; }
+    default="$(XDG_CURRENT_DESKTOP=GNOME HOME="$home" xdg-mime query default "$type")"
+    [ "$default" = "$id.desktop" ] || { echo "replays open with '$default'"; exit 1; }
+    rm "$home/game.replay"
+fi
 # (The program's own use of them shows under sway below: its window carries the id.)
 grep -qF "$id" /usr/lib/games/gemstack/libmpegdll.so ||
     { echo "the decoder library does not name the sound stream $id"; exit 1; }

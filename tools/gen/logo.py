@@ -64,3 +64,64 @@ def svg():
     out.append('  <polygon points="%s" fill="#ffffff"/>' % " ".join("%.1f,%.1f" % p for p in pts))
     out.append('</svg>')
     return "\n".join(out) + "\n"
+
+
+# --- the replay file's icon ------------------------------------------------
+# A sheet with its top right corner folded, the logo gem on it and a play
+# badge at its foot: a file of the game that plays.
+PAGE = [(44, 12), (172, 12), (220, 60), (220, 244), (44, 244)]
+FOLD = [(172, 12), (172, 60), (220, 60)]
+PAGE_FILL = (236, 238, 250)
+PAGE_SHADE = (196, 200, 226)
+GEM_SCALE, GEM_AT = 0.6, (124, 36)      # the gem's place on the sheet (its top middle)
+BADGE, BADGE_R = (170, 196), 42
+PLAY = [(156, 172), (156, 220), (196, 196)]
+
+
+def _gem_on_page(pts):
+    return [(GEM_AT[0] + (x - 128) * GEM_SCALE, GEM_AT[1] + (y - 34) * GEM_SCALE) for x, y in pts]
+
+
+def replay_render(size):
+    """RGBA icon of a replay file, size x size."""
+    f = 8 if size <= 64 else 4
+    big = Image.new("RGBA", (size * f, size * f), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    k = size * f / 256.0
+    sc = lambda pts: [(x * k, y * k) for x, y in pts]
+    w = max(1, int(max(1.0, size / 40.0) * f))
+    d.polygon(sc(PAGE), fill=PAGE_FILL + (255,))
+    d.polygon(sc(FOLD), fill=PAGE_SHADE + (255,))
+    d.line(sc(PAGE + [PAGE[0]]), fill=art.NIGHT2 + (255,), width=w, joint="curve")
+    d.line(sc(FOLD), fill=art.NIGHT2 + (255,), width=w, joint="curve")
+    for pts, col in FACETS:
+        d.polygon(sc(_gem_on_page(pts)), fill=col + (255,))
+    o = _gem_on_page(OUTLINE)
+    d.line(sc(o + [o[0]]), fill=art.NIGHT0 + (255,), width=w, joint="curve")
+    bx, by = BADGE[0] * k, BADGE[1] * k
+    r = BADGE_R * k
+    d.ellipse([bx - r, by - r, bx + r, by + r], fill=art.INDIGO + (255,),
+              outline=art.NIGHT0 + (255,), width=w)
+    d.polygon(sc(PLAY), fill=art.GOLD_HI + (255,))
+    return big.resize((size, size), Image.LANCZOS)
+
+
+def replay_svg():
+    pts = lambda p: " ".join("%.1f,%.1f" % q for q in p)
+    hexc = lambda c: "#%02x%02x%02x" % c
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">',
+           '  <title>Gemstack replay</title>',
+           '  <polygon points="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>'
+           % (pts(PAGE), hexc(PAGE_FILL), hexc(art.NIGHT2)),
+           '  <polygon points="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>'
+           % (pts(FOLD), hexc(PAGE_SHADE), hexc(art.NIGHT2))]
+    for p, col in FACETS:
+        out.append('  <polygon points="%s" fill="%s"/>' % (pts(_gem_on_page(p)), hexc(col)))
+    out.append('  <polygon points="%s" fill="none" stroke="%s" stroke-width="6" '
+               'stroke-linejoin="round"/>' % (pts(_gem_on_page(OUTLINE)), hexc(art.NIGHT0)))
+    out.append('  <circle cx="%d" cy="%d" r="%d" fill="%s" stroke="%s" stroke-width="6"/>'
+               % (BADGE[0], BADGE[1], BADGE_R, hexc(art.INDIGO), hexc(art.NIGHT0)))
+    out.append('  <polygon points="%s" fill="%s"/>' % (pts(PLAY), hexc(art.GOLD_HI)))
+    out.append('</svg>')
+    return "\n".join(out) + "\n"

@@ -322,6 +322,10 @@ def main(root):
         art.save_png(os.path.join(icons, "gemstack-%d.png" % s), logo.render(s))
     with open(os.path.join(icons, "gemstack.svg"), "w") as f:
         f.write(logo.svg())
+    for s in (16, 32, 48, 256):
+        art.save_png(os.path.join(icons, "gemstack-replay-%d.png" % s), logo.replay_render(s))
+    with open(os.path.join(icons, "gemstack-replay.svg"), "w") as f:
+        f.write(logo.replay_svg())
 
 
 if __name__ == "__main__":
