@@ -33,6 +33,8 @@ std::map<int, QCursor>& CursorTable() {
 }
 } // namespace
 
+bool HoldApplicationDeactivation(); // form.cpp
+
 QCursor PlatformCursor(int id) {
     auto& t = CursorTable();
     auto it = t.find(id);
@@ -124,7 +126,8 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     UseDetectableAutoRepeat();
     QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
-                         if (state != Qt::ApplicationActive && OnDeactivate)
+                         if (state != Qt::ApplicationActive && OnDeactivate &&
+                             !HoldApplicationDeactivation())
                              Guard(OnDeactivate);
                      });
 }

@@ -109,10 +109,12 @@ def about_opens_and_closes(g, origin, why):
     about_closed(g, origin, why)
 
 
-def desktop_id(wid):
-    """The id the desktop knows a window by: its X11 class (both parts), or under sway its app
-    id, natively, or its X11 class through XWayland."""
-    if harness.cfg.compositor:
+def desktop_ids(wid):
+    """The names the desktop matches a window to its desktop entry by, each of which must be the
+    entry's id: on X11 the window's class (both parts) and the entry hints that GTK's and KDE's
+    programs set; under sway the app id natively, the class through XWayland; under GNOME's
+    compositor what the shell reads of them; under KWin the desktop file it records."""
+    if harness.cfg.wm == "sway":
         def find(node):
             if str(node.get("id")) == wid:
                 return node
@@ -124,10 +126,27 @@ def desktop_id(wid):
         node = find(json.loads(sh("swaymsg", "-r", "-t", "get_tree")))
         props = node.get("window_properties") or {}
         if harness.cfg.platform == "wayland":
-            return node.get("app_id")
-        return props.get("class"), props.get("instance")
-    out = sh("xprop", "-id", wid, "WM_CLASS").strip()
-    return tuple(part.strip().strip('"') for part in out.split("=", 1)[1].split(","))
+            return {"app id": node.get("app_id")}
+        return {"class": props.get("class"), "instance": props.get("instance")}
+    if harness.cfg.wm == "gnome":
+        w = harness.desktop.window(wid)
+        if harness.cfg.platform == "wayland":
+            return {"app id": w["class"]}
+        return {"class": w["class"], "instance": w["instance"],
+                "GTK application id": harness.desktop.eval(
+                    "global.get_window_actors().map(a => a.meta_window).find(w => "
+                    f"String(w.get_id()) === '{wid}').get_gtk_application_id()")}
+    if harness.cfg.wm == "kwin":
+        return {"desktop file": harness.desktop.window(wid)["desktopFile"]}
+
+    def prop(name):
+        out = sh("xprop", "-id", wid, name).strip()
+        return [part.strip().strip('"') for part in out.split("=", 1)[-1].split(",")]
+
+    cls = prop("WM_CLASS")
+    return {"class": cls[-1], "instance": cls[0],
+            "_GTK_APPLICATION_ID": prop("_GTK_APPLICATION_ID")[0],
+            "_KDE_NET_WM_DESKTOP_FILE": prop("_KDE_NET_WM_DESKTOP_FILE")[0]}
 
 
 def flow_startup():
@@ -137,7 +156,7 @@ def flow_startup():
         # The intro window is centred; outside its outline the desktop shows through, inside it
         # the picture.
         img = g.wait_intro()
-        ix, iy = centred(INTRO_SIZE)
+        ix, iy = harness.intro_place()
         assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
             "the intro's corner is not cut away"
         # The game reads its pictures in the formats their names give: no image plugin of the
@@ -160,11 +179,15 @@ def flow_startup():
                 other.kill()
                 other.wait()
         origin = g.open_main(fld)
-        assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        main = g.windows("Gemstack")[0]
+        if harness.cfg.centres:
+            assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        else:
+            assert origin == tuple(main[2:4]), f"the main window is not where listed: {main}"
         # The desktop matches the window to its desktop entry by the entry's id.
-        ident = desktop_id(g.windows("Gemstack")[0][0])
-        want = APP_ID if harness.cfg.platform == "wayland" else (APP_ID, APP_ID)
-        assert ident == want, f"the window is known as {ident}, not {want}"
+        ids = desktop_ids(main[0])
+        wrong = {what: name for what, name in ids.items() if name != APP_ID}
+        assert not wrong, f"the window is not known as {APP_ID}: {wrong}"
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
@@ -183,6 +206,18 @@ def flow_startup():
         harness.release()
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
+        # Game keys typed before a drag leave the first click after it its effect: Pause/Continue
+        # pauses the game.
+        click_control((ox, oy), START)
+        key("Left", "Left", "Right")
+        want = drag_strip((ox, oy), -40, 20)
+        moved = find_main_window(shot("dragged-in-play"), fld)
+        assert moved == want, f"the strip did not move the window in play: {moved}"
+        ox, oy = moved
+        click_control((ox, oy), PAUSE)
+        wait_for(lambda: glass_text_at(shot("paused-after-drag"), (ox, oy), fld, PAUSE_TEXT),
+                 what="the first click after keys and a drag to pause the game")
+        click_control((ox, oy), PAUSE)  # and on again, for what follows
 
         if harness.cfg.wm == "openbox":
             # The window manager's own move: it holds the keyboard while it moves the window,
