@@ -24,6 +24,7 @@
 QCursor PlatformCursor(int id);                      // application.cpp
 bool X11ScreenComposited();                          // x11_compositor.cpp
 bool X11GrabScreen(int left, int top, QImage& into); // x11_grab.cpp
+void X11SetDesktopEntry(QWindow* window);            // x11_desktop_entry.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -374,6 +375,10 @@ void TForm::Show() {
         return;
     }
     P->W->setProperty(kMainFormProperty, IsMainForm);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        P->W->winId(); // the window exists now, unmapped
+        X11SetDesktopEntry(P->W->windowHandle());
+    }
     P->W->show();
     P->W->raise();
     // A window that takes no keys leaves them where they are.
