@@ -246,12 +246,16 @@ WHITE = (255, 255, 255)
 
 
 def desktop_outside(img, rect, desktop):
-    """True when every pixel of the screenshot outside rect (x, y, width, height) is the
+    """True when every pixel of the desktop's area on the screenshot (all of it but a shell's
+    bar) outside rect (x, y, width, height) and the shadow the desktop casts round it is the
     desktop's."""
     x, y, w, h = rect
     pixels = np.array(img)
-    outside = np.ones(pixels.shape[:2], dtype=bool)
-    outside[y:y + h, x:x + w] = False
+    outside = np.zeros(pixels.shape[:2], dtype=bool)
+    left, top, width, height = harness.desktop_area()
+    outside[top:top + height, left:left + width] = True
+    s = harness.cfg.shadow
+    outside[max(y - s, 0):y + h + s, max(x - s, 0):x + w + s] = False
     return bool((pixels[outside] == desktop).all())
 
 
@@ -270,7 +274,7 @@ def flow_windows():
         intro = windows[0]
         assert intro[1] == "Intro", intro
         assert intro[4:] == INTRO_SIZE, intro
-        assert intro[2:4] == centred(INTRO_SIZE), intro
+        assert not harness.cfg.centres or intro[2:4] == centred(INTRO_SIZE), intro
         ix, iy = intro[2:4]
         img = shot_when("startup-intro", lambda i: all(
             i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
@@ -294,7 +298,7 @@ def flow_windows():
 
         main = wait_for(only_main, 15, "the main window to replace the intro")
         assert main[4:] == MAIN_SIZE, main
-        assert main[2:4] == centred(MAIN_SIZE), main
+        assert not harness.cfg.centres or main[2:4] == centred(MAIN_SIZE), main
         mx, my = main[2:4]
         main_shot = shot_when("startup-main", lambda i: i.getpixel((mx + 100, my + 10)) ==
                               fld.getpixel((100, 10)), 15, "the main window's picture")

@@ -29,7 +29,7 @@ The same calls drive each, so a flow is written once:
     intro_place(), desktop_area()    where the intro stands, where the desktop shows
     XServer().grab(...) on X, desktop.grab(...) under a compositor
     cfg.wm ("", "openbox", "sway", "gnome", "kwin"), cfg.platform ("xcb", "wayland"),
-    cfg.compositor, cfg.places_windows, cfg.centres, DESKTOP (the desktop's colour until a flow
+    cfg.compositor, cfg.places_windows, cfg.centres, cfg.shadow, DESKTOP (the desktop's colour until a flow
     paints it)
 """
 import ctypes
@@ -79,6 +79,9 @@ class Config:
         # them or lets the program do so, but GNOME's natively, which places a new window by
         # its own rule.
         self.centres = not (self.wm == "gnome" and self.platform == "wayland")
+        # How far beyond a rectangular window the desktop draws its shadow: GNOME's shell casts
+        # one round an X program's window (a Wayland program's would draw its own).
+        self.shadow = 32 if self.wm == "gnome" and self.platform == "xcb" else 0
         under = self.wm
         if self.wm == "sway":
             under = "sway" if self.platform == "wayland" else "xwayland"
@@ -541,9 +544,10 @@ class KWin:
             place: [c.x, c.y, c.width, c.height]});""")
 
     def windows(self, pid=None, name=None, cls=None):
+        # KWin keeps an X11 class in lower case.
         return [(v["id"], v["name"], *v["place"]) for v in self._views()
                 if v["visible"] and (pid is None or v["pid"] == pid)
-                and (cls is None or v["class"] == cls) and name in (None, v["name"])]
+                and (cls is None or v["class"] == cls.lower()) and name in (None, v["name"])]
 
     def window(self, wid):
         return next((v for v in self._views() if v["id"] == wid), None)
