@@ -30,6 +30,8 @@ for tool in kwin_wayland dbus-daemon gdbus Xwayland xhost; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 
+# The tests speak to the compositor over D-Bus from the system's Python.
+/usr/bin/python3 -c "import gi" 2>/dev/null || { echo "python3-gi is not installed: skipped"; exit 77; }
 work="$(mktemp -d /tmp/gemstack-kwin.XXXXXX)"
 chmod 755 "$work"
 runtime="$work/runtime"
