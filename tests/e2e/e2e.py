@@ -778,6 +778,9 @@ def flow_bonus():
     try:
         assert driver.stdout.readline().strip() == "ready", "the driver did not start"
         origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
+        # The player's hand comes to the new window before it drags: the window answers the
+        # pointer by then. A press the program takes in only after its release starts no move.
+        controls_answer_pointer(origin)
         want = drag_strip(origin, 60, -40)
         ox, oy = wait_for(lambda: find_main_window(shot("dragged"), fld) == want and want,
                           what="the main window to follow the drag")
