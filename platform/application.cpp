@@ -36,6 +36,9 @@ std::map<int, QCursor>& CursorTable() {
 }
 } // namespace
 
+bool HoldApplicationDeactivation(); // form.cpp
+void X11IgnoreGrabFocus();          // x11_focus.cpp
+
 QCursor PlatformCursor(int id) {
     auto& t = CursorTable();
     auto it = t.find(id);
@@ -147,9 +150,12 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Game keys act once per release: a held key must not send releases of its own.
     UseDetectableAutoRepeat();
+    // A window manager's move holds the keyboard for a moment: no deactivation.
+    X11IgnoreGrabFocus();
     QObject::connect(P->App.get(), &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
-                         if (state != Qt::ApplicationActive && OnDeactivate)
+                         if (state != Qt::ApplicationActive && OnDeactivate &&
+                             !HoldApplicationDeactivation())
                              Guard(OnDeactivate);
                      });
 }

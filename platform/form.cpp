@@ -20,11 +20,13 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QCursor PlatformCursor(int id);                                               // application.cpp
 bool X11ScreenComposited();                                                   // x11_compositor.cpp
 bool X11GrabScreen(int left, int top, int scale, QImage& into);               // x11_grab.cpp
 bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r); // bitmap.cpp
+void X11SetDesktopEntry(QWindow* window); // x11_desktop_entry.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 
@@ -33,7 +35,20 @@ namespace {
 // it the keyboard's focus, and the focus would not come back when it closes; the other windows
 // ignore the input themselves instead.
 TForm* InputOwner = nullptr;
+// The window that the system moves now, if any, and whether the application's deactivation came
+// meanwhile (see TFormWidget::SystemMove).
+QWidget* MovingWindow = nullptr;
+bool ApplicationDeactivationHeld = false;
 } // namespace
+
+// Asked by the application when it loses the activation: true when that is held back because the
+// system moves one of the program's windows; the move's end reports it if it still holds.
+bool HoldApplicationDeactivation() {
+    if (!MovingWindow)
+        return false;
+    ApplicationDeactivationHeld = true;
+    return true;
+}
 
 namespace {
 std::vector<TForm*>& AllForms() {
@@ -62,6 +77,10 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
     }
+    ~TFormWidget() override {
+        if (MovingWindow == this)
+            MovingWindow = nullptr;
+    }
 
     TForm* Form;
     QRegion Dirty;
@@ -70,14 +89,36 @@ public:
     bool ClientPress = false;
     // The system moves the window: the button's release goes to the mover, and a compositor
     // does not hand it on. The next press or move without the button ends the move for us, so
-    // that the next click acts and the controls answer the pointer at once.
+    // that the next click acts and the controls answer the pointer at once. A mover may take the
+    // keyboard for the move's length (GNOME's does): no other program became active, so a
+    // deactivation meanwhile is held back, and reported at the move's end only if it still holds.
     bool SystemMove = false;
+    bool DeactivationHeld = false;
     QPoint DragStart, WindowStart;
 
     std::intptr_t HitTest(QPoint global) {
         TMessage msg{WM_NCHITTEST, 0, PackPoint(global.x(), global.y()), HTCLIENT};
         TApplication::Guard([&] { Form->WhAfterMessage(msg); });
         return msg.Result;
+    }
+
+    void BeginSystemMove() {
+        SystemMove = true;
+        MovingWindow = this;
+    }
+
+    void EndSystemMove() {
+        SystemMove = false;
+        if (MovingWindow != this)
+            return;
+        MovingWindow = nullptr;
+        const bool window = std::exchange(DeactivationHeld, false);
+        const bool application = std::exchange(ApplicationDeactivationHeld, false);
+        if (window && !isActiveWindow())
+            TApplication::Guard([this] { Form->FormDeactivate(); });
+        if (application && QGuiApplication::applicationState() != Qt::ApplicationActive &&
+            Application && Application->OnDeactivate)
+            TApplication::Guard(Application->OnDeactivate);
     }
 
     void UpdateCursor() {
@@ -125,8 +166,17 @@ protected:
     }
 
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange && !isActiveWindow())
-            TApplication::Guard([this] { Form->FormDeactivate(); });
+        if (e->type() == QEvent::ActivationChange) {
+            if (isActiveWindow()) {
+                DeactivationHeld = false;
+                if (MovingWindow)
+                    ApplicationDeactivationHeld = false;
+            } else if (SystemMove) {
+                DeactivationHeld = true;
+            } else {
+                TApplication::Guard([this] { Form->FormDeactivate(); });
+            }
+        }
         if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) {
             Form->NeedFullPaint = true;
             update();
@@ -168,12 +218,13 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
-        SystemMove = false;
+        if (SystemMove)
+            EndSystemMove();
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
                 if (windowHandle() && windowHandle()->startSystemMove()) {
-                    SystemMove = true;
+                    BeginSystemMove();
                 } else {
                     // Without a window manager the system move is refused: follow the pointer.
                     Dragging = true;
@@ -195,7 +246,7 @@ protected:
             return;
         }
         if (SystemMove && !(e->buttons() & Qt::LeftButton))
-            SystemMove = false;
+            EndSystemMove();
         if (SystemMove)
             return;
         HitTest(global);
@@ -207,7 +258,9 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (Dragging || SystemMove) {
-            Dragging = SystemMove = false;
+            Dragging = false;
+            if (SystemMove)
+                EndSystemMove();
             return;
         }
         const QPoint p = e->position().toPoint();
@@ -338,6 +391,10 @@ void TForm::Show() {
         return;
     }
     P->W->setProperty(kMainFormProperty, IsMainForm);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        P->W->winId(); // the window exists now, unmapped
+        X11SetDesktopEntry(P->W->windowHandle());
+    }
     P->W->show();
     P->W->raise();
     // A window that takes no keys leaves them where they are.

@@ -20,6 +20,9 @@ if [ "${1:-}" = "--test" ]; then
         # a Wayland compositor, its tools and XWayland; the tests' pointer client builds against
         # the Wayland client library
         sway swaybg grim wtype xwayland x11-xserver-utils libwayland-dev
+        # GNOME's and KDE's own compositors, headless; the tests reach GNOME's shell and KWin
+        # over D-Bus from Python, and drive KWin's seat through its fake input interface
+        gnome-shell mutter kwin-wayland plasma-wayland-protocols python3-gi
         # PipeWire as today's desktops run it, on a session bus of the test's own
         pipewire wireplumber pipewire-pulse dbus-daemon
         # the desktop's own file types and the clients that open a replay with the game

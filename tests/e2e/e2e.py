@@ -110,10 +110,12 @@ def about_opens_and_closes(g, origin, why):
     about_closed(g, origin, why)
 
 
-def desktop_id(wid):
-    """The id the desktop knows a window by: its X11 class (both parts), or under sway its app
-    id, natively, or its X11 class through XWayland."""
-    if harness.cfg.compositor:
+def desktop_ids(wid):
+    """The names the desktop matches a window to its desktop entry by, each of which must be the
+    entry's id: on X11 the window's class (both parts) and the entry hints that GTK's and KDE's
+    programs set; under sway the app id natively, the class through XWayland; under GNOME's
+    compositor what the shell reads of them; under KWin the desktop file it records."""
+    if harness.cfg.wm == "sway":
         def find(node):
             if str(node.get("id")) == wid:
                 return node
@@ -125,10 +127,27 @@ def desktop_id(wid):
         node = find(json.loads(sh("swaymsg", "-r", "-t", "get_tree")))
         props = node.get("window_properties") or {}
         if harness.cfg.platform == "wayland":
-            return node.get("app_id")
-        return props.get("class"), props.get("instance")
-    out = sh("xprop", "-id", wid, "WM_CLASS").strip()
-    return tuple(part.strip().strip('"') for part in out.split("=", 1)[1].split(","))
+            return {"app id": node.get("app_id")}
+        return {"class": props.get("class"), "instance": props.get("instance")}
+    if harness.cfg.wm == "gnome":
+        w = harness.desktop.window(wid)
+        if harness.cfg.platform == "wayland":
+            return {"app id": w["class"]}
+        return {"class": w["class"], "instance": w["instance"],
+                "GTK application id": harness.desktop.eval(
+                    "global.get_window_actors().map(a => a.meta_window).find(w => "
+                    f"String(w.get_id()) === '{wid}').get_gtk_application_id()")}
+    if harness.cfg.wm == "kwin":
+        return {"desktop file": harness.desktop.window(wid)["desktopFile"]}
+
+    def prop(name):
+        out = sh("xprop", "-id", wid, name).strip()
+        return [part.strip().strip('"') for part in out.split("=", 1)[-1].split(",")]
+
+    cls = prop("WM_CLASS")
+    return {"class": cls[-1], "instance": cls[0],
+            "_GTK_APPLICATION_ID": prop("_GTK_APPLICATION_ID")[0],
+            "_KDE_NET_WM_DESKTOP_FILE": prop("_KDE_NET_WM_DESKTOP_FILE")[0]}
 
 
 def flow_startup():
@@ -138,7 +157,7 @@ def flow_startup():
         # The intro window is centred; outside its outline the desktop shows through, inside it
         # the picture.
         img = g.wait_intro()
-        ix, iy = centred(INTRO_SIZE)
+        ix, iy = harness.intro_place()
         assert img.getpixel((ix + 1, iy + 1)) == harness.DESKTOP, \
             "the intro's corner is not cut away"
         # The game reads its pictures in the formats their names give: no image plugin of the
@@ -161,11 +180,15 @@ def flow_startup():
                 other.kill()
                 other.wait()
         origin = g.open_main(fld)
-        assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        main = g.windows("Gemstack")[0]
+        if harness.cfg.centres:
+            assert origin == centred(MAIN_SIZE), f"main window not centred: {origin}"
+        else:
+            assert origin == tuple(main[2:4]), f"the main window is not where listed: {main}"
         # The desktop matches the window to its desktop entry by the entry's id.
-        ident = desktop_id(g.windows("Gemstack")[0][0])
-        want = APP_ID if harness.cfg.platform == "wayland" else (APP_ID, APP_ID)
-        assert ident == want, f"the window is known as {ident}, not {want}"
+        ids = desktop_ids(main[0])
+        wrong = {what: name for what, name in ids.items() if name != APP_ID}
+        assert not wrong, f"the window is not known as {APP_ID}: {wrong}"
         img = shot("main")
         # The background shows where nothing is drawn over it.
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
@@ -184,6 +207,18 @@ def flow_startup():
         harness.release()
         time.sleep(0.5)
         assert find_main_window(shot("not-dragged"), fld) == (ox, oy), "moved from below the strip"
+        # Game keys typed before a drag leave the first click after it its effect: Pause/Continue
+        # pauses the game.
+        click_control((ox, oy), START)
+        key("Left", "Left", "Right")
+        want = drag_strip((ox, oy), -40, 20)
+        moved = find_main_window(shot("dragged-in-play"), fld)
+        assert moved == want, f"the strip did not move the window in play: {moved}"
+        ox, oy = moved
+        click_control((ox, oy), PAUSE)
+        wait_for(lambda: glass_text_at(shot("paused-after-drag"), (ox, oy), fld, PAUSE_TEXT),
+                 what="the first click after keys and a drag to pause the game")
+        click_control((ox, oy), PAUSE)  # and on again, for what follows
 
         if harness.cfg.wm == "openbox":
             # The window manager's own move: it holds the keyboard while it moves the window,
@@ -212,12 +247,16 @@ WHITE = (255, 255, 255)
 
 
 def desktop_outside(img, rect, desktop):
-    """True when every pixel of the screenshot outside rect (x, y, width, height) is the
+    """True when every pixel of the desktop's area on the screenshot (all of it but a shell's
+    bar) outside rect (x, y, width, height) and the shadow the desktop casts round it is the
     desktop's."""
     x, y, w, h = rect
     pixels = np.array(img)
-    outside = np.ones(pixels.shape[:2], dtype=bool)
-    outside[y:y + h, x:x + w] = False
+    outside = np.zeros(pixels.shape[:2], dtype=bool)
+    left, top, width, height = harness.desktop_area()
+    outside[top:top + height, left:left + width] = True
+    s = harness.cfg.shadow
+    outside[max(y - s, 0):y + h + s, max(x - s, 0):x + w + s] = False
     return bool((pixels[outside] == desktop).all())
 
 
@@ -236,7 +275,7 @@ def flow_windows():
         intro = windows[0]
         assert intro[1] == "Intro", intro
         assert intro[4:] == INTRO_SIZE, intro
-        assert intro[2:4] == centred(INTRO_SIZE), intro
+        assert not harness.cfg.centres or intro[2:4] == centred(INTRO_SIZE), intro
         ix, iy = intro[2:4]
         img = shot_when("startup-intro", lambda i: all(
             i.getpixel((ix + px, iy + py)) == pic.getpixel((px, py)) for px, py in INSIDE_OUTLINE),
@@ -260,7 +299,7 @@ def flow_windows():
 
         main = wait_for(only_main, 15, "the main window to replace the intro")
         assert main[4:] == MAIN_SIZE, main
-        assert main[2:4] == centred(MAIN_SIZE), main
+        assert not harness.cfg.centres or main[2:4] == centred(MAIN_SIZE), main
         mx, my = main[2:4]
         main_shot = shot_when("startup-main", lambda i: i.getpixel((mx + 100, my + 10)) ==
                               fld.getpixel((100, 10)), 15, "the main window's picture")
@@ -740,6 +779,9 @@ def flow_bonus():
     try:
         assert driver.stdout.readline().strip() == "ready", "the driver did not start"
         origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
+        # The player's hand comes to the new window before it drags: the window answers the
+        # pointer by then. A press the program takes in only after its release starts no move.
+        controls_answer_pointer(origin)
         want = drag_strip(origin, 60, -40)
         ox, oy = wait_for(lambda: find_main_window(shot("dragged"), fld) == want and want,
                           what="the main window to follow the drag")

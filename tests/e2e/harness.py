@@ -9,7 +9,12 @@ A flow calls configure() once, before anything else here. The display is one of:
   xdotool for input and windows, ImageMagick's import for screenshots;
 - sway, a Wayland compositor (GEMSTACK_WM=sway, tests/sway/with_sway.sh), with the program
   natively on Wayland or on X11 through XWayland (GEMSTACK_PLATFORM): the tests' pointer
-  client (GEMSTACK_POINTER) and wtype for input, swaymsg for windows, grim for screenshots.
+  client (GEMSTACK_POINTER) and wtype for input, swaymsg for windows, grim for screenshots;
+- GNOME's compositor, gnome-shell (GEMSTACK_WM=gnome, tests/gnome/with_gnome.sh), natively or
+  through XWayland: the shell's own seat, windows and screenshots through its session bus;
+- KDE's, kwin_wayland (GEMSTACK_WM=kwin, tests/kwin/with_kwin.sh), natively or through
+  XWayland: the tests' fake input client (GEMSTACK_INPUT), KWin's scripts for windows and its
+  screenshot interface.
 
 The same calls drive each, so a flow is written once:
 
@@ -21,9 +26,11 @@ The same calls drive each, so a flow is written once:
     focus_window(), focus(id), activate(id)             ids as windows_of gives them
     other_program(text, left, top)                      another program's window (xmessage)
     paint_desktop(rgb)                                  the desktop's colour
-    XServer().grab(...) on X, desktop.grab(...) under sway: a rectangle as an array of rows
-    cfg.wm ("", "openbox", "sway"), cfg.platform ("xcb", "wayland"), cfg.compositor,
-    cfg.places_windows, DESKTOP (the desktop's colour until a flow paints it)
+    intro_place(), desktop_area()    where the intro stands, where the desktop shows
+    XServer().grab(...) on X, desktop.grab(...) under a compositor
+    cfg.wm ("", "openbox", "sway", "gnome", "kwin"), cfg.platform ("xcb", "wayland"),
+    cfg.compositor, cfg.places_windows, cfg.centres, cfg.shadow, DESKTOP (the desktop's colour until a flow
+    paints it)
 """
 import ctypes
 import ctypes.util
@@ -61,22 +68,32 @@ class Config:
         self.flow, self.game_dir, self.res_dir, self.out_dir = flow, game_dir, res_dir, out_dir
         self.wm = os.environ.get("GEMSTACK_WM", "")
         self.platform = os.environ.get("GEMSTACK_PLATFORM", "xcb")
-        # Under sway the desktop is composited: windows are blended over it by the compositor,
-        # and a program can neither read the screen nor, natively, place its windows.
-        self.compositor = self.wm == "sway"
+        # Under a Wayland compositor the desktop is composited: windows are blended over it by
+        # the compositor, and a program can neither read the screen nor, natively, place its
+        # windows.
+        self.compositor = self.wm in ("sway", "gnome", "kwin")
         # sway places every new window itself, an X program's too; natively on Wayland a
         # program cannot place its windows at all.
         self.places_windows = not self.compositor
+        # Whether the program's windows come up centred on the screen: each desktop centres
+        # them or lets the program do so, but GNOME's natively, which places a new window by
+        # its own rule.
+        self.centres = not (self.wm == "gnome" and self.platform == "wayland")
+        # How far beyond a rectangular window the desktop draws its shadow: GNOME's shell casts
+        # one round an X program's window (a Wayland program's would draw its own).
+        self.shadow = 32 if self.wm == "gnome" and self.platform == "xcb" else 0
         under = self.wm
-        if self.compositor:
+        if self.wm == "sway":
             under = "sway" if self.platform == "wayland" else "xwayland"
+        elif self.compositor and self.platform == "xcb":
+            under = f"{self.wm}-xwayland"
         self.name = f"{flow}-{under}" if under else flow
 
 
 cfg = None
 desktop = None
-# The desktop's colour until a flow paints it: the X server's black root window, or the solid
-# colour with_sway.sh gives sway's output.
+# The desktop's colour until a flow paints it: the X server's black root window, the solid
+# colour with_sway.sh and with_gnome.sh give the desktop, or KWin's black without a shell.
 DESKTOP = (0, 0, 0)
 SWAY_DESKTOP = (58, 110, 165)
 
@@ -84,8 +101,8 @@ SWAY_DESKTOP = (58, 110, 165)
 def configure(flow, game_dir, res_dir, out_dir):
     global cfg, desktop, DESKTOP
     cfg = Config(flow, game_dir, res_dir, out_dir)
-    desktop = Sway() if cfg.wm == "sway" else XDesktop()
-    if cfg.compositor:
+    desktop = {"sway": Sway, "gnome": Gnome, "kwin": KWin}.get(cfg.wm, XDesktop)()
+    if cfg.wm in ("sway", "gnome"):
         DESKTOP = SWAY_DESKTOP
     return cfg
 
@@ -257,6 +274,310 @@ class Sway:
         time.sleep(0.5)  # swaybg draws it a moment later
 
 
+def _session_bus():
+    from gi.repository import Gio
+    return Gio.DBusConnection.new_for_address_sync(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
+def _call(bus, dest, path, iface, method, args=None, fds=None):
+    from gi.repository import Gio
+    if fds is None:
+        return bus.call_sync(dest, path, iface, method, args, None, Gio.DBusCallFlags.NONE, 30000,
+                             None).unpack()
+    reply, _ = bus.call_with_unix_fd_list_sync(dest, path, iface, method, args, None,
+                                               Gio.DBusCallFlags.NONE, 30000, fds, None)
+    return reply.unpack()
+
+
+class Gnome:
+    """gnome-shell, headless (tests/gnome/with_gnome.sh): everything through the shell's Eval
+    call on the session bus, which the tests' extension opens. The pointer and the keyboard are
+    virtual devices of the shell's own seat, made once for the whole test: a keyboard that went
+    away would take the focus's keys with it. Screenshots are the shell's own, without the
+    pointer."""
+
+    SEAT = "global._gemstackSeat"
+
+    def __init__(self):
+        self.bus = _session_bus()
+        self.files = os.environ["GEMSTACK_DESKTOP_FILES"]
+        self.eval(f"""{{
+            const Clutter = imports.gi.Clutter;
+            const seat = Clutter.get_default_backend().get_default_seat();
+            {self.SEAT} = {{
+                pointer: seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE),
+                keyboard: seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE),
+            }};
+            true; }}""")
+
+    def eval(self, script):
+        """The value of the script's last expression, as JSON gives it."""
+        from gi.repository import GLib
+        ok, out = _call(self.bus, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
+                        "Eval", GLib.Variant("(s)", (script,)))
+        if not ok:
+            raise RuntimeError(f"the shell refused {script!r}: {out}")
+        return json.loads(out) if out else None
+
+    def _device(self, call):
+        self.eval("{ const Clutter = imports.gi.Clutter; const now = "
+                  "imports.gi.GLib.get_monotonic_time(); " + self.SEAT + "." + call + "; true; }")
+
+    def pointer_to(self, x, y):
+        # As under sway, XWayland takes a motion into one of its windows only after another.
+        for px in (x + 1, x):
+            self._device(f"pointer.notify_absolute_motion(now, {px}, {y})")
+
+    def _button(self, state):
+        self._device(f"pointer.notify_button(now, Clutter.BUTTON_PRIMARY, "
+                     f"Clutter.ButtonState.{state})")
+
+    def press(self):
+        self._button("PRESSED")
+
+    def release(self):
+        self._button("RELEASED")
+
+    def click_at(self, x, y):
+        self.pointer_to(x, y)
+        self.press()
+        self.release()
+
+    def tap(self, name):
+        for state in ("PRESSED", "RELEASED"):
+            self._device(f"keyboard.notify_keyval(now, Clutter.KEY_{name}, "
+                         f"Clutter.KeyState.{state})")
+
+    def _shot(self, method, args):
+        from gi.repository import GLib
+        path = os.path.join(self.files, "shot.png")
+        _call(self.bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+              "org.gnome.Shell.Screenshot", method, GLib.Variant(args[0], args[1] + (path,)))
+        with Image.open(path) as img:
+            return img.convert("RGB")
+
+    def screenshot(self, path):
+        img = self._shot("Screenshot", ("(bbs)", (False, False)))
+        img.save(path)
+        return img
+
+    def grab(self, left, top, width, height):
+        img = self._shot("ScreenshotArea", ("(iiiibs)", (left, top, width, height, False)))
+        return np.array(img, dtype=np.int32)
+
+    def screen_size(self):
+        return tuple(self.eval("[global.screen_width, global.screen_height]"))
+
+    def area(self):
+        """Where the desktop shows: the screen below the shell's top bar."""
+        w, h = self.screen_size()
+        bar = self.eval("imports.ui.main.layoutManager.panelBox.height")
+        return 0, bar, w, h - bar
+
+    def _views(self):
+        return self.eval("""global.get_window_actors().map(a => a.meta_window).map(w => {
+            const r = w.get_frame_rect();
+            return {id: String(w.get_id()), name: w.get_title() || '', pid: w.get_pid(),
+                    class: w.get_wm_class(), instance: w.get_wm_class_instance(),
+                    focused: w.has_focus(), minimized: w.minimized,
+                    visible: !w.minimized && w.showing_on_its_workspace(),
+                    place: [r.x, r.y, r.width, r.height]};
+        })""")
+
+    def windows(self, pid=None, name=None, cls=None):
+        return [(v["id"], v["name"], *v["place"]) for v in self._views()
+                if v["visible"] and (pid is None or v["pid"] == pid)
+                and (cls is None or v["class"] == cls) and name in (None, v["name"])]
+
+    def window(self, wid):
+        return next((v for v in self._views() if v["id"] == wid), None)
+
+    def focus_window(self):
+        return next((v["id"] for v in self._views() if v["focused"]), "")
+
+    def activate(self, wid):
+        self.eval(f"""{{ const w = global.get_window_actors().map(a => a.meta_window)
+                .find(w => String(w.get_id()) === '{wid}');
+            if (w.minimized) w.unminimize();
+            w.activate(global.get_current_time()); true; }}""")
+
+    focus = activate
+
+    def paint_desktop(self, rgb):
+        self.eval("new imports.gi.Gio.Settings({schema_id: 'org.gnome.desktop.background'})"
+                  ".set_string('primary-color', '#%02x%02x%02x')" % tuple(rgb))
+        time.sleep(0.5)  # the shell draws it a moment later
+
+
+# Linux key codes of the keys the flows tap, by X keysym name: what KWin's fake input takes.
+_LINUX_KEYS = {"Escape": 1, "BackSpace": 14, "Tab": 15, "Return": 28, "space": 57, "F5": 63,
+               "Up": 103, "Left": 105, "Right": 106, "Down": 108}
+_LINUX_KEYS.update({c: code for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30),
+                                               ("zxcvbnm", 44))
+                    for code, c in enumerate(row, first)})
+_LINUX_SHIFT = 42
+
+
+class KWin:
+    """kwin_wayland on a virtual output (tests/kwin/with_kwin.sh): the tests' fake input client,
+    KWin's screenshot interface, and scripts that KWin runs for the windows, which print into
+    KWin's output. Screenshots are without the pointer."""
+
+    def __init__(self):
+        self.bus = _session_bus()
+        self.input = None
+        self.scripts = 0
+
+    def _input(self, command):
+        if self.input is None:
+            user = os.environ.get("GEMSTACK_DESKTOP_USER", "")
+            as_user = []
+            if os.getuid() == 0 and user and user != "root":
+                as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--init-groups"]
+            self.input = subprocess.Popen(
+                [*as_user, os.environ["GEMSTACK_INPUT"]],
+                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"), stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, text=True)
+        self.input.stdin.write(command + "\n")
+        self.input.stdin.flush()
+        if self.input.stdout.readline().strip() != "ok":
+            raise RuntimeError(f"the input client failed on {command!r}")
+
+    def pointer_to(self, x, y):
+        for px in (x + 1, x):
+            self._input(f"move {px} {y}")
+
+    def press(self):
+        self._input("down")
+
+    def release(self):
+        self._input("up")
+
+    def click_at(self, x, y):
+        self.pointer_to(x, y)
+        self.press()
+        self.release()
+
+    def tap(self, name):
+        shifted = len(name) == 1 and name.isupper()
+        code = _LINUX_KEYS[name.lower() if shifted else name]
+        if shifted:
+            self._input(f"press {_LINUX_SHIFT}")
+        self._input(f"press {code}")
+        self._input(f"release {code}")
+        if shifted:
+            self._input(f"release {_LINUX_SHIFT}")
+
+    def _capture(self, method, args):
+        from gi.repository import Gio, GLib
+        read, write = os.pipe()
+        fds = Gio.UnixFDList.new()
+        index = fds.append(write)
+        os.close(write)
+        try:
+            info = _call(self.bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2",
+                         "org.kde.KWin.ScreenShot2", method,
+                         GLib.Variant(args[0], args[1] + ({}, index)), fds)[0]
+            # KWin writes the picture and keeps its end of the pipe: read exactly that much.
+            need = info["stride"] * info["height"]
+            data = bytearray()
+            while len(data) < need:
+                chunk = os.read(read, need - len(data))
+                if not chunk:
+                    break
+                data += chunk
+        finally:
+            os.close(read)
+        return Image.frombuffer("RGBA", (info["width"], info["height"]), bytes(data), "raw",
+                                "BGRA", info["stride"], 1).convert("RGB")
+
+    def screenshot(self, path):
+        img = self._capture("CaptureWorkspace", ("(a{sv}h)", ()))
+        img.save(path)
+        return img
+
+    def grab(self, left, top, width, height):
+        img = self._capture("CaptureArea", ("(iiuua{sv}h)", (left, top, width, height)))
+        return np.array(img, dtype=np.int32)
+
+    def screen_size(self):
+        return 1024, 768
+
+    def script(self, body):
+        """Runs a KWin script and returns the lines it printed, each a JSON value."""
+        from gi.repository import GLib
+        self.scripts += 1
+        mark = f"gemstack-{os.getpid()}-{self.scripts}"
+        # A file that KWin's user can read.
+        fd, path = tempfile.mkstemp(prefix="gemstack-kwin-", suffix=".js")
+        with os.fdopen(fd, "w") as f:
+            f.write("function say(value) { print('%s ' + JSON.stringify(value)); }\n"
+                    "%s\nprint('%s end');\n" % (mark, body, mark))
+        os.chmod(path, 0o644)
+        sid = _call(self.bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
+                    "loadScript", GLib.Variant("(ss)", (path, mark)))[0]
+        _call(self.bus, "org.kde.KWin", f"/{sid}", "org.kde.kwin.Script", "run")
+        lines = []
+        end = time.time() + 10
+        while time.time() < end:
+            with open(os.environ["GEMSTACK_DESKTOP_LOG"], errors="replace") as log:
+                said = [line.split(mark, 1)[1].strip() for line in log if mark in line]
+            if said and said[-1] == "end":
+                lines = [json.loads(x) for x in said[:-1]]
+                break
+            time.sleep(0.02)
+        else:
+            raise RuntimeError("a KWin script did not finish")
+        _call(self.bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+              GLib.Variant("(s)", (mark,)))
+        os.remove(path)
+        return lines
+
+    def _views(self):
+        return self.script("""for (const c of workspace.clientList()) say({
+            id: String(c.internalId), name: c.caption, pid: c.pid, class: c.resourceClass,
+            instance: c.resourceName, desktopFile: c.desktopFileName, focused: c.active,
+            minimized: c.minimized, visible: !c.minimized && !c.deleted,
+            place: [c.x, c.y, c.width, c.height]});""")
+
+    def windows(self, pid=None, name=None, cls=None):
+        # KWin keeps an X11 class in lower case.
+        return [(v["id"], v["name"], *v["place"]) for v in self._views()
+                if v["visible"] and (pid is None or v["pid"] == pid)
+                and (cls is None or v["class"] == cls.lower()) and name in (None, v["name"])]
+
+    def window(self, wid):
+        return next((v for v in self._views() if v["id"] == wid), None)
+
+    def focus_window(self):
+        return next((v["id"] for v in self._views() if v["focused"]), "")
+
+    def activate(self, wid):
+        self.script("""for (const c of workspace.clientList())
+            if (String(c.internalId) === '%s') { c.minimized = false; workspace.activeClient = c; }
+            """ % wid)
+
+    focus = activate
+
+    def paint_desktop(self, rgb):
+        """Without a Plasma shell the desktop has no colour of its own: a window of that colour
+        kept below every other stands in for it."""
+        colour = "#%02x%02x%02x" % tuple(rgb)
+        w, h = self.screen_size()
+        self.backdrop = subprocess.Popen(
+            ["xmessage", "-bg", colour, "-fg", colour, "-bd", colour, "-bw", "0", "-buttons", "",
+             "-geometry", f"{w}x{h}+0+0", "-title", "backdrop", " "],
+            stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.windows(name="backdrop"), what="the backdrop")
+        self.script("""for (const c of workspace.clientList()) if (c.caption === 'backdrop') {
+            c.noBorder = true; c.keepBelow = true; c.skipTaskbar = true;
+            c.frameGeometry = {x: 0, y: 0, width: %d, height: %d}; }""" % (w, h))
+        time.sleep(0.5)
+
+
 def pointer_to(x, y):
     desktop.pointer_to(x, y)
 
@@ -337,6 +658,22 @@ def screen_size():
 def paint_desktop(rgb):
     """Gives the desktop one colour, (r, g, b)."""
     desktop.paint_desktop(rgb)
+
+
+def desktop_area():
+    """Where the desktop shows on the screen: (left, top, width, height), all of it but a
+    shell's bar."""
+    if hasattr(desktop, "area"):
+        return desktop.area()
+    return (0, 0, *screen_size())
+
+
+def intro_place():
+    """Where the intro window stands: centred, or where the desktop put it."""
+    if cfg.centres:
+        return centred(INTRO_SIZE)
+    found = wait_for(lambda: desktop.windows(name="Intro"), what="the intro window")
+    return tuple(found[0][2:4])
 
 
 def centred(size):
@@ -492,18 +829,19 @@ class Game:
             shutil.rmtree(self.dir, ignore_errors=True)
 
     def wait_intro(self):
-        """Waits until the intro window shows its whole picture, centred; returns the screenshot."""
-        ix, iy = centred(INTRO_SIZE)
+        """Waits until the intro window shows its whole picture at its place; returns the
+        screenshot."""
+        ix, iy = intro_place()
         want = man().getpixel((160, 144))
         return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
                          what="the intro picture")
 
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""
-        sw, sh_ = screen_size()
         img = self.wait_intro()
         assert find_main_window(img, fld) is None, "the main window shows before the intro closes"
-        click(sw // 2, sh_ // 2)
+        ix, iy = intro_place()
+        click(ix + INTRO_SIZE[0] // 2, iy + INTRO_SIZE[1] // 2)
         return wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
 
 

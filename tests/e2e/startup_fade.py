@@ -1,7 +1,8 @@
 """The flow "startup_fade": the real program's start-up on a coloured desktop: the intro window
 fades its picture in over the desktop that lies beneath it, from its first showing to the whole
-picture. Run by e2e.py, on a 24-bit X screen (grabbed through Xlib) or under sway (grabbed with
-grim), where the compositor blends the window over the live desktop.
+picture. Run by e2e.py, on a 24-bit X screen (grabbed through Xlib) or under a compositor (sway,
+grabbed with grim; GNOME's and KDE's, through their screenshot calls), which blends the window
+over the live desktop.
 
 The screen under the intro window is grabbed as fast as the display allows while the program
 starts. Every grab must show, row by row, the picture blended over the desktop's colour by one
@@ -17,7 +18,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import harness
-from harness import INTRO_SIZE, Game, XServer, centred, man, out_path
+from harness import INTRO_SIZE, Game, XServer, man, out_path
 
 DESKTOP = (200, 120, 40)
 TOLERANCE = 4           # levels a channel: the blend rounds to whole levels
@@ -65,12 +66,14 @@ def fit_rows(frame, picture, desktop, mask):
 def watch_start_up(picture, masks, grab):
     """Starts the program and grabs the intro's rectangle until the picture is whole.
     Returns (the shares seen half-way, failure message or None)."""
-    left, top = centred(INTRO_SIZE)
     desktop = np.array(DESKTOP)
     inside, outside = masks
     game = Game(env={"PULSE_SERVER": "unix:/nonexistent/pulse/native"})
     halfway = []
     try:
+        # Where the desktop puts the window, unless it comes up centred: asked as soon as it is
+        # listed, before its fade begins.
+        left, top = harness.intro_place()
         end = time.time() + 30
         while time.time() < end:
             frame = grab(left, top, *INTRO_SIZE)
