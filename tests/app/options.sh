@@ -39,4 +39,5 @@ expect 2 err "gemstack: --replay: no file follows it" -platform offscreen --repl
 expect 2 err "gemstack: --replay: only one replay can be watched at a time" \
     --replay first.replay --replay second.replay
 expect 2 err "$usage" --replay first.replay --replay second.replay
+expect 2 err "gemstack: second.replay: not an option of the game" --replay first.replay second.replay
 echo "the options are read as they should be"
