@@ -39,7 +39,14 @@ int main(int argc, char** argv) {
     // The one option: a replay to watch instead of a game to play.
     std::optional<std::string> replayPath;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc && !replayPath) {
+        if (std::strcmp(argv[i], "--replay") == 0) {
+            const char* why = i + 1 >= argc ? "no file follows it"
+                              : replayPath  ? "only one replay can be watched at a time"
+                                            : nullptr;
+            if (why) {
+                std::fprintf(stderr, "gemstack: --replay: %s\n%s", why, kUsage);
+                return 2;
+            }
             replayPath = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);

@@ -293,7 +293,8 @@ QImage ReadPlainBmp(const QByteArray& bytes) {
         return {};
     const int rows = height < 0 ? -height : height;
     const qsizetype rowBytes = qsizetype(width) * 3, stride = (rowBytes + 3) & ~qsizetype(3);
-    if (offset < kHeaders || qsizetype(offset) > bytes.size() ||
+    // The pixels follow the info header, whatever its version's length.
+    if (offset < 14 + std::uint64_t(infoSize) || qsizetype(offset) > bytes.size() ||
         (bytes.size() - qsizetype(offset)) / stride < rows)
         return {};
     QImage image(width, rows, QImage::Format_BGR888);

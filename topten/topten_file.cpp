@@ -103,7 +103,7 @@ struct TLockedFile {
 int Lock(int fd, int waitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (TopTenSyncCalls.Flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
         if (errno == EINTR)
             continue;

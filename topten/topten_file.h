@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 constexpr const char* kTopTenFile = "top10.gx";
@@ -73,9 +74,11 @@ enum TSaveStep {
 extern std::function<void(TSaveStep step)> TopTenSaveFault;
 // How long a load or a store waits for another program's lock before it gives up.
 extern int TopTenLockWaitMs;
-// Test seam: the calls that make a store last through a power cut, in the order they are made.
+// Test seam: the calls that make a store last through a power cut, in the order they are made,
+// and the lock's, which a file system without locks refuses.
 struct TTopTenSyncCalls {
     int (*Fsync)(int fd) = ::fsync;
     int (*Rename)(const char* from, const char* to) = std::rename;
+    int (*Flock)(int fd, int operation) = ::flock;
 };
 extern TTopTenSyncCalls TopTenSyncCalls;

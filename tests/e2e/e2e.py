@@ -15,6 +15,7 @@ import struct
 import subprocess
 import sys
 import time
+import traceback
 
 import numpy as np
 from PIL import Image
@@ -589,15 +590,33 @@ def replays_in(folder):
     return found
 
 
+# How long a flow waits for the program to show its first window: the sanitizers' build starts
+# slowly on a busy machine.
+START_WAIT = 30
+
+
+def main_window_after_intro(g, fld):
+    """Waits for the intro, clicks it away and returns the main window's corner, patiently."""
+    sw, sh_ = screen_size()
+    ix, iy = centred(INTRO_SIZE)
+    want = man().getpixel((160, 144))
+    shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want, START_WAIT,
+              "the intro picture")
+    click(sw // 2, sh_ // 2)
+    return wait_for(lambda: find_main_window(shot("main"), fld), START_WAIT, "the main window")
+
+
 def flow_replay():
     """A game played by keys is recorded into replays/; watched with --replay in a folder of
-    its own, it plays back without the intro, pauses and goes on with the Pause button, takes no
-    keys, ends on the game-over screen with the same status panel, writes no top ten and leaves
-    with Exit game at once. A damaged replay gives its box and status 1."""
+    its own, it plays back without the intro, pauses at once and goes on with the Pause button,
+    takes no keys and no other button paused or not, ends on the game-over screen with the same
+    status panel, writes no top ten and leaves with Exit game at once. A damaged replay gives
+    its box and status 1. Every wait is for what the screen or the output shows, never a guess
+    at how long the program takes, so that a busy machine only slows the flow down."""
     fld = field()
     g = Game()
     try:
-        origin = g.open_main(fld)
+        origin = main_window_after_intro(g, fld)
         began = time.time()
         play_to_name_entry(g, origin, fld)
         played = time.time() - began
@@ -612,32 +631,38 @@ def flow_replay():
     finally:
         g.close()
 
+    glass = [(14, 21, 200, 500)]
     w = Game(folder=folder, name="watch", args=("--replay", kept))
     try:
-        at = wait_for(lambda: find_main_window(shot("watch-start"), fld), what="the main window")
+        at = wait_for(lambda: find_main_window(shot("watch-start"), fld), START_WAIT,
+                      "the main window")
         assert not w.windows("Intro"), "the intro shows before a replay"
-        # Keys and the other buttons change nothing of the watched game.
+        # Pause/Continue pauses the playback: the glass keeps still under the pause message. It
+        # is pressed first, while the game surely has far to go however fast it was played.
+        click_control(at, PAUSE)
+        paused = shot_when("watch-paused", lambda img: glass_text_at(img, at, fld, PAUSE_TEXT),
+                           15, "the playback's pause message")
+        time.sleep(1.5)
+        assert looks(shot("watch-still-paused"), at, glass) == looks(paused, at, glass), \
+            "the glass moved while paused"
+        # Keys and the other buttons change nothing of the watched game, paused or going on.
         click(at[0] + 100, at[1] + 300)
         key("Left", "space", "Up", "space")
         click_control(at, START)
-        # Pause/Continue pauses the playback: the glass keeps still under the pause message.
-        time.sleep(1.0)
+        assert looks(shot("watch-keys-paused"), at, glass) == looks(paused, at, glass), \
+            "keys or Start new game moved the paused replay"
         click_control(at, PAUSE)
-        paused = shot("watch-paused")
-        assert glass_text_at(paused, at, fld, PAUSE_TEXT), "the playback did not pause"
-        time.sleep(1.5)
-        assert looks(shot("watch-still-paused"), at, [(14, 21, 200, 500)]) == \
-            looks(paused, at, [(14, 21, 200, 500)]), "the glass moved while paused"
-        click_control(at, PAUSE)
+        key("Left", "space", "Up", "space")
+        click_control(at, START)
         watched = shot_when("watch-end", lambda img: glass_text_at(img, at, fld, NAME_ENTRY_TEXT),
                             timeout=played * 1.5 + 60, what="the replay's game-over screen")
         assert looks(watched, at, [STATUS_PANEL]) == looks(ended, origin, [STATUS_PANEL]), \
             "the replay ended on another status panel"
-        assert f"score {score}" in w.output(), w.output()
+        wait_for(lambda: f"score {score}" in w.output(), 15, "the replay's score on its output")
         assert not os.path.exists(os.path.join(folder, "top10.gx")), "watching wrote top10.gx"
         assert not os.path.exists(os.path.join(folder, "replays")), "watching recorded a replay"
         click_control(at, EXIT)
-        w.proc.wait(timeout=10)
+        w.proc.wait(timeout=START_WAIT)
         assert w.proc.returncode == 0, w.proc.returncode
     finally:
         w.close()
@@ -647,6 +672,7 @@ def flow_replay():
         f.write(b"\xff")
     w = Game(folder=folder, name="damaged", args=("--replay", kept))
     try:
+        wait_for(lambda: w.windows("Gemstack"), START_WAIT, "the error box")
         error_box_alone(w, fld, "for a damaged replay")
         assert kept in w.output() and "checksum" in w.output(), w.output()
     finally:
@@ -816,11 +842,55 @@ FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, 
          "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 
 
+# The failed runs kept under the output folder, the latest first.
+KEPT_FAILURES = 20
+
+
+def keep_failed_run(cfg, what, since):
+    """Copies what a failed run left in the output folder (its screenshots and the program's
+    logs, named after the run and written since it began) into a folder of its own under failed/, which the next run does
+    not write over, with what went wrong; prints where, and the programs' logs, so that the
+    test's output says it all. The oldest kept runs beyond KEPT_FAILURES go."""
+    failed = os.path.join(cfg.out_dir, "failed")
+    keep = os.path.join(failed, time.strftime("%Y%m%d-%H%M%S-") + f"{cfg.name}-{os.getpid()}")
+    os.makedirs(keep, exist_ok=True)
+    prefix = cfg.name + "-"
+    logs = []
+    for name in sorted(os.listdir(cfg.out_dir)):
+        path = os.path.join(cfg.out_dir, name)
+        if name.startswith(prefix) and os.path.isfile(path) and os.path.getmtime(path) >= since:
+            shutil.copy2(path, keep)
+            if name.endswith(".log"):
+                logs.append(path)
+    with open(os.path.join(keep, "failure.txt"), "w") as f:
+        f.write(what)
+    for path in logs:
+        with open(path, "rb") as f:
+            text = f.read()[-4000:].decode(errors="replace")
+        sys.stderr.write(f"---- {os.path.basename(path)} (its end) ----\n{text}\n")
+    sys.stderr.write(f"e2e {cfg.name}: failed; its pictures and logs are kept in {keep}\n")
+    runs = sorted(os.listdir(failed), reverse=True)
+    for old in runs[KEPT_FAILURES:]:
+        shutil.rmtree(os.path.join(failed, old), ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 5 or sys.argv[1] not in FLOWS:
         raise SystemExit(__doc__ + "\nFLOW is one of: " + ", ".join(FLOWS))
     cfg = harness.configure(*sys.argv[1:5])
-    status = FLOWS[cfg.flow]()
+    began = time.time() - 1  # file times may be coarser than the clock
+    # A run's own screenshots and logs are written over by the next run; a failed one's are kept.
+    try:
+        status = FLOWS[cfg.flow]()
+    except SystemExit as e:
+        if e.code not in (None, 0, sound_server.SKIP):
+            keep_failed_run(cfg, traceback.format_exc(), began)
+        raise
+    except BaseException:
+        keep_failed_run(cfg, traceback.format_exc(), began)
+        raise
+    if status and status != sound_server.SKIP:
+        keep_failed_run(cfg, f"the flow ended with status {status}\n", began)
     if status:
         return status
     print(f"e2e {cfg.flow}: ok")

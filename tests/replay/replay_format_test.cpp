@@ -1,10 +1,12 @@
 // The replay file format: what is written reads back the same, version 1's bytes are what
 // docs/replay-format.md says, and every kind of bad file is refused with a message saying what
 // is wrong, without reading outside the bytes given.
+#include "game/game_state.h"
 #include "replay/replay.h"
 #include "tests/support/temp_folder.h"
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -253,4 +255,127 @@ TEST(ReplayFormat, ReadsFilesAndSaysWhyOneCannotBeRead) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_THROW(ReadReplayFile(dir.String()), EInOutError); // a folder
+}
+
+// The refusals' edges: each value a game can make next to the first one it cannot, on both sides
+// of every range. What is accepted also reads back the same through the file's bytes.
+TEST(ReplayFormat, RefusesTheFirstValueNoGameMakesAndKeepsTheLastOneItDoes) {
+    using TChange = std::function<void(TReplay&)>;
+    auto record = [](TReplayInput input, std::uint32_t value) {
+        return [=](TReplay& r) { r.Records.push_back(Rec(9, input, value)); };
+    };
+    const struct {
+        const char* what;
+        TChange change;
+        std::string says; // "" when the replay is one a game makes
+    } cases[] = {
+        {"the last place", [](TReplay& r) { r.Place = 11; }, ""},
+        {"a place past the last", [](TReplay& r) { r.Place = 12; }, "a final place of 12"},
+        {"the first place", [](TReplay& r) { r.Place = 1; }, ""},
+        {"no place", [](TReplay& r) { r.Place = 0; }, "a final place of 0"},
+        {"the top level", [](TReplay& r) { r.Level = kMaxLevel; }, ""},
+        {"a level past the top", [](TReplay& r) { r.Level = kMaxLevel + 1; },
+         "a final level of " + std::to_string(kMaxLevel + 1)},
+        {"level 0", [](TReplay& r) { r.Level = 0; }, ""},
+        {"a level below 0", [](TReplay& r) { r.Level = -1; }, "a final level of -1"},
+        {"the last kind first", [](TReplay& r) { r.FirstKinds[2] = 8; }, ""},
+        {"a kind past the last first", [](TReplay& r) { r.FirstKinds[2] = 9; },
+         "a first piece with a stone of kind 9"},
+        {"a name of 24", [](TReplay& r) { r.TopTen[9].Name = std::string(24, 'n'); }, ""},
+        {"a name of 25", [](TReplay& r) { r.TopTen[9].Name = std::string(25, 'n'); },
+         "a name of 25 characters in its top ten"},
+        {"the last key", record(TReplayInput::Key, rkDrop), ""},
+        {"a key past the last", record(TReplayInput::Key, rkDrop + 1), "a key of 5 in record 4"},
+        {"key 0", record(TReplayInput::Key, 0), "a key of 0 in record 4"},
+        {"the last pause", record(TReplayInput::Pause, rpOther), ""},
+        {"a pause past the last", record(TReplayInput::Pause, rpOther + 1),
+         "a pause of 5 in record 4"},
+        {"pause 0", record(TReplayInput::Pause, 0), "a pause of 0 in record 4"},
+        {"the last continue", record(TReplayInput::Continue, rcAnswer), ""},
+        {"a continue past the last", record(TReplayInput::Continue, rcAnswer + 1),
+         "a continue of 3 in record 4"},
+        {"continue 0", record(TReplayInput::Continue, 0), "a continue of 0 in record 4"},
+        {"the last kind chosen", record(TReplayInput::Bonus, 8), ""},
+        {"no kind chosen", record(TReplayInput::Bonus, 0), ""},
+        {"a kind past the last chosen", record(TReplayInput::Bonus, 9), "a bonus of 9 in record 4"},
+        {"a tick carrying a value", record(TReplayInput::Tick, 1), "a tick of 1 in record 4"},
+        {"an input past the last", record(TReplayInput(8), 0), "an input numbered 8 in record 4"},
+        {"input 0", record(TReplayInput(0), 0), "an input numbered 0 in record 4"},
+        {"a second start", record(TReplayInput::Start, 0), "a second start in record 4"},
+        {"two records at one time",
+         [](TReplay& r) { r.Records.push_back(Rec(2, TReplayInput::Tick)); }, ""},
+        {"a record before the one before",
+         [](TReplay& r) { r.Records.push_back(Rec(1, TReplayInput::Tick)); },
+         "records out of time order at record 4"},
+        {"a start after 0 ms", [](TReplay& r) { r.Records[0].TimeMs = 1; },
+         "a game that does not begin with its start"},
+        {"the last ending", [](TReplay& r) { r.End = TReplayEnd::Closed; }, ""},
+        {"an ending past the last", [](TReplay& r) { r.End = TReplayEnd(4); },
+         "an ending numbered 4"},
+        {"ending 0", [](TReplay& r) { r.End = TReplayEnd(0); }, "an ending numbered 0"},
+        {"a glass of three rows", [](TReplay& r) { r.Rules.Rows = 3; }, ""},
+        {"a glass of two rows", [](TReplay& r) { r.Rules.Rows = 2; },
+         "rules without a glass, kinds or a fall"},
+        {"no columns", [](TReplay& r) { r.Rules.Columns = 0; },
+         "rules without a glass, kinds or a fall"},
+        {"no bonus threshold", [](TReplay& r) { r.Rules.BonusThreshold = 0; },
+         "rules without a glass, kinds or a fall"},
+        {"no fall", [](TReplay& r) { r.Rules.StartFallInterval = 0; },
+         "rules without a glass, kinds or a fall"},
+    };
+    for (const auto& c : cases) {
+        TReplay r = Small();
+        c.change(r);
+        std::string error;
+        try {
+            CheckReplay(r);
+        } catch (const EReplayError& e) {
+            error = e.what();
+        }
+        if (c.says.empty()) {
+            EXPECT_EQ(error, "") << c.what;
+            if (!error.empty())
+                continue;
+            const Bytes b = EncodeReplay(r);
+            EXPECT_EQ(DecodeReplay(b.data(), b.size()), r) << c.what;
+        } else {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+            EXPECT_THROW(EncodeReplay(r), EReplayError) << c.what << ": written all the same";
+        }
+    }
+}
+
+// The count of records against the bytes that follow it: the first count they cannot hold is
+// refused before anything is reserved, the one before it is read on (and found cut short).
+TEST(ReplayFormat, ARecordCountOneOverWhatTheBytesHoldIsRefused) {
+    const Bytes good = EncodeReplay(Small());
+    constexpr std::size_t count = 85;
+    // After the count: the records and the result, two bytes a record at least.
+    const std::uint32_t room = std::uint32_t(good.size() - 4 - (count + 4)) / 2;
+    Bytes b = good;
+    PutU32(b, count, room + 1);
+    EXPECT_NE(ErrorOf(Resealed(b))
+                  .find("it promises " + std::to_string(room + 1) +
+                        " records, more than it has room for"),
+              std::string::npos)
+        << ErrorOf(Resealed(b));
+    PutU32(b, count, room);
+    EXPECT_EQ(ErrorOf(Resealed(b)).find("more than it has room for"), std::string::npos)
+        << ErrorOf(Resealed(b));
+    EXPECT_NE(ErrorOf(Resealed(b)), "");
+}
+
+// A time past the clock's 32 bits: two records of the largest step each.
+TEST(ReplayFormat, ARecordBeyondTheClockIsRefused) {
+    TReplay r = Small();
+    r.Records = {Rec(0, TReplayInput::Start), Rec(0xffffffff, TReplayInput::Tick),
+                 Rec(0xffffffff, TReplayInput::Tick)};
+    Bytes b = EncodeReplay(r);
+    // The third record's step of 0 (one byte) becomes the largest one (five bytes).
+    const std::size_t third = 85 + 4 + 2 + 6;
+    ASSERT_EQ(b[third], 0);
+    b[third] = 0xff;
+    b.insert(b.begin() + std::ptrdiff_t(third) + 1, {0xff, 0xff, 0xff, 0x0f});
+    EXPECT_NE(ErrorOf(Resealed(b)).find("record 3 lies beyond its clock"), std::string::npos)
+        << ErrorOf(Resealed(b));
 }

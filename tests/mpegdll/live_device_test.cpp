@@ -1,0 +1,219 @@
+// The decoder library on a live sound device: a PulseAudio daemon of the test's own with a null
+// sink. A device holds half a second of sound that a file does not: a stop or a pause must drop
+// or hold it (else the tune goes on after it was stopped), and a tune's end must let it play out
+// (else its last half second is lost). Into a file both take no time, so only the calls the
+// library makes of the output library tell them apart here: this program takes them first, notes
+// them and hands them on. The output library calls its own entries too (closing drains): only the
+// decoder library's calls count.
+#include "mpegdll/mpegdll.h"
+#include "tests/mpegdll/mpeg_test_support.h"
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace mpegtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> Pauses{0}, Continues{0};
+// The first of out123_drop and out123_drain that the decoder library made since the last Reset:
+// 'p' or 'n', or 0.
+std::atomic<char> FirstOfDropAndDrain{0};
+void Reset() {
+    Pauses = Continues = 0;
+    FirstOfDropAndDrain = 0;
+}
+// True when the code at the address is the decoder library's.
+bool FromTheLibrary(void* caller) {
+    Dl_info info{};
+    return dladdr(caller, &info) && info.dli_fname &&
+           std::string(info.dli_fname).find("libmpegdll") != std::string::npos;
+}
+void Note(char what, void* caller) {
+    char none = 0;
+    if (FromTheLibrary(caller))
+        FirstOfDropAndDrain.compare_exchange_strong(none, what);
+}
+
+// The output library's own entry, found in it as the decoder library loaded it.
+void* Real(const char* name) {
+    void* lib = dlopen("libout123.so.0", RTLD_NOW | RTLD_NOLOAD);
+    void* entry = lib ? dlsym(lib, name) : nullptr;
+    if (!entry)
+        std::abort();
+    return entry;
+}
+
+} // namespace
+
+// Taken before the output library's own: the decoder library is loaded after this program, whose
+// exports come first.
+extern "C" {
+struct out123_struct;
+void out123_drop(out123_struct* ao) {
+    Note('p', __builtin_return_address(0));
+    reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drop"))(ao);
+}
+void out123_drain(out123_struct* ao) {
+    Note('n', __builtin_return_address(0));
+    reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drain"))(ao);
+}
+void out123_pause(out123_struct* ao) {
+    Pauses += FromTheLibrary(__builtin_return_address(0));
+    reinterpret_cast<void (*)(out123_struct*)>(Real("out123_pause"))(ao);
+}
+void out123_continue(out123_struct* ao) {
+    Continues += FromTheLibrary(__builtin_return_address(0));
+    reinterpret_cast<void (*)(out123_struct*)>(Real("out123_continue"))(ao);
+}
+}
+
+namespace {
+
+// A PulseAudio daemon with one null sink, its own runtime folder, home and socket; clients of
+// this program reach it and no other.
+class TSoundServer {
+public:
+    explicit TSoundServer(const fs::path& root) : Root(root) {
+        fs::create_directories(root / "runtime");
+        fs::create_directories(root / "home");
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        std::ofstream(root / "client.conf") << "autospawn = no\n";
+        Socket = (root / "native").string();
+        setenv("PULSE_SERVER", ("unix:" + Socket).c_str(), 1);
+        setenv("PULSE_CLIENTCONFIG", (root / "client.conf").c_str(), 1);
+    }
+    ~TSoundServer() {
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    }
+    // Starts the daemon and waits until it answers; false when it cannot run here.
+    bool Start() {
+        const std::string log = (Root / "pulseaudio.log").string();
+        Pid = ::fork();
+        if (Pid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            setenv("XDG_RUNTIME_DIR", (Root / "runtime").c_str(), 1);
+            setenv("HOME", (Root / "home").c_str(), 1);
+            unsetenv("DISPLAY");
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+            const std::string socket = "--load=module-native-protocol-unix socket=" + Socket;
+            // As root the daemon runs only with --system=no said aloud.
+            ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--system=no",
+                     "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
+                     socket.c_str(), "--load=module-null-sink sink_name=gemstack", nullptr);
+            ::_exit(127);
+        }
+        const std::string ask = "pactl info >/dev/null 2>&1";
+        return WaitUntil(
+            [&] { return ::waitpid(Pid, nullptr, WNOHANG) == 0 && std::system(ask.c_str()) == 0; },
+            std::chrono::seconds(15));
+    }
+
+private:
+    fs::path Root;
+    std::string Socket;
+    pid_t Pid = 0;
+};
+
+class LiveDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Server = std::make_unique<TSoundServer>(Tmp.Path);
+        if (!Server->Start())
+            GTEST_SKIP() << "no PulseAudio daemon can start here";
+        Lib = dlopen(MPEGDLL_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Lib, nullptr) << dlerror();
+        Init = reinterpret_cast<TMpegInit>(dlsym(Lib, "init"));
+        Deinit = reinterpret_cast<TMpegDeinit>(dlsym(Lib, "deinit"));
+        Open = reinterpret_cast<TMpegOpen>(dlsym(Lib, "Open"));
+        SetOutputDevice = reinterpret_cast<TMpegSetOutputDevice>(dlsym(Lib, "SetOutputDevice"));
+        Play = reinterpret_cast<TMpegPlay>(dlsym(Lib, "Play"));
+        Pause = reinterpret_cast<TMpegPause>(dlsym(Lib, "Pause"));
+        Stop = reinterpret_cast<TMpegCall>(dlsym(Lib, "Stop"));
+        CurrentPos = reinterpret_cast<TMpegCall>(dlsym(Lib, "GetCurrentPos"));
+        LastError = reinterpret_cast<TMpegCall>(dlsym(Lib, "LastError"));
+        ASSERT_EQ(Init() & 0xff, 1);
+        Open((fs::path(FIXTURE_DIR) / "stereo44.mp3").c_str(), 0, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(LastError(), MPEG_OK);
+        SetOutputDevice(MPEG_DEVICE_WAVEMAPPER, "");
+        ASSERT_EQ(LastError(), MPEG_OK);
+    }
+    void TearDown() override {
+        if (Lib) {
+            Deinit();
+            dlclose(Lib);
+        }
+        Server.reset();
+    }
+    // Plays on the device until the tune has sounded a while (or ended, for a short one).
+    void PlayAWhile(int endMs = 0) {
+        Reset();
+        EndByte = 0;
+        ASSERT_EQ(Play(0, endMs, &EndByte), 0) << "the live device refused: " << LastError();
+        ASSERT_TRUE(WaitUntil([&] { return CurrentPos() >= 300 || Ended(); }));
+    }
+    bool Ended() { return std::atomic_ref<unsigned char>(EndByte).load() != 0; }
+
+    TTempFolder Tmp{"live-device"};
+    std::unique_ptr<TSoundServer> Server;
+    void* Lib = nullptr;
+    TMpegInit Init = nullptr;
+    TMpegDeinit Deinit = nullptr;
+    TMpegOpen Open = nullptr;
+    TMpegSetOutputDevice SetOutputDevice = nullptr;
+    TMpegPlay Play = nullptr;
+    TMpegPause Pause = nullptr;
+    TMpegCall Stop = nullptr;
+    TMpegCall CurrentPos = nullptr;
+    TMpegCall LastError = nullptr;
+    unsigned char EndByte = 0;
+};
+
+} // namespace
+
+TEST_F(LiveDeviceTest, StopDropsTheSoundTheDeviceHolds) {
+    PlayAWhile();
+    ASSERT_FALSE(Ended());
+    EXPECT_EQ(std::system("pactl list short sink-inputs | grep -q ."), 0)
+        << "the tune is no stream of the sound server";
+    ASSERT_EQ(FirstOfDropAndDrain.load(), 0) << "a playing tune neither drops nor drains";
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(FirstOfDropAndDrain.load(), 'p')
+        << "the stopped tune sounds on until the device is empty";
+    EXPECT_FALSE(Ended());
+}
+
+TEST_F(LiveDeviceTest, PauseHoldsTheDeviceAndStopWhilePausedDropsItsSound) {
+    PlayAWhile();
+    ASSERT_EQ(Pause(0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Pauses.load() == 1; }))
+        << "the paused tune sounds on until the device is empty";
+    ASSERT_EQ(Pause(1), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Continues.load() == 1; }));
+    ASSERT_EQ(Pause(0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Pauses.load() == 2; }));
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(FirstOfDropAndDrain.load(), 'p');
+}
+
+TEST_F(LiveDeviceTest, ATunesEndPlaysOutWhatTheDeviceHolds) {
+    PlayAWhile(600);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(FirstOfDropAndDrain.load(), 'n') << "the tune's last moments are lost";
+}
