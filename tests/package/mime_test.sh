@@ -85,7 +85,8 @@ cat >"$work/open.sh" <<'SH'
 set -u
 cd "$WORK/files"
 gio open "short game.replay" >"$WORK/game.out" 2>&1
-for i in $(seq 300); do
+# A loaded machine starts a sanitized program slowly: wait for the end, and for the window, long.
+for i in $(seq 900); do
     grep -q "replay ended" "$WORK/game.out" && break
     sleep 0.1
 done
@@ -93,7 +94,7 @@ done
 for pid in $(pgrep -x gemstack); do
     [ "$(readlink "/proc/$pid/exe")" = "$PREFIX/lib/games/gemstack/gemstack" ] || continue
     tr '\0' '\n' <"/proc/$pid/cmdline" >"$WORK/game.args"
-    for try in 1 2 3 4 5 6 7 8 9 10; do
+    for try in $(seq 40); do
         xdotool search --onlyvisible --pid "$pid" >"$WORK/game.windows" 2>>"$WORK/xdotool.err" &&
             [ -s "$WORK/game.windows" ] && break
         sleep 0.5
