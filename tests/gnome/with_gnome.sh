@@ -34,20 +34,9 @@ done
 /usr/bin/python3 -c "import gi" 2>/dev/null || { echo "python3-gi is not installed: skipped"; exit 77; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-work="$(mktemp -d /tmp/gemstack-gnome.XXXXXX)"
-chmod 755 "$work"
-runtime="$work/runtime"
-mkdir -m 0700 "$runtime" "$work/client"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    user=gemstack-desk
-    for _ in $(seq 20); do
-        id -u "$user" >/dev/null 2>&1 && break
-        # Another test may be adding a user at the same moment; useradd then fails on its lock.
-        useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user" \
-            >/dev/null 2>&1 || sleep 0.1
-    done
-    as_user=(setpriv "--reuid=$user" "--regid=$user" --init-groups)
+. "$(dirname "${BASH_SOURCE[0]}")/../support/desktop_session.sh"
+desktop_session gnome gemstack-desk
+if [ ${#as_user[@]} -gt 0 ]; then
     # mutter's XWayland wants the X sockets' folder as a system makes it: root's, open to all,
     # sticky; it refuses one that an ordinary user's server made first.
     mkdir -p /tmp/.X11-unix

@@ -32,22 +32,8 @@ done
 
 # The tests speak to the compositor over D-Bus from the system's Python.
 /usr/bin/python3 -c "import gi" 2>/dev/null || { echo "python3-gi is not installed: skipped"; exit 77; }
-work="$(mktemp -d /tmp/gemstack-kwin.XXXXXX)"
-chmod 755 "$work"
-runtime="$work/runtime"
-mkdir -m 0700 "$runtime" "$work/client"
-as_user=()
-user="$(id -un)"
-if [ "$(id -u)" -eq 0 ]; then
-    user=gemstack-desk
-    for _ in $(seq 20); do
-        id -u "$user" >/dev/null 2>&1 && break
-        # Another test may be adding a user at the same moment; useradd then fails on its lock.
-        useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user" \
-            >/dev/null 2>&1 || sleep 0.1
-    done
-    as_user=(setpriv "--reuid=$user" "--regid=$user" --init-groups)
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/desktop_session.sh"
+desktop_session kwin gemstack-desk
 # Debian's binary carries a file capability that a container's bounding set may lack, and then
 # it does not even start: a plain copy runs without it, as KWin does where it is not granted.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"

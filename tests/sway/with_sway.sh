@@ -28,22 +28,9 @@ for tool in sway swaymsg swaybg grim wtype Xwayland; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 
-work="$(mktemp -d /tmp/gemstack-sway.XXXXXX)"
-chmod 755 "$work"
-runtime="$work/runtime"
-mkdir -m 0700 "$runtime" "$work/client"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    user=gemstack-sway
-    for _ in $(seq 20); do
-        id -u "$user" >/dev/null 2>&1 && break
-        # Another test may be adding a user at the same moment; useradd then fails on its lock.
-        useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user" \
-            >/dev/null 2>&1 || sleep 0.1
-    done
-    chown "$user:" "$runtime"
-    as_user=(setpriv "--reuid=$user" "--regid=$user" --init-groups)
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/desktop_session.sh"
+desktop_session sway gemstack-sway
+[ ${#as_user[@]} -eq 0 ] || chown "$user:" "$runtime"
 
 cat >"$work/config" <<CONFIG
 output * mode 800x700 bg #3a6ea5 solid_color
