@@ -23,6 +23,15 @@ constexpr std::array kBindings{
     TKeyBinding{'H', ssCtrl, TAct::TopTen},
     TKeyBinding{'Q', ssCtrl, TAct::Exit},
     TKeyBinding{VK_F1, ssNone, TAct::Help},
+    // Replays: along the list's results and watch one, the game that just ended from its
+    // game-over screen too; the pace of a replay being watched.
+    TKeyBinding{VK_UP, ssNone, TAct::RowUp, 0, TInputScene::List},
+    TKeyBinding{VK_DOWN, ssNone, TAct::RowDown, 0, TInputScene::List},
+    TKeyBinding{'R', ssNone, TAct::Watch},
+    TKeyBinding{'1', ssNone, TAct::Speed, 1, TInputScene::Replay},
+    TKeyBinding{'2', ssNone, TAct::Speed, 2, TInputScene::Replay},
+    TKeyBinding{'4', ssNone, TAct::Speed, 4, TInputScene::Replay},
+    TKeyBinding{'8', ssNone, TAct::Speed, 8, TInputScene::Replay},
 };
 
 // A key that types a character into the name entry.
@@ -41,8 +50,11 @@ TPlayerInput KeyReleased(int key, unsigned shift, TInputScene scene) {
     if (scene == TInputScene::NameEntry && shift == ssNone && TypesACharacter(key))
         return {};
     for (const TKeyBinding& b : kBindings)
-        if (b.Key == key && b.Shift == shift)
-            return {b.Act, 0};
+        if (b.Key == key && b.Shift == shift && b.Scene == scene)
+            return {b.Act, b.Value};
+    for (const TKeyBinding& b : kBindings)
+        if (b.Key == key && b.Shift == shift && !b.Scene)
+            return {b.Act, b.Value};
     return {};
 }
 

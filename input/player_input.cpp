@@ -34,6 +34,14 @@ const char* ActName(TAct act) {
         return "no";
     case TAct::ChooseKind:
         return "choose kind";
+    case TAct::RowUp:
+        return "row up";
+    case TAct::RowDown:
+        return "row down";
+    case TAct::Watch:
+        return "watch";
+    case TAct::Speed:
+        return "speed";
     }
     return "?";
 }
