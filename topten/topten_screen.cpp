@@ -65,10 +65,11 @@ void TTopTenScreen::EraseLastLetter(const std::string& name) {
 }
 
 void TTopTenScreen::DrawMark(int right, int top) {
-    // A small triangle pointing right, as a player's "play" button does, in the name's pen.
-    const int middle = top + kListMarkSize.Y / 2 + 4;
+    // A small triangle pointing right, as a player's "play" button does, in the name's pen,
+    // level with the middle of the line's glyphs.
+    const int middle = top + 7;
     for (int i = 0; i < kListMarkSize.X; ++i) {
-        const int half = kListMarkSize.Y / 2 - i * kListMarkSize.Y / (2 * kListMarkSize.X);
+        const int half = (kListMarkSize.X - i) * (kListMarkSize.Y / 2) / kListMarkSize.X;
         const int x = right - kListMarkSize.X + i;
         Form.Canvas().Line(x, middle - half, x, middle + half + 1);
     }

@@ -89,7 +89,7 @@ constexpr int ListLineTop(int n) {
 constexpr TRect ListRowRect(int n) {
     return Rect(CellRect(1, 1).Left, ListLineTop(n) - 7, CellRect(7, 1).Right, ListLineTop(n) + 23);
 }
-constexpr TPoint kListMarkSize{4, 7};
+constexpr TPoint kListMarkSize{5, 9};
 constexpr int kListChoiceBelow = 16; // the chosen result's underline, below its line's top
 // The replay's line, two lines in the top cells of the glass, behind the stones.
 constexpr std::array<TPoint, 2> kReplayLinePos{{{20, 33}, {20, 51}}};
