@@ -153,7 +153,13 @@ void TWindowScreen::ShowList() {
 }
 
 void TWindowScreen::DrawList() {
+    // A replay's own list (its player looked at the table) stands on the glass without the
+    // replay's line, whose place its heading takes.
+    if (ShowsReplay())
+        Parts.GlassView.Show(Shown().State(), Parts.FieldBitmap);
     Parts.GlassView.DrawGlass();
+    if (ShowsReplay())
+        Parts.GlassView.Show(Shown().State(), ReplayBackground);
     Parts.TopTenScreen.ShowTopTen(Shown().TopTen(), Parts.GlassView.GlassRect(),
                                   Shown().Game().Paused, Shown().Game().Playing,
                                   Shown().TopTenWaits(), ShowsReplay() ? nullptr : &Marks);
