@@ -6,6 +6,11 @@
 #include "replay/replay_store.h"
 #include "tests/support/game_fixture.h"
 #include "ui/layout.h"
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #ifndef GEMSTACK_REPLAYS_DIR
 #error "GEMSTACK_REPLAYS_DIR: the folder of the golden replays"
@@ -45,12 +50,22 @@ protected:
         TApplication::Guard([&] { W->FormKeyUp(key); });
     }
     TReplayPlayer& Replays() { return W->ReplayPlayer(); }
-    const TGameplay& Watched() { return Replays().WatchedGame()->Play; }
+    // The watched game; the player's, with a failure, when none is watched.
+    const TGameplay& Watched() {
+        if (!Replays().WatchedGame()) {
+            ADD_FAILURE() << "no replay is watched";
+            return Play();
+        }
+        return Replays().WatchedGame()->Play;
+    }
     // The replay played on its timer, the steady clock moved to each tick: the real time it took.
     std::uint64_t PlayToTheEnd() {
         const std::uint64_t began = SteadyNow;
         for (int ticks = 0; !Replays().Ended() && ticks < 1000000; ++ticks) {
-            EXPECT_TRUE(Replays().Timer().Enabled());
+            if (!Replays().Timer().Enabled()) {
+                ADD_FAILURE() << "the replay stopped before its end";
+                break;
+            }
             SteadyNow += std::uint64_t(Replays().Timer().Interval());
             Replays().Timer().Fire();
         }
@@ -213,6 +228,47 @@ TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
     // Speeds other than 1, 2, 4 and 8 are not taken.
     W->Act({TAct::Speed, 3});
     EXPECT_EQ(Replays().Speed(), 8);
+}
+
+// The player's game held under a replay draws nothing: a load of the table that waited for
+// another program goes in while the replay plays, and only the list seen afterwards shows it.
+TEST_F(WatchTest, TheGameUnderAReplayDrawsNothingUntilItShowsAgain) {
+    StartGame();
+    ShowList(); // the table with its results
+    Click(kPause);
+    // Another program takes the file's lock and keeps it until it is ended, whatever the test
+    // comes to.
+    struct THolder {
+        pid_t Pid = 0;
+        void End() {
+            if (Pid > 0) {
+                ::kill(Pid, SIGKILL);
+                ::waitpid(Pid, nullptr, 0);
+            }
+            Pid = 0;
+        }
+        ~THolder() { End(); }
+    } holder;
+    const int fd = ::open(kTopTenFile, O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    holder.Pid = ::fork();
+    if (holder.Pid == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fd); // only the other program holds it now
+    Click(kTopTen);
+    ASSERT_TRUE(Play().TopTenWaits());
+    Key('R');
+    ASSERT_TRUE(Replays().Watching());
+    Replays().PlayUntil(20000);
+    const TBitmap watching = W->Picture();
+    holder.End();
+    W->TopTenKeeper().Retry.Fire();
+    EXPECT_FALSE(Play().TopTenWaits());
+    EXPECT_TRUE(UnchangedOutside(watching));
+    Click(kExit);
+    EXPECT_EQ(Play().Mode(), TMode::ListShown);
 }
 
 // A game that ended without a place is watched from its game-over screen with R.

@@ -588,16 +588,17 @@ def flow_replay():
     try:
         at = wait_for(lambda: find_main_window(shot("watch-start"), fld), what="the main window")
         assert not w.windows("Intro"), "the intro shows before a replay"
-        # Keys and the other buttons change nothing of the watched game.
-        click(at[0] + 100, at[1] + 300)
-        key("Left", "space", "Up", "space")
-        click_control(at, START)
-        # Pause/Continue pauses the playback: the glass keeps still under the pause message.
-        time.sleep(1.0)
+        # Pause/Continue pauses the playback (soon: a short game's replay would be over): the
+        # glass keeps still under the pause message, and keys and the other buttons change
+        # nothing of the watched game.
+        time.sleep(0.3)
         click_control(at, PAUSE)
         paused = shot("watch-paused")
         assert glass_text_at(paused, at, fld, PAUSE_TEXT), "the playback did not pause"
-        time.sleep(1.5)
+        click(at[0] + 100, at[1] + 300)
+        key("Left", "space", "Up", "space")
+        click_control(at, START)
+        time.sleep(1.0)
         assert looks(shot("watch-still-paused"), at, [(14, 21, 200, 500)]) == \
             looks(paused, at, [(14, 21, 200, 500)]), "the glass moved while paused"
         click_control(at, PAUSE)
@@ -769,9 +770,12 @@ def flow_replay_list():
 
 
 def list_lines(img, origin):
-    """The pixels of the ten lines of a top-ten list."""
+    """The texts of the ten lines of a top-ten list, as the light font's pixels: the marks of
+    the results with replays and the chosen one's underline, which each copy chooses for
+    itself, are left out."""
     ox, oy = origin
-    return img.crop((ox + 14, oy + 88, ox + 195, oy + 378)).tobytes()
+    lines = np.asarray(img.crop((ox + 14, oy + 88, ox + 195, oy + 378)), dtype=int)
+    return (np.abs(lines - np.array(FONT)) <= 8).all(axis=2).tobytes()
 
 
 def flow_copies():
