@@ -752,6 +752,7 @@ def flow_replay_list():
         fast = time.time() - fast_began
         end = shot_when("replay-end-fast", lambda i: replay_ended(i, origin, fld),
                         what="the fast replay's end screen")
+        print(f"the replay of 349 s took {fast:.1f} s at eight times its pace")
         assert fast < 349 / 2, f"the replay of 349 s took {fast:.0f} s at eight times its pace"
         assert ended_replays(g)[-1][0::2] == (2051, 1), ended_replays(g)
         assert score_mask(end, origin, 150) == score_mask(list_img, origin, list_line_top(1)),             "the end screen shows another score than the list"
