@@ -4,6 +4,7 @@
 #include "base/product.h"
 #include "base/virtual_keys.h"
 #include "input/keyboard.h"
+#include "replay/replay.h"
 #include "ui/cursors.h"
 
 TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
@@ -29,11 +30,10 @@ void TGameWindow::FormCreate() {
     // on with the default table in memory, as it does until a file another program holds is
     // free), the pen of the name's underline, the game defaults and the first kinds, no control
     // lit; 10. the first kinds again.
-    try {
-        Play().LoadTopTen();
-    } catch (const std::exception& e) {
-        Application->ShowException(e.what());
-    }
+    // A replay watched at once leaves the file alone until the player leaves it.
+    TopTenUnread = StartReplay.has_value();
+    if (!TopTenUnread)
+        ReadTopTenOnce();
     Canvas().PenColor = RGB(191, 223, 127);
     Play().InitGame();
     Parts.Controls.HotControl = kNoControl;
@@ -100,9 +100,12 @@ TInputScene TGameWindow::Scene() const {
         return TInputScene::Bonus;
     if (Parts.Intro.Visible() || Parts.Intro.IsModal())
         return TInputScene::Intro;
+    if (Replays.Watching())
+        return TInputScene::Replay;
     const TMode mode = Recorded.Play.Mode();
-    return mode == TMode::NameEntry || mode == TMode::NameWaits ? TInputScene::NameEntry
-                                                                : TInputScene::Play;
+    if (mode == TMode::NameEntry || mode == TMode::NameWaits)
+        return TInputScene::NameEntry;
+    return mode == TMode::ListShown ? TInputScene::List : TInputScene::Play;
 }
 
 void TGameWindow::FormKeyPress(char key) {
@@ -182,6 +185,18 @@ void TGameWindow::Act(const TPlayerInput& input) {
         if (Parts.Intro.Visible() || Parts.Intro.IsModal())
             Parts.Intro.FormKeyUp(0);
         break;
+    case TAct::RowUp:
+        Screen.MoveChoice(-1);
+        break;
+    case TAct::RowDown:
+        Screen.MoveChoice(1);
+        break;
+    case TAct::Watch:
+        WatchResult(int(input.Value));
+        break;
+    case TAct::Speed:
+        Replays.SetSpeed(int(input.Value));
+        break;
     case TAct::None:
         break;
     }
@@ -219,19 +234,26 @@ void TGameWindow::FormMouseLeave() {
 }
 
 void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
-    RunControl(Parts.Controls.ControlAt(x, y));
+    const int control = Parts.Controls.ControlAt(x, y);
+    // A result of the list is chosen by a click on its line.
+    if (control == kNoControl && Scene() == TInputScene::List)
+        for (int n = 1; n <= 10; ++n)
+            if (ListRowRect(n).Contains(x, y)) {
+                Act({TAct::Watch, std::uint32_t(n)});
+                return;
+            }
+    RunControl(control);
 }
 
 void TGameWindow::RunControl(int control) {
+    if (Replays.Watching() && RunControlWatching(control))
+        return;
     switch (control) {
     case ctNewGame:
         Recorded.StartNewGameCommand();
         break;
     case ctPause:
-        if (Replays.Watching())
-            Replays.PauseWatching();
-        else
-            Recorded.PauseCommand();
+        Recorded.PauseCommand();
         break;
     case ctExit:
         if (Recorded.ExitCommand())
@@ -266,6 +288,97 @@ void TGameWindow::RunControl(int control) {
     default:
         break;
     }
+}
+
+// ---- replays ----
+
+void TGameWindow::ReadTopTenOnce() {
+    TopTenUnread = false;
+    try {
+        Play().LoadTopTen();
+    } catch (const std::exception& e) {
+        Application->ShowException(e.what());
+    }
+}
+
+void TGameWindow::StartWatching() {
+    if (StartReplay)
+        Replays.Watch(*StartReplay, "", true);
+    StartReplay.reset();
+}
+
+bool TGameWindow::RunControlWatching(int control) {
+    switch (control) {
+    case ctExit:
+        // Leaving a replay loses nothing: no question. One the program was started with ends it.
+        if (Replays.Alone())
+            Close();
+        else
+            Replays.Leave();
+        return true;
+    case ctPause:
+        if (!Replays.Ended()) {
+            Replays.PauseWatching();
+            return true;
+        }
+        break;
+    case ctNewGame:
+    case ctTopTen:
+        if (!Replays.Ended())
+            return true; // the watched game takes no command
+        break;
+    case ctHomePage:
+    case ctMail:
+    case ctAbout:
+    case ctMinimise:
+        Replays.PauseForCommand();
+        return false;
+    default:
+        return false;
+    }
+    // At its end the replay gives way to the player's game, which takes the command.
+    Replays.Leave();
+    if (TopTenUnread)
+        ReadTopTenOnce();
+    return false;
+}
+
+void TGameWindow::WatchResult(int n) {
+    if (Replays.Watching()) {
+        if (Replays.Ended())
+            Replays.WatchAgain();
+        return;
+    }
+    const TMode mode = Play().Mode();
+    if (mode == TMode::ListShown) {
+        const int chosen = n == 0 ? Screens().ChosenResult() : n;
+        if (!Screen.ListReplay(chosen).empty()) {
+            WatchFile(Screen.ListReplay(chosen), Play().TopTen()[size_t(chosen)].Name());
+            return;
+        }
+        if (n != 0)
+            return;
+    }
+    // The game that just ended, from its game-over screen or the list over it.
+    const bool over = mode == TMode::GameOver ||
+                      (mode == TMode::ListShown && Play().ModeUnderList() == TMode::GameOver);
+    if (over && Replays.LastGame())
+        Replays.Watch(*Replays.LastGame(), "your game");
+}
+
+void TGameWindow::WatchFile(const std::string& path, const std::string& whose) {
+    std::string why;
+    try {
+        const TReplay replay = ReadReplayFile(path);
+        why = ReplayFitsRules(replay);
+        if (why.empty()) {
+            Replays.Watch(replay, whose);
+            return;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    Application->ShowException("The replay \"" + path + "\" cannot be played: " + why);
 }
 
 void TGameWindow::ToggleSound() {

@@ -15,6 +15,7 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "replay/recorded_game.h"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,11 @@ public:
     // ---- replays ----
     // Each game's replay goes into replays/ beside the top ten when the game ends.
     void KeepReplays() { Replays.KeepReplays(); }
-    // The game is the replay's: called before Create, so that the start-up reads no top ten.
-    void Watch(const TReplay& replay) { Replays.Watch(replay); }
-    // Plays the replay from its start, at its pace, once the window shows.
-    void StartWatching() { Replays.StartWatching(); }
+    // The replay the program was started to watch: called before Create, so that the start-up
+    // reads no top ten (it is read when the player leaves the replay for a game or the list).
+    void WatchAtStart(const TReplay& replay) { StartReplay = replay; }
+    // Plays that replay from its start, at its pace, once the window shows.
+    void StartWatching();
 
     // ---- the parts, by name (start-up and tests) ----
     TGameplay& Play() { return Recorded.Play; }
@@ -69,6 +71,8 @@ public:
     const TBitmap& FieldBitmap() const { return Parts.FieldBitmap; }
     // The pictures and the parts that draw with them.
     TWindowParts& WindowParts() { return Parts; }
+    TWindowScreen& Screens() { return Screen; }
+    TReplayPlayer& ReplayPlayer() { return Replays; }
     // The timer that puts the pointer back once it has left the drag strip.
     TTimer& StripTimer() { return mouseChecker; }
 
@@ -82,14 +86,26 @@ public:
 private:
     // Where the player is, for what a device's input means.
     TInputScene Scene() const;
+    // Watches result n (1..10) of the list shown, or with 0 the one chosen there, or the game
+    // that just ended from its game-over screen; at a replay's end, that replay again.
+    void WatchResult(int n);
+    // Watches the replay file of whose result; a file that cannot be played is named in a box.
+    void WatchFile(const std::string& path, const std::string& whose);
+    // A command while a replay is watched: true when it is done with.
+    bool RunControlWatching(int control);
+    // The top ten that a start to watch a replay left unread.
+    void ReadTopTenOnce();
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);
 
     // Built in this order: the screen serves the game, whose state the parts draw.
     TWindowScreen Screen{*this, Parts, Recorded};
-    TRecordedGame Recorded{Screen, Screen};
+    TShownView PlayersView{Screen, Recorded};
+    TRecordedGame Recorded{PlayersView, Screen};
     TWindowParts Parts{*this, Recorded.Play};
-    TReplayPlayer Replays{Recorded, Parts.BonusWindow};
+    TReplayPlayer Replays{Recorded, Screen, Parts.BonusWindow};
+    std::optional<TReplay> StartReplay;
+    bool TopTenUnread = false;
     TTimer mouseChecker{125, false};
     TGamepad Pad;
     TFeedRunner PadFeed{Pad};

@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
 
     TGameWindow window;
     window.KeepReplays();
-    // Watched, the game takes the replay's top ten at its start-up and reads no file.
+    // Watched at once, the replay lies over a game not yet begun; the top ten is read when the
+    // player leaves it for a game or the list.
     if (replay)
-        window.Watch(*replay);
+        window.WatchAtStart(*replay);
     window.Create();
     if (!window.Created())
         return 1; // the error report has told the player what is missing

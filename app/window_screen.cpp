@@ -2,6 +2,9 @@
 #include "base/exceptions.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "replay/replay_index.h"
+#include "replay/replay_store.h"
+#include <algorithm>
 
 TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game)
     : Window(window), Parts(parts), Game(game) {
@@ -21,7 +24,7 @@ TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& 
 }
 
 void TWindowScreen::PaintAll() {
-    const TGame& g = Play().Game();
+    const TGame& g = Shown().Game();
     Window.Canvas().Draw(0, 0, Parts.FieldBitmap);
     Parts.GlassView.DrawGlass();
     Parts.Panels.DrawTallyStones(kKinds);
@@ -33,7 +36,13 @@ void TWindowScreen::PaintAll() {
     if (g.Paused && !g.TopTenShown)
         Parts.Panels.ShowPausedText();
     if (g.TopTenShown)
-        ShowList();
+        DrawList();
+    if (ShowsReplay()) {
+        // A replay never asks for a name: its end is its own.
+        if (g.EnteringName || g.OopsShown)
+            ShowReplayEnd();
+        return;
+    }
     if (g.EnteringName)
         AskForName();
     if (g.OopsShown)
@@ -65,7 +74,7 @@ void TWindowScreen::ShowFaded(int col, int row) {
 }
 
 void TWindowScreen::Wait(int ms) {
-    Clock().Sleep(ms);
+    Clock().Sleep(ms / Pace);
 }
 
 void TWindowScreen::ShowPaused() {
@@ -74,17 +83,22 @@ void TWindowScreen::ShowPaused() {
 }
 
 void TWindowScreen::ShowGameOver() {
+    if (ShowsReplay()) {
+        ShowReplayEnd();
+        return;
+    }
     Parts.Panels.ShowOops();
     Parts.Panels.ShowPressStart();
 }
 
 void TWindowScreen::ShowStatus() {
-    const TTopTenEntry& best = Play().TopTen()[1];
-    Parts.Panels.DrawStatus(best.Score, best.Name(), Play().Game().Place, Play().Game().Score);
+    const TTopTenEntry& best = Shown().TopTen()[1];
+    Parts.Panels.DrawStatus(best.Score, best.Name(), Shown().Game().Place, Shown().Game().Score,
+                            ShowsReplay());
 }
 
 void TWindowScreen::ShowTallies() {
-    Parts.Panels.DrawTallies(Play().Game().Tallies, kKinds);
+    Parts.Panels.DrawTallies(Shown().Game().Tallies, kKinds);
 }
 
 void TWindowScreen::RepaintAll() {
@@ -92,16 +106,20 @@ void TWindowScreen::RepaintAll() {
 }
 
 void TWindowScreen::AskForName() {
-    Parts.TopTenScreen.ShowNameEntry(Play().Game().PlayerName, Play().Game().Place,
-                                     Play().Mode() == TMode::NameWaits);
+    if (ShowsReplay()) {
+        ShowReplayEnd();
+        return;
+    }
+    Parts.TopTenScreen.ShowNameEntry(Shown().Game().PlayerName, Shown().Game().Place,
+                                     Shown().Mode() == TMode::NameWaits);
 }
 
 void TWindowScreen::ShowNameLonger() {
-    Parts.TopTenScreen.DrawTypedName(Play().Game().PlayerName);
+    Parts.TopTenScreen.DrawTypedName(Shown().Game().PlayerName);
 }
 
 void TWindowScreen::ShowNameShorter() {
-    Parts.TopTenScreen.EraseLastLetter(Play().Game().PlayerName);
+    Parts.TopTenScreen.EraseLastLetter(Shown().Game().PlayerName);
 }
 
 void TWindowScreen::ShowStoreWaiting() {
@@ -109,10 +127,86 @@ void TWindowScreen::ShowStoreWaiting() {
 }
 
 void TWindowScreen::ShowList() {
+    if (!ShowsReplay()) {
+        // The list shows afresh: which of its results have a replay, and which is chosen (the
+        // game that just ended, else the one chosen before, else the first).
+        std::array<std::int32_t, 10> scores{};
+        for (std::size_t n = 1; n <= 10; ++n)
+            scores[n - 1] = Player().TopTen()[n].Score;
+        ListReplays = ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), scores);
+        int chosen = 0;
+        for (int n = 1; n <= 10; ++n) {
+            Marks.Marked[size_t(n)] = !ListReplays[size_t(n - 1)].empty();
+            if (Marks.Marked[size_t(n)] && !JustEnded.empty() &&
+                ListReplays[size_t(n - 1)] == JustEnded)
+                chosen = n;
+        }
+        if (chosen == 0 && Marks.Chosen >= 1 && Marks.Chosen <= 10 &&
+            Marks.Marked[size_t(Marks.Chosen)])
+            chosen = Marks.Chosen;
+        for (int n = 1; chosen == 0 && n <= 10; ++n)
+            if (Marks.Marked[size_t(n)])
+                chosen = n;
+        Marks.Chosen = chosen;
+    }
+    DrawList();
+}
+
+void TWindowScreen::DrawList() {
+    // A replay's own list (its player looked at the table) stands on the glass without the
+    // replay's line, whose place its heading takes.
+    if (ShowsReplay())
+        Parts.GlassView.Show(Shown().State(), Parts.FieldBitmap);
     Parts.GlassView.DrawGlass();
-    Parts.TopTenScreen.ShowTopTen(Play().TopTen(), Parts.GlassView.GlassRect(),
-                                  Play().Game().Paused, Play().Game().Playing,
-                                  Play().TopTenWaits());
+    if (ShowsReplay())
+        Parts.GlassView.Show(Shown().State(), ReplayBackground);
+    Parts.TopTenScreen.ShowTopTen(Shown().TopTen(), Parts.GlassView.GlassRect(),
+                                  Shown().Game().Paused, Shown().Game().Playing,
+                                  Shown().TopTenWaits(), ShowsReplay() ? nullptr : &Marks);
+}
+
+const std::string& TWindowScreen::ListReplay(int n) const {
+    static const std::string none;
+    return n >= 1 && n <= 10 ? ListReplays[size_t(n - 1)] : none;
+}
+
+void TWindowScreen::MoveChoice(int step) {
+    if (ShowsReplay() || Player().Mode() != TMode::ListShown)
+        return;
+    for (int n = Marks.Chosen + step; n >= 1 && n <= 10; n += step)
+        if (Marks.Marked[size_t(n)]) {
+            Marks.Chosen = n;
+            DrawList();
+            return;
+        }
+}
+
+// ---- the game shown ----
+
+void TWindowScreen::ShowReplay(const TGameplay& game, const std::string& whose,
+                               std::int64_t startedAt, std::int32_t score) {
+    ShownGame = &game;
+    // The line lies in the glass's empty cells, so the stones pass over it.
+    ReplayBackground = Parts.FieldBitmap;
+    DrawReplayLine(Parts.Font, ReplayBackground.Canvas(), whose, startedAt, score,
+                   Parts.GlassView.GlassRect());
+    Parts.GlassView.Show(game.State(), ReplayBackground);
+    Window.Repaint();
+}
+
+void TWindowScreen::SetPace(int speed) {
+    Pace = std::max(speed, 1);
+}
+
+void TWindowScreen::ShowPlayersGame() {
+    ShownGame = nullptr;
+    Pace = 1;
+    Parts.GlassView.Show(Player().State(), Parts.FieldBitmap);
+    Window.Repaint();
+}
+
+void TWindowScreen::ShowReplayEnd() {
+    Parts.Panels.ShowReplayEnd(Shown().Game().Score, Shown().Game().Place);
 }
 
 void TWindowScreen::PlayTune(const std::string& fileName, bool interrupt) {
@@ -171,14 +265,14 @@ void TWindowScreen::StoreWaitingResult() {
         Application->ShowException(e.what() + std::string(kNotStored));
         return;
     }
-    if (Play().Mode() != TMode::NameWaits)
+    if (Player().Mode() != TMode::NameWaits)
         return;
     // Leaving must not drop the result silently: one last try, waiting for the lock as long as a
     // store at once may.
     TopTenKeeper.Cancel();
-    TTopTenTable table = Play().TopTen();
+    TTopTenTable table = Player().TopTen();
     try {
-        StoreTopTenResult(table, kTopTenFile, Play().Game().PlayerName, Play().Game().Score);
+        StoreTopTenResult(table, kTopTenFile, Player().Game().PlayerName, Player().Game().Score);
     } catch (const EInOutError& e) {
         Application->ShowException(e.what() + std::string(kNotStored));
     }

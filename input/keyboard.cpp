@@ -26,6 +26,15 @@ constexpr std::array kBindings{
     TKeyBinding{'H', ssCtrl, TAct::TopTen, kOnPress},
     TKeyBinding{'Q', ssCtrl, TAct::Exit, kOnPress},
     TKeyBinding{VK_F1, ssNone, TAct::Help, kOnPress},
+    // Replays: along the list's results and watch one, the game that just ended from its
+    // game-over screen too; the pace of a replay being watched.
+    TKeyBinding{VK_UP, ssNone, TAct::RowUp, kOnPress, 0, TInputScene::List},
+    TKeyBinding{VK_DOWN, ssNone, TAct::RowDown, kOnPress, 0, TInputScene::List},
+    TKeyBinding{'R', ssNone, TAct::Watch, kOnPress},
+    TKeyBinding{'1', ssNone, TAct::Speed, kOnPress, 1, TInputScene::Replay},
+    TKeyBinding{'2', ssNone, TAct::Speed, kOnPress, 2, TInputScene::Replay},
+    TKeyBinding{'4', ssNone, TAct::Speed, kOnPress, 4, TInputScene::Replay},
+    TKeyBinding{'8', ssNone, TAct::Speed, kOnPress, 8, TInputScene::Replay},
 };
 
 // A key that types a character into the name entry.
@@ -46,8 +55,11 @@ TPlayerInput Lookup(int key, unsigned shift, TInputScene scene, bool onPress) {
     if (scene == TInputScene::NameEntry && shift == ssNone && TypesACharacter(key))
         return {};
     for (const TKeyBinding& b : kBindings)
-        if (b.Key == key && b.Shift == shift && b.OnPress == onPress)
-            return {b.Act, 0};
+        if (b.Key == key && b.Shift == shift && b.OnPress == onPress && b.Scene == scene)
+            return {b.Act, b.Value};
+    for (const TKeyBinding& b : kBindings)
+        if (b.Key == key && b.Shift == shift && b.OnPress == onPress && !b.Scene)
+            return {b.Act, b.Value};
     return {};
 }
 

@@ -42,6 +42,14 @@ const char* ActName(TAct act) {
         return "pick kind";
     case TAct::Close:
         return "close";
+    case TAct::RowUp:
+        return "row up";
+    case TAct::RowDown:
+        return "row down";
+    case TAct::Watch:
+        return "watch";
+    case TAct::Speed:
+        return "speed";
     }
     return "?";
 }

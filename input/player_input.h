@@ -37,6 +37,13 @@ enum class TAct : std::uint8_t {
     PickKind,
     // Close the window in front that closes on any key: the intro, the about window.
     Close,
+    // Replays: the choice moves one result up or down the top-ten list; watch the result Value
+    // (1..10) of the list, or with 0 the one chosen, or the game that just ended; watch at Value
+    // times the pace it was played (1, 2, 4 or 8).
+    RowUp,
+    RowDown,
+    Watch,
+    Speed,
 };
 
 struct TPlayerInput {
@@ -47,7 +54,17 @@ struct TPlayerInput {
 
 // What is open and takes the player's input; what a device's button means depends on it (a
 // pad's A drops the piece in play and says yes to a question).
-enum class TInputScene : std::uint8_t { Play, NameEntry, Question, Bonus, Intro };
+enum class TInputScene : std::uint8_t {
+    Play,
+    NameEntry,
+    Question,
+    Bonus,
+    Intro,
+    // The top-ten list, over no game or a paused one.
+    List,
+    // A replay being watched, or its end screen.
+    Replay,
+};
 
 // The act's name, for tests and messages.
 const char* ActName(TAct act);

@@ -28,7 +28,18 @@ constexpr std::array kBindings{
     TPadBinding{S::Bonus, B::DpadRight, TAct::NextKind},
     TPadBinding{S::Bonus, B::StickRight, TAct::NextKind},
     TPadBinding{S::Bonus, B::A, TAct::PickKind},
+    // The top-ten list: up and down along the results whose replay is kept, A watches one.
+    TPadBinding{S::List, B::DpadUp, TAct::RowUp},
+    TPadBinding{S::List, B::DpadDown, TAct::RowDown},
+    TPadBinding{S::List, B::A, TAct::Watch},
+    // A replay being watched: B leaves it, as Exit game does.
+    TPadBinding{S::Replay, B::B, TAct::Exit},
 };
+
+// The list and a replay keep play's buttons for what they do not bind themselves.
+bool FallsBackToPlay(TInputScene scene) {
+    return scene == S::List || scene == S::Replay;
+}
 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                       "abcdefghijklmnopqrstuvwxyz"
@@ -126,6 +137,10 @@ std::vector<TPlayerInput> TPadMapper::Released(int pad, TPadButton button, const
         for (const TPadBinding& b : kBindings)
             if (b.Scene == ctx.Scene && b.Button == button)
                 return {{b.Act, 0}};
+        if (FallsBackToPlay(ctx.Scene))
+            for (const TPadBinding& b : kBindings)
+                if (b.Scene == S::Play && b.Button == button)
+                    return {{b.Act, 0}};
         return {};
     }
 }

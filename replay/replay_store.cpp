@@ -161,15 +161,19 @@ void PruneReplaysBeside(const std::string& topTenPath, int waitMs) {
     });
 }
 
-std::function<void(const TReplay&)> ReplayKeeper(const std::string& topTenPath) {
+std::function<void(const TReplay&)>
+ReplayKeeper(const std::string& topTenPath, std::function<void(const std::string& path)> written) {
     TopTenStored = [](const std::string& path, const TTopTenTable& table) {
         PruneReplays(ReplayFolderFor(path), TopTenResultScores(table));
     };
-    return [topTenPath](const TReplay& replay) {
+    return [topTenPath, written](const TReplay& replay) {
         // A replay that cannot be written costs the player that replay and nothing else.
         std::string why;
-        if (StoreReplay(replay, topTenPath, &why).empty())
+        const std::string path = StoreReplay(replay, topTenPath, &why);
+        if (path.empty())
             std::fprintf(stderr, "gemstack: the game's replay is not kept: %s\n", why.c_str());
+        if (written)
+            written(path);
     };
 }
 

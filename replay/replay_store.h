@@ -46,8 +46,11 @@ void PruneReplaysBeside(const std::string& topTenPath, int waitMs = kPruneLockWa
 // reported on stderr and lost). From then on, every result stored into a top-ten file prunes the
 // folder beside it too, under the lock of the store (TopTenStored): the result of a game whose
 // replay was written before its name was entered makes that replay one of the top ten's, and the
-// result it pushes out makes another's one of the others.
-std::function<void(const TReplay&)> ReplayKeeper(const std::string& topTenPath);
+// result it pushes out makes another's one of the others. written, when given, is told the path
+// of each replay stored ("" for one that could not be).
+std::function<void(const TReplay&)>
+ReplayKeeper(const std::string& topTenPath,
+             std::function<void(const std::string& path)> written = nullptr);
 
 // The scores of a top-ten table's results, best first, as PruneReplays takes them.
 std::vector<std::int32_t> TopTenResultScores(const TTopTenTable& table);

@@ -64,8 +64,19 @@ void TTopTenScreen::EraseLastLetter(const std::string& name) {
     DrawUnderline(w);
 }
 
+void TTopTenScreen::DrawMark(int right, int top) {
+    // A small triangle pointing right, as a player's "play" button does, in the name's pen,
+    // level with the middle of the line's glyphs.
+    const int middle = top + 7;
+    for (int i = 0; i < kListMarkSize.X; ++i) {
+        const int half = (kListMarkSize.X - i) * (kListMarkSize.Y / 2) / kListMarkSize.X;
+        const int x = right - kListMarkSize.X + i;
+        Form.Canvas().Line(x, middle - half, x, middle + half + 1);
+    }
+}
+
 void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused,
-                               bool playing, bool waiting) {
+                               bool playing, bool waiting, const TListMarks* marks) {
     TCanvas& canvas = Form.Canvas();
     Font.DrawText(75, 50, canvas, "TOP 10", false);
     if (waiting)
@@ -77,6 +88,14 @@ void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea,
         const std::string score = std::to_string(table[size_t(n)].Score);
         TRect nameClip = listArea;
         nameClip.Right = std::min(listArea.Right, kListScoreRight - Font.Width(score) - kNameGap);
+        if (marks && marks->Marked[size_t(n)]) {
+            DrawMark(nameClip.Right, y);
+            nameClip.Right -= kListMarkSize.X + kNameGap;
+        }
+        if (marks && marks->Chosen == n) {
+            const int under = y + kListChoiceBelow;
+            canvas.Line(listArea.Left + 2, under, listArea.Right - 2, under);
+        }
         Font.DrawText(kListPlaceRight, y, canvas, std::to_string(n) + ".", true, listArea);
         Font.DrawText(kListPlaceRight, y, canvas, table[size_t(n)].Name(), false, nameClip);
         Font.DrawText(kListScoreRight, y, canvas, score, true, listArea);

@@ -5,7 +5,15 @@
 #include "platform/form.h"
 #include "topten/topten_table.h"
 #include "ui/bitmap_font.h"
+#include <array>
 #include <string>
+
+// The results of the list whose replays can be watched, and the one chosen by the keys (0 for
+// none).
+struct TListMarks {
+    std::array<bool, 11> Marked{}; // by place, 1..10
+    int Chosen = 0;
+};
 
 class TTopTenScreen {
 public:
@@ -22,9 +30,10 @@ public:
     void EraseLastLetter(const std::string& name);
     // The list on the cells of listArea, and under it what the player can do: continue a
     // paused game or begin a new one. With waiting, a line under the title says that the list
-    // waits for the file.
+    // waits for the file. With marks, a result that can be watched has its mark before its
+    // score, and the chosen one is underlined.
     void ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused, bool playing,
-                    bool waiting = false);
+                    bool waiting = false, const TListMarks* marks = nullptr);
 
     // What the waiting line says, and where it stands on each screen.
     static constexpr const char* WaitingText = "File in use, waiting...";
@@ -35,6 +44,8 @@ private:
     // The typed name; returns its width modulo 256, as the underline uses.
     int DrawName(const std::string& name);
     void DrawUnderline(int width);
+    // The mark of a result with a replay, its right edge at right, on the line at top.
+    void DrawMark(int right, int top);
 
     TForm& Form;
     const TBitmap& Background;

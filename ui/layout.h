@@ -82,6 +82,23 @@ constexpr int ListLineTop(int n) {
     return 60 + 30 * n;
 }
 
+// ---- replays ----
+// A result of the list takes the band of its line, half way to the lines beside it, across the
+// cells: a click there watches its replay. Its mark stands before its score; the chosen one is
+// underlined.
+constexpr TRect ListRowRect(int n) {
+    return Rect(CellRect(1, 1).Left, ListLineTop(n) - 7, CellRect(7, 1).Right, ListLineTop(n) + 23);
+}
+constexpr TPoint kListMarkSize{5, 9};
+constexpr int kListChoiceBelow = 16; // the chosen result's underline, below its line's top
+// The replay's line, two lines in the top cells of the glass, behind the stones.
+constexpr std::array<TPoint, 2> kReplayLinePos{{{20, 33}, {20, 51}}};
+// The end screen of a replay: the message, then its score and place, values right-aligned at
+// kListScoreRight; the start prompt stands where it stands under the list.
+constexpr TPoint kReplayEndPos{20, 110};
+constexpr int kReplayEndScoreTop = 150;
+constexpr int kReplayEndPlaceTop = 170;
+
 // ---- the bonus window: placed at kBonusOffset from the main window's corner ----
 constexpr TPoint kBonusWindowSize{200, 150};
 constexpr TPoint kBonusOffset{80, 180};

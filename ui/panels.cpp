@@ -3,6 +3,7 @@
 #include "ui/blend.h"
 #include "ui/layout.h"
 #include <algorithm>
+#include <ctime>
 
 namespace {
 constexpr int kTallyStoneAlpha = 70;
@@ -49,7 +50,7 @@ void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
 }
 
 void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
-                         std::int32_t score) {
+                         std::int32_t score, bool replay) {
     TCanvas& canvas = Form.Canvas();
     canvas.CopyRect(kStatusPanel, Background.Canvas(), kStatusPanel);
     // No text leaves the panel. A value is shown whole; a label that it would run into gives
@@ -62,15 +63,15 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
         LightFont.DrawText(kStatusValueRight, StatusLineTop(line), canvas, value, true,
                            kStatusPanel);
     };
-    labelled(0, "Top score:", std::to_string(topScore));
+    labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
     if (LightFont.Width(bestName) <= kStatusValueRight - kStatusPanel.Left)
         LightFont.DrawText(kStatusValueRight, StatusLineTop(1), canvas, bestName, true,
                            kStatusPanel);
     else
         LightFont.DrawText(kStatusPanel.Left, StatusLineTop(1), canvas, bestName, false,
                            kStatusPanel);
-    labelled(2, "Your place:", std::to_string(place));
-    labelled(3, "Your score:", std::to_string(score));
+    labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
+    labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
 }
 
 void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at) {
@@ -96,4 +97,31 @@ void TPanels::ShowOops() {
 
 void TPanels::ShowPressStart() {
     DrawStartPrompt(Font, Form.Canvas(), kStartPromptOnGlass);
+}
+
+// ---- replays ----
+
+void DrawReplayLine(const TBitmapFont& font, TCanvas& canvas, const std::string& whose,
+                    std::int64_t startedAt, std::int32_t score, const TRect& clip) {
+    const std::time_t t = std::time_t(startedAt);
+    std::tm local{};
+    char when[32] = "?";
+    if (::localtime_r(&t, &local))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    const TPoint* at = kReplayLinePos.data();
+    font.DrawText(at[0].X, at[0].Y, canvas, whose.empty() ? "Replay" : "Replay of " + whose, false,
+                  clip);
+    font.DrawText(at[1].X, at[1].Y, canvas, std::string(when) + ", " + std::to_string(score), false,
+                  clip);
+}
+
+void TPanels::ShowReplayEnd(std::int32_t score, int place) {
+    TCanvas& canvas = Form.Canvas();
+    Font.DrawText(kReplayEndPos.X, kReplayEndPos.Y, canvas, "The replay has ended.", false);
+    Font.DrawText(kReplayEndPos.X, kReplayEndScoreTop, canvas, "Score:", false);
+    Font.DrawText(kListScoreRight, kReplayEndScoreTop, canvas, std::to_string(score), true);
+    Font.DrawText(kReplayEndPos.X, kReplayEndPlaceTop, canvas, "Place:", false);
+    Font.DrawText(kListScoreRight, kReplayEndPlaceTop, canvas,
+                  place >= 1 && place <= 10 ? std::to_string(place) : "none", true);
+    DrawStartPrompt(Font, canvas, kStartPromptUnderList);
 }

@@ -14,6 +14,11 @@
 void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at);
 void DrawStartPrompt(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 3>& at);
 
+// The replay's line, whose game (empty: unknown), when it began (seconds since 1970, shown in
+// local time) and its final score, drawn at kReplayLinePos inside clip.
+void DrawReplayLine(const TBitmapFont& font, TCanvas& canvas, const std::string& whose,
+                    std::int64_t startedAt, std::int32_t score, const TRect& clip);
+
 class TPanels {
 public:
     // Draws on the form over its background picture, with the stones' and the marks' images.
@@ -25,9 +30,13 @@ public:
     // The marks of kinds 1..kinds, tallies[k] for kind k: a full mark per removal up to
     // kTallySlots, faded ones after. tallies holds at least kinds + 1 values.
     void DrawTallies(std::span<const std::int32_t> tallies, int kinds);
-    // The status panel: top score and the best player's name, the place and the score.
+    // The status panel: top score and the best player's name, the place and the score. Of a
+    // replay, marked as such: the best of its own table then, its place and its score.
     void DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
-                    std::int32_t score);
+                    std::int32_t score, bool replay = false);
+    // The end screen of a replay: that it ended, its final score and place (11: none), and the
+    // start prompt.
+    void ShowReplayEnd(std::int32_t score, int place);
     void ShowPausedText();
     void ShowOops();
     void ShowPressStart();

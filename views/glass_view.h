@@ -11,6 +11,10 @@ public:
     TGlassView(const TGameState& state, TForm& form, const TBitmap& background,
                const TImageList& stones);
 
+    // From now on draws state's glass, piece and next kinds, and erases to background: the
+    // window shows another game (a replay's, whose empty cells carry the replay's line).
+    void Show(const TGameState& state, const TBitmap& background);
+
     // The rectangle of all the glass's cells: what DrawGlass covers.
     TRect GlassRect() const;
     // Every cell: its stone while a game runs unpaused, the background otherwise.
@@ -29,8 +33,8 @@ public:
 private:
     void EraseCell(int col, int row);
 
-    const TGameState& State;
+    const TGameState* State;
     TForm& Form;
-    const TBitmap& Background;
+    const TBitmap* Background;
     const TImageList& Stones;
 };

@@ -3,6 +3,7 @@
 // GEMSTACK_RECORD_SCREENS=1, writes the picture of today's code there instead, so that the
 // pictures are renewed on purpose.
 #include "game/rules.h"
+#include "replay/replay_store.h"
 #include "tests/support/game_fixture.h"
 #include <QImage>
 #include <cstdio>
@@ -11,8 +12,9 @@
 #include <filesystem>
 #include <vector>
 
-#if !defined(GEMSTACK_SCREENS_DIR) || !defined(GEMSTACK_SCREENS_OUT)
-#error "GEMSTACK_SCREENS_DIR and GEMSTACK_SCREENS_OUT must name the pictures' folders"
+#if !defined(GEMSTACK_SCREENS_DIR) || !defined(GEMSTACK_SCREENS_OUT) ||                            \
+    !defined(GEMSTACK_REPLAYS_DIR)
+#error "GEMSTACK_SCREENS_DIR, GEMSTACK_SCREENS_OUT and GEMSTACK_REPLAYS_DIR must name folders"
 #endif
 
 namespace {
@@ -44,7 +46,8 @@ public:
                 {"list", &Screens::List},          {"name_entry", &Screens::NameEntry},
                 {"bonus", &Screens::Bonus},        {"bonus_behind", &Screens::BonusBehind},
                 {"game_over", &Screens::GameOver}, {"intro", &Screens::Intro},
-                {"about", &Screens::About}};
+                {"about", &Screens::About},        {"list_replays", &Screens::ListReplays},
+                {"replay", &Screens::Replay},      {"replay_end", &Screens::ReplayEnd}};
     }
 
 protected:
@@ -157,6 +160,42 @@ protected:
         intro.launcher.Fire();
         FakeClock.OnSleep = nullptr;
         return shot;
+    }
+    // The list with two results whose replays are kept, the second chosen.
+    TBitmap ListReplays() {
+        KeepGoldenReplays();
+        Click(kTopTen);
+        W->FormKeyDown(VK_DOWN, ssNone);
+        W->FormKeyUp(VK_DOWN);
+        W->Repaint();
+        return W->Picture();
+    }
+    // The second result's replay (bot-2's game) watched, a minute in: its line on the glass, its
+    // status panel marked.
+    TBitmap Replay() {
+        ListReplays();
+        W->FormKeyDown('R', ssNone);
+        W->FormKeyUp('R');
+        W->ReplayPlayer().PlayUntil(60000);
+        return W->Picture();
+    }
+    TBitmap ReplayEnd() {
+        ListReplays();
+        W->FormKeyDown('R', ssNone);
+        W->FormKeyUp('R');
+        W->ReplayPlayer().PlayUntil(0xffffffffu);
+        return W->Picture();
+    }
+    void KeepGoldenReplays() {
+        ::setenv("TZ", "UTC", 1); // the replay's line gives its start in local time
+        ::tzset();
+        fs::create_directory(Dir / kReplayFolderName);
+        for (const char* name : {"bot-19", "bot-2"})
+            fs::copy_file(fs::path(GEMSTACK_REPLAYS_DIR) / (std::string(name) + ".replay"),
+                          Dir / kReplayFolderName / (std::string(name) + ".replay"));
+        StoreTopTenResult(TopTen(), kTopTenFile, "Ruby", 2051);
+        StoreTopTenResult(TopTen(), kTopTenFile, "Opal", 1300);
+        StoreTopTenResult(TopTen(), kTopTenFile, "Jet", 1014);
     }
     TBitmap About() {
         TBitmap shot;

@@ -10,6 +10,7 @@ or only a compositor does are added. What the flows share is in harness.py.
 """
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -424,6 +425,16 @@ def bottom_row_empty(img, origin, fld):
 PAUSE_TEXT = (48, 110, 120, 125)  # "Game is paused"
 NAME_ENTRY_TEXT = (16, 30, 60, 45)  # "Game over." of the name entry
 NO_PLACE_TEXT = (36, 70, 100, 85)  # "Ooops.." of a game that earned no place
+# The end screen of a replay: the beginning of "The replay has ended." and of "Place:", where
+# the pause message and the start prompt have nothing.
+REPLAY_END_TEXTS = [(20, 110, 40, 125), (20, 170, 38, 185)]
+
+
+def replay_ended(img, origin, fld):
+    """The end screen of a replay shows: its texts, and no list (a replay's own list may show
+    while it plays)."""
+    return all(glass_text_at(img, origin, fld, box) for box in REPLAY_END_TEXTS) and \
+        not glass_text_at(img, origin, fld, (20, 90, 35, 105))
 
 
 def question_box(g, main_id):
@@ -570,8 +581,9 @@ def flow_missing():
         g.close()
 
 
-# The status panel: the best result, the place and the score.
+# The status panel: the best result, the place and the score; its values, right of the labels.
 STATUS_PANEL = (235, 40, 359, 115)
+STATUS_VALUES = (305, 40, 359, 115)
 
 
 def replays_in(folder):
@@ -645,7 +657,8 @@ def flow_replay():
         time.sleep(1.5)
         assert looks(shot("watch-still-paused"), at, glass) == looks(paused, at, glass), \
             "the glass moved while paused"
-        # Keys and the other buttons change nothing of the watched game, paused or going on.
+        # Keys and the other buttons change nothing of the watched game, paused or going on (Start
+        # new game only once the replay has ended).
         click(at[0] + 100, at[1] + 300)
         key("Left", "space", "Up", "space")
         click_control(at, START)
@@ -653,10 +666,11 @@ def flow_replay():
             "keys or Start new game moved the paused replay"
         click_control(at, PAUSE)
         key("Left", "space", "Up", "space")
-        click_control(at, START)
-        watched = shot_when("watch-end", lambda img: glass_text_at(img, at, fld, NAME_ENTRY_TEXT),
-                            timeout=played * 1.5 + 60, what="the replay's game-over screen")
-        assert looks(watched, at, [STATUS_PANEL]) == looks(ended, origin, [STATUS_PANEL]), \
+        watched = shot_when("watch-end", lambda img: replay_ended(img, at, fld),
+                            timeout=played * 1.5 + 60, what="the replay's end screen")
+        assert not glass_text_at(watched, at, fld, (16, 90, 60, 105)), "a name entry shows"
+        # The same values; the labels say whose they are.
+        assert looks(watched, at, [STATUS_VALUES]) == looks(ended, origin, [STATUS_VALUES]), \
             "the replay ended on another status panel"
         wait_for(lambda: f"score {score}" in w.output(), 15, "the replay's score on its output")
         assert not os.path.exists(os.path.join(folder, "top10.gx")), "watching wrote top10.gx"
@@ -680,10 +694,154 @@ def flow_replay():
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def list_lines(img, origin):
-    """The pixels of the ten lines of a top-ten list."""
+def write_top_ten(folder, results):
+    """A top-ten file of the results given, (name, score) best first."""
+    with open(os.path.join(folder, "top10.gx"), "wb") as f:
+        for name, score in results:
+            name = name.encode()
+            f.write(bytes([len(name)]) + name.ljust(27, b"\0") + struct.pack("<ii", score, 0))
+
+
+def list_line_top(n):
+    return 60 + 30 * n
+
+
+# The pen of the name's underline, which marks the list's results that have a replay and
+# underlines the chosen one.
+PEN = (191, 223, 127)
+
+
+def is_pen(c):
+    return all(abs(a - b) <= 8 for a, b in zip(c, PEN))
+
+
+def list_marks(img, origin):
+    """The results of the list shown with a mark, and the one underlined."""
     ox, oy = origin
-    return img.crop((ox + 14, oy + 88, ox + 195, oy + 378)).tobytes()
+    marked = [n for n in range(1, 11)
+              if any(is_pen(img.getpixel((ox + x, oy + list_line_top(n) + 7)))
+                     for x in range(40, 175))]
+    chosen = [n for n in range(1, 11)
+              if all(is_pen(img.getpixel((ox + x, oy + list_line_top(n) + 16)))
+                     for x in range(30, 170, 10))]
+    return marked, chosen
+
+
+def font_mask(img, origin, box):
+    """Where the light font's pixels lie in the box: a text's shape, whatever the background."""
+    ox, oy = origin
+    x0, y0, x1, y1 = box
+    return [[is_font(img.getpixel((ox + x, oy + y))) for x in range(x0, x1)]
+            for y in range(y0, y1)]
+
+
+def score_mask(img, origin, top):
+    """The shape of a score right-aligned at x 180 on the line at top: the list's, the end
+    screen's."""
+    return font_mask(img, origin, (110, top, 181, top + 15))
+
+
+def ended_replays(g):
+    """What each replay the program watched ended on: (score, level, place)."""
+    return [tuple(int(v) for v in m) for m in
+            re.findall(r"replay ended: score (-?\d+), level (\d+), place (\d+)", g.output())]
+
+
+# "1." of the list's first line: on the list, not on a replay's glass at its start or its end.
+LIST_TEXT = (20, 90, 35, 105)
+
+
+def flow_replay_list():
+    """Results of the top ten are watched from the list in the same window. A game played to a
+    place, and two results of earlier games among replays that are no result's: the list marks
+    the two with replays kept and chooses the game just played; R watches it at its pace to the
+    score and place the list shows, on the replay's end screen, never the name entry; Exit game
+    goes back to the list; a click on the best result watches that one, 8 sets eight times the
+    pace, and it ends on the best score and place; Start new game there starts a game."""
+    fld = field()
+    folder = data_folder()
+    golden = os.path.join(os.path.dirname(os.path.abspath(harness.cfg.res_dir)), "tests",
+                          "replay", "replays")
+    os.makedirs(os.path.join(folder, "replays"))
+    # bot-19 ended on 2051 with place 1, the best result here; bot-2 (1014) and bot-5 (1252)
+    # belong to no result.
+    for name in ("bot-19", "bot-2", "bot-5"):
+        shutil.copy(os.path.join(golden, f"{name}.replay"), os.path.join(folder, "replays"))
+    write_top_ten(folder, [("Ruby", 2051)] + [(f"Old {i}", -1) for i in range(2, 11)])
+    g = Game(folder=folder)
+    try:
+        origin = g.open_main(fld)
+        began = time.time()
+        play_to_name_entry(g, origin, fld)
+        played = time.time() - began
+        type_name(origin, "Tester")
+        key("Return")
+        img = shot_when("list-marked", lambda i: glass_text_at(i, origin, fld, LIST_TEXT),
+                        what="the list")
+        results = top_ten_file(folder)
+        assert results[0] == ("Ruby", 2051) and results[1][0] == "Tester", results
+        score = results[1][1]
+        marked, chosen = list_marks(img, origin)
+        assert marked == [1, 2], f"marked: {marked}"
+        assert chosen == [2], f"chosen: {chosen} (the game just played)"
+        list_img = img
+
+        # R watches the chosen result at the pace it was played.
+        key("r")
+        shot_when("watching", lambda i: not glass_text_at(i, origin, fld, LIST_TEXT),
+                  what="the replay to begin")
+        wait_for(lambda: ended_replays(g), timeout=played * 1.5 + 60, what="the replay's end")
+        end = shot_when("replay-end", lambda i: replay_ended(i, origin, fld),
+                        what="the replay's end screen")
+        assert ended_replays(g)[-1][0::2] == (score, 2), (ended_replays(g), score)
+        assert score_mask(end, origin, 150) == score_mask(list_img, origin, list_line_top(2)),             "the end screen shows another score than the list"
+        assert not glass_text_at(end, origin, fld, (16, 90, 60, 105)), "a name entry shows"
+
+        # Exit game goes back to the list as it was.
+        click_control(origin, EXIT)
+        back = shot_when("back-to-list", lambda i: glass_text_at(i, origin, fld, LIST_TEXT),
+                         what="the list again")
+        assert list_marks(back, origin) == ([1, 2], [2]), list_marks(back, origin)
+        assert g.alive(), "Exit game ended the program"
+
+        # A click on the best result watches it; 8 plays it eight times as fast.
+        click(origin[0] + 100, origin[1] + list_line_top(1) + 7)
+        shot_when("watching-fast", lambda i: not glass_text_at(i, origin, fld, LIST_TEXT),
+                  what="the second replay to begin")
+        fast_began = time.time()
+        key("8")
+        time.sleep(3)
+        shot("watching-8x")
+        wait_for(lambda: len(ended_replays(g)) == 2, timeout=349 / 8 * 2 + 60,
+                 what="the fast replay's end")
+        fast = time.time() - fast_began
+        end = shot_when("replay-end-fast", lambda i: replay_ended(i, origin, fld),
+                        what="the fast replay's end screen")
+        print(f"the replay of 349 s took {fast:.1f} s at eight times its pace")
+        assert fast < 349 / 2, f"the replay of 349 s took {fast:.0f} s at eight times its pace"
+        assert ended_replays(g)[-1][0::2] == (2051, 1), ended_replays(g)
+        assert score_mask(end, origin, 150) == score_mask(list_img, origin, list_line_top(1)),             "the end screen shows another score than the list"
+
+        # Start new game starts a game: the end screen goes and the piece falls.
+        click_control(origin, START)
+        first = shot_when("new-game", lambda i: not replay_ended(i, origin, fld),
+                          what="the end screen to go")
+        glass = (14, 21, 200, 500)
+        wait_for(lambda: looks(shot("new-game-falls"), origin, [glass]) !=
+                 looks(first, origin, [glass]), what="the new game's piece to fall")
+        assert g.alive()
+    finally:
+        g.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def list_lines(img, origin):
+    """The texts of the ten lines of a top-ten list, as the light font's pixels: the marks of
+    the results with replays and the chosen one's underline, which each copy chooses for
+    itself, are left out."""
+    ox, oy = origin
+    lines = np.asarray(img.crop((ox + 14, oy + 88, ox + 195, oy + 378)), dtype=int)
+    return (np.abs(lines - np.array(FONT)) <= 8).all(axis=2).tobytes()
 
 
 def flow_copies():
@@ -836,8 +994,8 @@ def flow_bonus():
 
 FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play,
          "boxes": flow_boxes, "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
-         "copies": flow_copies, "replay": flow_replay, "widths": flow_widths,
-         "close_entry": close_entry.flow,
+         "copies": flow_copies, "replay": flow_replay, "replay_list": flow_replay_list,
+         "widths": flow_widths, "close_entry": close_entry.flow,
          "startup_fade": startup_fade.flow, "sound_server": sound_server.flow,
          "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 

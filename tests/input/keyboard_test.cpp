@@ -11,9 +11,13 @@ struct TKeyCase {
 };
 
 // What a key does, on its press or its release.
+TPlayerInput InputOf(int key, unsigned shift, TInputScene scene = TInputScene::Play) {
+    const TPlayerInput pressed = KeyPressed(key, shift, scene);
+    return pressed.Act != TAct::None ? pressed : KeyReleased(key, shift, scene);
+}
+
 TAct ActOf(int key, unsigned shift, TInputScene scene = TInputScene::Play) {
-    const TAct pressed = KeyPressed(key, shift, scene).Act;
-    return pressed != TAct::None ? pressed : KeyReleased(key, shift, scene).Act;
+    return InputOf(key, shift, scene).Act;
 }
 
 TEST(KeyboardTable, EachKeyDoesWhatTheTableSays) {
@@ -46,6 +50,12 @@ TEST(KeyboardTable, EachKeyDoesWhatTheTableSays) {
         {'Q', ssNone, TAct::None},
         {'P', ssCtrl, TAct::None},
         {VK_ESCAPE, ssNone, TAct::None},
+        // Replays: watch from the list or a game-over screen; the list's keys and the speeds
+        // act only where they belong.
+        {'R', ssNone, TAct::Watch},
+        {'R', ssCtrl, TAct::None},
+        {VK_DOWN, ssNone, TAct::None},
+        {'8', ssNone, TAct::None},
     };
     for (const TKeyCase& c : cases)
         EXPECT_EQ(ActOf(c.Key, c.Shift), c.Act)
@@ -80,11 +90,46 @@ TEST(KeyboardTable, GameKeysActOnTheReleaseAndCommandsOnThePress) {
     EXPECT_EQ(KeyReleased('P').Act, TAct::None);
 }
 
-TEST(KeyboardTable, NoKeyIsBoundTwice) {
+// On the list the arrows move along its results and R watches the chosen one; while a replay
+// is watched the digits set its speed, and the commands keep their keys.
+TEST(KeyboardTable, TheListAndAReplayHaveKeysOfTheirOwn) {
+    struct TSceneCase {
+        TInputScene Scene;
+        int Key;
+        TPlayerInput Input;
+    };
+    const TSceneCase cases[] = {
+        {TInputScene::List, VK_UP, {TAct::RowUp, 0}},
+        {TInputScene::List, VK_DOWN, {TAct::RowDown, 0}},
+        {TInputScene::List, 'R', {TAct::Watch, 0}},
+        {TInputScene::List, VK_LEFT, {TAct::ShiftLeft, 0}},
+        {TInputScene::List, '2', {}},
+        {TInputScene::Play, VK_UP, {TAct::Rotate, 0}},
+        {TInputScene::Play, 'R', {TAct::Watch, 0}},
+        {TInputScene::Replay, '1', {TAct::Speed, 1}},
+        {TInputScene::Replay, '2', {TAct::Speed, 2}},
+        {TInputScene::Replay, '4', {TAct::Speed, 4}},
+        {TInputScene::Replay, '8', {TAct::Speed, 8}},
+        {TInputScene::Replay, '3', {}},
+        {TInputScene::Replay, VK_UP, {TAct::Rotate, 0}},
+        {TInputScene::Replay, 'P', {TAct::Pause, 0}},
+        {TInputScene::Replay, 'R', {TAct::Watch, 0}},
+        {TInputScene::NameEntry, 'R', {}},
+        {TInputScene::NameEntry, '8', {}},
+        {TInputScene::NameEntry, VK_DOWN, {}},
+    };
+    for (const TSceneCase& c : cases)
+        EXPECT_EQ(InputOf(c.Key, ssNone, c.Scene), c.Input)
+            << "key " << c.Key << " in scene " << int(c.Scene);
+    EXPECT_EQ(KeyPressed('Q', ssCtrl, TInputScene::Replay).Act, TAct::Exit);
+}
+
+TEST(KeyboardTable, NoKeyIsBoundTwiceInOneScene) {
     const auto table = KeyBindings();
     for (std::size_t i = 0; i < table.size(); ++i)
         for (std::size_t j = i + 1; j < table.size(); ++j)
-            EXPECT_FALSE(table[i].Key == table[j].Key && table[i].Shift == table[j].Shift)
+            EXPECT_FALSE(table[i].Key == table[j].Key && table[i].Shift == table[j].Shift &&
+                         table[i].OnPress == table[j].OnPress && table[i].Scene == table[j].Scene)
                 << "key " << table[i].Key << " is bound twice";
 }
 

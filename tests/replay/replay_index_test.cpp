@@ -1,0 +1,92 @@
+// Which kept replay belongs to which result of the top ten: the rule on summaries, as a table,
+// and the folder read from real files.
+#include "replay/replay_index.h"
+#include "tests/support/temp_folder.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kDay = 1797379200; // 2026-12-16 00:00:00 UTC
+
+TKeptReplay Kept(const std::string& name, std::int64_t startedAt, std::int32_t score,
+                 std::uint8_t place, TReplayEnd end = TReplayEnd::GameOver) {
+    return {name, {startedAt, end, score, place}};
+}
+
+TEST(ReplayIndex, EachResultHasTheReplayOfItsScoreTheLatestForTheLowest) {
+    const std::vector<TKeptReplay> kept = {
+        Kept("a", kDay + 10, 900, 1),                        // 0
+        Kept("b", kDay + 30, 500, 2),                        // 1: the later of two 500s
+        Kept("c", kDay + 20, 500, 3),                        // 2
+        Kept("d", kDay + 40, 500, 2),                        // 3: latest, but one the table lost
+        Kept("e", kDay + 50, 300, 11),                       // 4: no place
+        Kept("f", kDay + 60, 200, 4, TReplayEnd::BrokenOff), // 5: broken off
+        Kept("g", kDay + 5, 100, 9),                         // 6
+        Kept("h", kDay + 5, 100, 9),                         // 7: same start: by name, later
+    };
+    struct TCase {
+        const char* What;
+        std::array<std::int32_t, 10> Scores;
+        std::array<int, 10> Want;
+    };
+    const TCase cases[] = {
+        // Two results of 500: the lower (later) takes the latest replay, the upper the one
+        // before; the oldest of the three 500s is no result's.
+        {"two of a score",
+         {900, 500, 500, 300, 200, 100, 0, 0, 0, 0},
+         {0, 1, 3, -1, -1, 7, -1, -1, -1, -1}},
+        // One result of 500: the latest replay of that score.
+        {"one of a score",
+         {900, 500, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 3, -1, -1, -1, -1, -1, -1, -1, -1}},
+        // More results of a score than replays: the lowest ones have them.
+        {"more results than replays",
+         {100, 100, 100, 0, 0, 0, 0, 0, 0, 0},
+         {-1, 6, 7, -1, -1, -1, -1, -1, -1, -1}},
+        {"none", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReplaysOfResults(kept, c.Scores), c.Want) << c.What;
+}
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TReplay Game(std::int64_t startedAt, std::int32_t score, std::uint8_t place) {
+    TReplay r;
+    r.Rules = {7, 19, 8, 10, 700};
+    r.StartedAt = startedAt;
+    r.FirstKinds = {1, 2, 3};
+    r.Records = {{0, TReplayInput::Start, 0}, {700, TReplayInput::Tick, 0}};
+    r.Score = score;
+    r.Level = 1;
+    r.Place = place;
+    return r;
+}
+
+TEST(ReplayIndex, ReadsTheFolderLeavingOutWhatIsNoReplay) {
+    TTempFolder dir{"index"};
+    const fs::path f = dir / "replays";
+    EXPECT_EQ(ReplayPathsOfResults(f.string(), {}), (std::array<std::string, 10>{})) << "no folder";
+    fs::create_directory(f);
+    WriteFile(f / "best.replay", EncodeReplay(Game(kDay, 800, 1)));
+    WriteFile(f / "second.replay", EncodeReplay(Game(kDay + 60, 700, 2)));
+    WriteFile(f / "damaged.replay", {'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 1});
+    WriteFile(f / "notes.txt", EncodeReplay(Game(kDay, 600, 1)));
+    WriteFile(f / ".replay-1-0.tmp", EncodeReplay(Game(kDay, 600, 1)));
+    fs::create_directory(f / "folder.replay");
+    const auto paths = ReplayPathsOfResults(f.string(), {800, 700, 600, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(paths[0], (f / "best.replay").string());
+    EXPECT_EQ(paths[1], (f / "second.replay").string());
+    for (std::size_t n = 2; n < 10; ++n)
+        EXPECT_EQ(paths[n], "") << "result " << n + 1;
+    EXPECT_EQ(KeptReplays(f.string()).size(), 2u);
+}
+
+} // namespace
