@@ -97,30 +97,8 @@ def play_to_entry(g, origin, fld):
     """Plays until a game ends in the name entry, as e2e.play_to_name_entry does, with keys
     that reach the window on every desktop."""
     import e2e
-    ox, oy = origin
-    place = (ox + 300, oy + 80, ox + 352, oy + 96)
-    for _ in range(5):
-        click_control(origin, START)
-        unplaced = shot("playing").crop(place).tobytes()
-        scored = False
-        for drop in range(150):
-            if scored:
-                names = ["space"]
-            else:
-                names = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
-                names.append("space")
-            send_keys(names)
-            time.sleep(0.1)
-            assert g.alive(), "the program ended during play"
-            if drop % 2 == 0:
-                continue
-            img = shot("playing")
-            if e2e.glass_text_at(img, origin, fld, e2e.NAME_ENTRY_TEXT):
-                return
-            if e2e.glass_text_at(img, origin, fld, e2e.NO_PLACE_TEXT):
-                break
-            scored = scored or img.crop(place).tobytes() != unplaced
-    raise AssertionError("no game earned a place")
+    e2e.play_to_name_entry(g, origin, fld,
+                           play_piece=lambda drop, scored: send_keys(e2e.piece_keys(drop, scored)))
 
 
 def close_by(g, how, origin):

@@ -10,8 +10,8 @@ import tempfile
 import time
 
 import harness
-from e2e import NAME_ENTRY_TEXT, NO_PLACE_TEXT, PAUSE_TEXT, glass_text_at, top_ten_file
-from harness import Game, click, field, find_main_window, key, sh, shot, wait_for
+from e2e import PAUSE_TEXT, glass_text_at, piece_keys, play_to_name_entry, top_ten_file
+from harness import Game, click, field, find_main_window, key, shot, wait_for
 
 LIST_HEADING = (75, 50, 120, 65)  # "TOP 10" over the list
 
@@ -31,30 +31,6 @@ class Pad:
 
 def paused(origin, fld):
     return glass_text_at(shot("paused"), origin, fld, PAUSE_TEXT)
-
-
-def play_to_name_entry(g, origin, fld, new_game, moves):
-    """Plays games until one ends in the name entry; new_game() starts one, moves(drop, scored)
-    plays one piece. Returns once the entry shows."""
-    ox, oy = origin
-    place = (ox + 300, oy + 80, ox + 352, oy + 96)
-    for _ in range(5):
-        new_game()
-        time.sleep(0.3)
-        unplaced = shot("playing").crop(place).tobytes()
-        scored = False
-        for drop in range(150):
-            moves(drop, scored)
-            assert g.alive(), "the program ended during play"
-            if drop % 2 == 0:
-                continue
-            img = shot("playing")
-            if glass_text_at(img, origin, fld, NAME_ENTRY_TEXT):
-                return
-            if glass_text_at(img, origin, fld, NO_PLACE_TEXT):
-                break
-            scored = scored or img.crop(place).tobytes() != unplaced
-    raise AssertionError("no game earned a place")
 
 
 def flow_pad():
@@ -91,17 +67,15 @@ def flow_pad():
             if len(g.windows()) > 1:  # "Break current game?"
                 pad.send("tap a", pause=0.5)
 
-        def moves(drop, scored):
-            if scored:
-                pad.send("tap a", pause=0.12)
-                return
-            lines = ["tap dpleft"] * 3 + ["tap dpright"] * (drop % 7)
-            if drop % 3 == 0:
-                lines.append("tap dpup")
-            pad.send(*lines, pause=0.03)
-            pad.send("tap a", pause=0.12)
+        # The keyboard's piece, by the pad's buttons.
+        buttons = {"Left": "tap dpleft", "Right": "tap dpright", "Up": "tap dpup", "space": "tap a"}
 
-        play_to_name_entry(g, origin, fld, new_game, moves)
+        def play_piece(drop, scored):
+            keys = piece_keys(drop, scored)
+            pad.send(*[buttons[k] for k in keys[:-1]], pause=0.03)
+            pad.send(buttons[keys[-1]], pause=0.12)
+
+        play_to_name_entry(g, origin, fld, new_game, play_piece)
         time.sleep(0.5)
         # The name by letters: up twice gives B, A takes it; up gives A; Start enters "BA".
         pad.send("tap dpup", "tap dpup", "tap a", "tap dpup", pause=0.2)
@@ -142,13 +116,7 @@ def flow_commands():
             if len(g.windows()) > 1:  # "Break current game?": Enter says yes
                 key("Return")
 
-        def moves(drop, scored):
-            keys = ["space"] if scored else (
-                ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0) + ["space"])
-            sh("xdotool", "key", "--delay", "25", *keys)
-            time.sleep(0.1)
-
-        play_to_name_entry(g, origin, fld, new_game, moves)
+        play_to_name_entry(g, origin, fld, new_game)
         # P types a letter here and does not pause.
         key(*["BackSpace"] * 12)
         key("p", "a", "s", "c", "a", "l")

@@ -345,23 +345,30 @@ def glass_text_at(img, origin, fld, box):
                for y in range(y0, y1) for x in range(x0, x1))
 
 
-def play_to_name_entry(g, origin, fld):
+def piece_keys(drop, scored):
+    """The keys of one piece: spread over the glass until a line was removed, then dropped on
+    the spot."""
+    if scored:
+        return ["space"]
+    return ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0) + ["space"]
+
+
+def play_to_name_entry(g, origin, fld, new_game=None, play_piece=None):
     """Plays until a game ends in the name entry: pieces spread over the glass until the
     status panel's place changes from 11 (a line was removed), then dropped on the spot
-    until the glass is full."""
+    until the glass is full. new_game() starts a game (Start new game clicked unless given);
+    play_piece(drop, scored) plays one piece (piece_keys by xdotool unless given)."""
+    new_game = new_game or (lambda: click_control(origin, START))
+    play_piece = play_piece or (
+        lambda drop, scored: sh("xdotool", "key", "--delay", "25", *piece_keys(drop, scored)))
     ox, oy = origin
     place = (ox + 300, oy + 80, ox + 352, oy + 96)
     for game in range(5):
-        click_control(origin, START)
+        new_game()
         unplaced = shot("playing").crop(place).tobytes()
         scored = False
         for drop in range(150):
-            if scored:
-                keys = ["space"]
-            else:
-                keys = ["Left"] * 3 + ["Right"] * (drop % 7) + ["Up"] * (drop % 3 == 0)
-                keys.append("space")
-            sh("xdotool", "key", "--delay", "25", *keys)
+            play_piece(drop, scored)
             time.sleep(0.1)
             assert g.proc.poll() is None, "the program ended during play"
             if drop % 2 == 0:
