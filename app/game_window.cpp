@@ -6,6 +6,7 @@
 #include "input/keyboard.h"
 #include "replay/replay.h"
 #include "ui/cursors.h"
+#include <filesystem>
 
 TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
     IsMainForm = true;
@@ -26,6 +27,7 @@ void TGameWindow::FormCreate() {
     // 7.-8. The custom cursors; the window's own is the arrow.
     RegisterGameCursors();
     SetCursor(crCoolArrow);
+    AcceptFileDrops(true);
     // 9. The top ten (a file that can be neither read nor created is reported, and the game goes
     // on with the default table in memory, as it does until a file another program holds is
     // free), the pen of the name's underline, the game defaults and the first kinds, no control
@@ -364,6 +366,16 @@ void TGameWindow::WatchResult(int n) {
                       (mode == TMode::ListShown && Play().ModeUnderList() == TMode::GameOver);
     if (over && Replays.LastGame())
         Replays.Watch(*Replays.LastGame(), "your game");
+}
+
+void TGameWindow::FormDropFile(const std::string& path) {
+    // A name being entered, or a bonus being chosen, is finished first.
+    const TMode mode = Play().Mode();
+    if (mode == TMode::NameEntry || mode == TMode::NameWaits || mode == TMode::Bonus)
+        return;
+    // A game in progress waits under the replay, paused, as under the list.
+    Recorded.PauseForCommand();
+    WatchFile(path, std::filesystem::path(path).stem().string());
 }
 
 void TGameWindow::WatchFile(const std::string& path, const std::string& whose) {

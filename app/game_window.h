@@ -41,6 +41,8 @@ public:
     void FormMouseUp(TMouseButton button, int x, int y) override;
     void FormMouseLeave() override;
     void WhAfterMessage(TMessage& msg) override;
+    // A replay file dropped onto the window is watched, as one chosen on the list is.
+    void FormDropFile(const std::string& path) override;
     // What the player does, from any device, handed to the game or to the command it names.
     void Act(const TPlayerInput& input);
     // Starts the devices other than the keyboard and the mouse (gamepads); without any, or when

@@ -3,11 +3,14 @@
 #include "platform/application.h"
 #include "platform/keys.h"
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +19,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QToolTip>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -256,6 +260,28 @@ protected:
         UpdateCursor();
     }
 
+    // A drag that brings a local file may drop it; anything else is refused at the door.
+    static QString LocalFile(const QMimeData* data) {
+        if (!data || !data->hasUrls())
+            return {};
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                return url.toLocalFile();
+        return {};
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!LocalFile(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const QString file = LocalFile(e->mimeData());
+        if (file.isEmpty())
+            return;
+        e->acceptProposedAction();
+        const std::string path = file.toStdString();
+        TApplication::Guard([&] { Form->FormDropFile(path); });
+    }
+
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (Dragging || SystemMove) {
             Dragging = false;
@@ -379,6 +405,10 @@ void TForm::Repaint() {
     TApplication::Guard([this] { FormPaint(); });
     MarkChanged(Bounds(0, 0, ClientW, ClientH));
     Present();
+}
+
+void TForm::AcceptFileDrops(bool on) {
+    P->W->setAcceptDrops(on);
 }
 
 void TForm::AddBevel(const TRect& r) {

@@ -65,6 +65,8 @@ public:
     virtual void FormMouseUp(TMouseButton, int /*x*/, int /*y*/) {}
     // The pointer left the window: no mouse move tells where it went.
     virtual void FormMouseLeave() {}
+    // A file of the computer's own was dropped onto the window (AcceptFileDrops): its path.
+    virtual void FormDropFile(const std::string& /*path*/) {}
     // Every hit test of the window after its own processing (Result HTCLIENT); the handler may
     // replace the result: HTCAPTION makes a left-button press there move the window.
     virtual void WhAfterMessage(TMessage& /*msg*/) {}
@@ -79,6 +81,8 @@ public:
     void Repaint();
     // A lowered one-pixel frame drawn over the picture, as a bevel control would be.
     void AddBevel(const TRect& r);
+    // Files dragged from a file manager may be dropped onto the window (FormDropFile).
+    void AcceptFileDrops(bool on);
 
     // ---- window ----
     void Show();

@@ -6,8 +6,15 @@
 #include "replay/replay_store.h"
 #include "tests/support/game_fixture.h"
 #include "ui/layout.h"
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,6 +302,47 @@ TEST_F(WatchTest, TheGameThatJustEndedIsWatchedFromItsGameOverScreen) {
     EXPECT_EQ(Watched().Game().Level, G().Level);
     Click(kExit);
     EXPECT_EQ(Play().Mode(), TMode::GameOver);
+}
+
+} // namespace
+
+namespace {
+
+// A drag from a file manager dropping urls onto the window, as the toolkit delivers it.
+void Drop(QWidget* w, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    // The toolkit drops only onto the widget that took the drag's entry.
+    QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(QPointF(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+}
+
+// A replay file dropped onto the window is watched there, a running game paused under it; what
+// is no local file is left alone, and no replay is named in a box.
+TEST_F(WatchTest, AReplayDroppedOntoTheWindowIsWatched) {
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    StartGame();
+    Drop(w, {QUrl("https://example.org/bot-2.replay")});
+    EXPECT_FALSE(Replays().Watching());
+    EXPECT_EQ(Play().Mode(), TMode::Running);
+    Drop(w, {QUrl::fromLocalFile(QString::fromStdString(fs::absolute(Path("bot-2")).string()))});
+    ASSERT_TRUE(Replays().Watching());
+    EXPECT_EQ(Play().Mode(), TMode::Paused);
+    Replays().PlayUntil(0xffffffffu);
+    EXPECT_EQ(Watched().Game().Score, 1014);
+    Click(kExit);
+    EXPECT_FALSE(Replays().Watching());
+    std::ofstream("nothing.replay") << "no replay";
+    Drop(w, {QUrl::fromLocalFile(QString::fromStdString(fs::absolute("nothing.replay").string()))});
+    EXPECT_FALSE(Replays().Watching());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("nothing.replay"), std::string::npos) << Errors[0];
+    Errors.clear();
 }
 
 } // namespace
