@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,7 +39,7 @@ void SetUpGame(TGameWindow& w) {
 void BM_BackgroundCopy(benchmark::State& state) {
     for (auto _ : state) {
         Window->Canvas().Draw(0, 0, Window->FieldBitmap());
-        benchmark::DoNotOptimize(Window->Picture().ScanLine(0));
+        benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
     }
 }
 // Qt converts large pictures on worker threads: count the time of every thread.
@@ -47,7 +48,7 @@ BENCHMARK(BM_BackgroundCopy)->MeasureProcessCPUTime()->UseRealTime()->Repetition
 void BM_FormPaint(benchmark::State& state) {
     for (auto _ : state) {
         Window->FormPaint();
-        benchmark::DoNotOptimize(Window->Picture().ScanLine(0));
+        benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
     }
 }
 BENCHMARK(BM_FormPaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
@@ -56,7 +57,7 @@ BENCHMARK(BM_FormPaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10)
 void BM_FullRepaint(benchmark::State& state) {
     for (auto _ : state) {
         Window->Repaint();
-        benchmark::DoNotOptimize(Window->Picture().ScanLine(0));
+        benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
     }
 }
 BENCHMARK(BM_FullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
