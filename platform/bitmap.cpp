@@ -393,6 +393,12 @@ bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r) {
     const std::uint8_t* in = picture.constBits() + from.y() * inStride + 4 * from.x();
     std::uint8_t* out = target.bits() + to.y() * outStride + 4 * to.x();
     const int w = from.width();
+    if (scale == 1 && inStride == outStride && qsizetype(w) * 4 == inStride) {
+        // Whole rows on both sides: one copy, which the library makes with the processor's
+        // string moves, writing whole lines without reading them first as a row's copy does.
+        std::memcpy(out, in, std::size_t(inStride) * std::size_t(from.height()));
+        return true;
+    }
     for (int row = 0; row < from.height(); ++row, in += inStride) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(in);
         auto* dst = reinterpret_cast<std::uint32_t*>(out);
@@ -544,26 +550,40 @@ bool TCanvas::CopyFromBase(int x, int y, const TCanvas& source, int w, int h) {
         return true;
     }
     // Only the marked tiles can differ from the picture: their parts inside the rectangle are
-    // copied, a stretch of neighbouring tiles at a time.
+    // copied, a stretch of neighbouring tiles at a time, over as many rows of tiles as mark the
+    // same stretches.
     TBase& b = *Base;
     constexpr int T = TBase::kTile;
-    bool copied = false;
-    for (int ty = y / T; ty <= (y + h - 1) / T; ++ty) {
-        const int y0 = std::max(y, ty * T), y1 = std::min(y + h, ty * T + T);
-        const std::uint8_t* marks = &b.Dirty[std::size_t(ty) * std::size_t(b.Cols)];
-        const int last = (x + w - 1) / T;
-        for (int tx = x / T; tx <= last;) {
-            if (!marks[tx]) {
+    const int first = x / T, last = (x + w - 1) / T;
+    const auto marksOf = [&](int ty) {
+        return &b.Dirty[std::size_t(ty) * std::size_t(b.Cols) + std::size_t(first)];
+    };
+    const auto copyRuns = [&](const std::uint8_t* marks, int y0, int y1) {
+        bool any = false;
+        for (int tx = first; tx <= last;) {
+            if (!marks[tx - first]) {
                 ++tx;
                 continue;
             }
             int end = tx;
-            while (end <= last && marks[end])
+            while (end <= last && marks[end - first])
                 ++end;
             const int x0 = std::max(x, tx * T), x1 = std::min(x + w, end * T);
             CopyPixels(x0, y0, source, x0, y0, x1 - x0, y1 - y0);
-            copied = true;
+            any = true;
             tx = end;
+        }
+        return any;
+    };
+    const std::size_t span = std::size_t(last - first + 1);
+    bool copied = false;
+    int blockTop = y;
+    const int lastRow = (y + h - 1) / T;
+    for (int ty = y / T; ty <= lastRow; ++ty) {
+        const int rowsEnd = std::min(y + h, ty * T + T);
+        if (ty == lastRow || std::memcmp(marksOf(ty), marksOf(ty + 1), span) != 0) {
+            copied = copyRuns(marksOf(ty), blockTop, rowsEnd) || copied;
+            blockTop = rowsEnd;
         }
     }
     if (!copied) // the pixels are the picture's already: nothing changes, nothing to show
@@ -612,9 +632,12 @@ void TCanvas::CopyPixels(int dx, int dy, const TCanvas& source, int sx, int sy, 
         const qsizetype wideStride = wide.bytesPerLine();
         const std::uint8_t* in = wide.constBits() + sy * wideStride + 4 * sx;
         std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
-        for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
-            CopyPixelRow(reinterpret_cast<std::uint32_t*>(out),
-                         reinterpret_cast<const std::uint32_t*>(in), w);
+        if (wideStride == outStride && qsizetype(w) * 4 == outStride)
+            std::memcpy(out, in, std::size_t(outStride) * std::size_t(h)); // whole rows: one copy
+        else
+            for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
+                CopyPixelRow(reinterpret_cast<std::uint32_t*>(out),
+                             reinterpret_cast<const std::uint32_t*>(in), w);
     } else if (from.format() == QImage::Format_BGR888 && Is32(*Image)) {
         // The background is 24-bit and the window's picture 32-bit: the most common copy.
         const std::uint8_t* in = from.constBits() + sy * inStride + 3 * sx;

@@ -224,6 +224,20 @@ TEST(PresentScaledTest, WritesEachPixelAsABlockAtThePaintersOffsetAndNothingElse
     }
 }
 
+TEST(PresentScaledTest, AWholePictureOnAsWideATargetIsEveryRowOfIt) {
+    TBitmap picture(6, 5, TPixelFormat::pfDevice);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            picture.Canvas().SetPixel(x, y, RGB(40 * x, 50 * y, 7));
+    QImage target(6, 5, QImage::Format_RGB32);
+    target.fill(0xff000000u);
+    {
+        QPainter p(&target);
+        ASSERT_TRUE(PresentScaled(p, picture.Image(), QRect(0, 0, 6, 5)));
+    }
+    EXPECT_EQ(target, picture.Image());
+}
+
 // ---- the skin's BMP pictures, read without the toolkit's reader ----
 
 QByteArray ResourceBytes(const QString& path) {
