@@ -26,6 +26,9 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -362,6 +365,25 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
 
 // ---- presenting ----
 
+namespace {
+
+// Each pixel twice, four pixels at a time: the compiler does not always see that the rows do
+// not overlap, and a pixel at a time takes twice as long at a scale of 2.
+void DoubleRow(std::uint32_t* out, const std::uint32_t* in, int pixels) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+    }
+#endif
+    for (; x < pixels; ++x)
+        out[2 * x] = out[2 * x + 1] = in[x];
+}
+
+} // namespace
+
 // The window's pixels on the screen are n x n device pixels for each pixel of its picture, at a
 // whole-number scale n: each picture pixel is written n times along a row, and that row n times.
 // False, with nothing drawn, where the painter does not paint straight into 32-bit pixels at
@@ -405,8 +427,7 @@ bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r) {
         if (scale == 1)
             std::memcpy(dst, src, std::size_t(w) * 4);
         else if (scale == 2)
-            for (int x = 0; x < w; ++x)
-                dst[2 * x] = dst[2 * x + 1] = src[x];
+            DoubleRow(dst, src, w);
         else
             for (int x = 0; x < w; ++x)
                 std::fill_n(dst + scale * x, scale, src[x]);
@@ -592,6 +613,12 @@ bool TCanvas::CopyFromBase(int x, int y, const TCanvas& source, int w, int h) {
     b.OwnKey = Image->cacheKey();
     Changed(Bounds(x, y, w, h));
     return true;
+}
+
+bool TCanvas::HoldsCopyOf(const TCanvas& source) const {
+    return Image && source.Image && source.Image != Image && Base &&
+           Base->SourceKey == source.Image->cacheKey() && Base->OwnKey == Image->cacheKey() &&
+           source.Image->size() == Image->size();
 }
 
 void TCanvas::BeginWrite() {

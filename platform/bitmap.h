@@ -31,6 +31,10 @@ public:
     std::function<void(const TRect&)> OnChange;
 
     QImage* Surface() const { return Image; }
+    // True when this surface was wholly copied from source, which is unchanged since, and is
+    // marked wherever it was drawn on after: a copy of any part of source to the same place
+    // then gives the same pixels as the copy of the whole would there.
+    bool HoldsCopyOf(const TCanvas& source) const;
     // Names the pixels as they are now: two equal keys mean equal pixels, and any change of
     // them gives a new key. 0 for no surface.
     std::int64_t PixelsKey() const;

@@ -24,6 +24,7 @@ struct TImage {
                 out[x] = 0xff000000u | in[x];
                 const int a = qAlpha(in[x]);
                 Binary = Binary && (a == 0 || a == 255);
+                Whole = Whole && a >= 128;
                 if (a < 128)
                     continue;
                 if (Runs.empty() || Runs.back().Row != y || Runs.back().To != x)
@@ -37,6 +38,7 @@ struct TImage {
     QImage Opaque; // the same pixels with the alpha set: what the mask lets through is copied
     std::vector<TRun> Runs;
     bool Binary = true; // every pixel wholly in or out: drawing over a colour copies the runs
+    bool Whole = true;  // every pixel inside the mask
     // The image on its background colour as GetBitmap gave it last: handed out again while the
     // colour stays, so that the same picture keeps the same pixels' key.
     mutable QImage Picture;
@@ -113,6 +115,10 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
         }
     }
     canvas.Drawn(Bounds(x + x0, y + y0, x1 - x0, y1 - y0));
+}
+
+bool TImageList::Covers(int index) const {
+    return index >= 0 && index < Count() && Items->List[size_t(index)].Whole;
 }
 
 void TImageList::GetBitmap(int index, TBitmap& bitmap) const {

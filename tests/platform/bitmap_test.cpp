@@ -194,18 +194,30 @@ TEST(BitmapTest, APictureChangedSinceItsLastCopyIsCopiedAnew) {
     EXPECT_EQ(Differences(surface, background), 1); // the last change, not yet copied
 }
 
+TEST(ImageListTest, AnImageCoversItsRectangleWhenNoPixelLiesOutsideItsMask) {
+    TImageList stones(24, 24), marks(16, 16);
+    stones.LoadStrip("glassImg.png");
+    marks.LoadStrip("pointImg.png");
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_TRUE(stones.Covers(k)) << k;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(marks.Covers(i)) << i; // a ball with a transparent edge
+    EXPECT_FALSE(stones.Covers(-1));
+    EXPECT_FALSE(stones.Covers(stones.Count()));
+}
+
 // ---- presenting at a whole scale ----
 
 TEST(PresentScaledTest, WritesEachPixelAsABlockAtThePaintersOffsetAndNothingElse) {
-    TBitmap picture(5, 4, TPixelFormat::pfDevice);
+    TBitmap picture(9, 4, TPixelFormat::pfDevice);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
+        for (int x = 0; x < 9; ++x)
             picture.Canvas().SetPixel(x, y, RGB(10 * x, 20 * y, 99));
     const QRgb untouched = 0xff123456u;
     for (int scale : {1, 2, 3}) {
         QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
         target.fill(untouched);
-        const QRect r(1, 1, 3, 2);
+        const QRect r(1, 1, 7, 2); // four pixels at a time, and three alone
         const int ox = 5, oy = 3;
         {
             QPainter p(&target);
