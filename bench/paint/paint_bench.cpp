@@ -2,7 +2,8 @@
 // presented into the window's pixels on the screen) against a memcpy of the window's 32-bit
 // pixels, at the scales 1 and 2 in one run: the program measures scale 1 itself and runs itself
 // again on a screen of scale 2 (QT_SCALE_FACTOR), whose figures it prints beside its own. Also
-// FormPaint alone and one copy of the whole background, the cheapest possible repaint.
+// FormPaint alone, presenting alone, one copy of the whole background (the cheapest possible
+// repaint), and the memcpy over buffers far enough apart that they are not all in a cache.
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "platform/application.h"
@@ -38,6 +39,9 @@ void SetUpGame(TGameWindow& w) {
 
 void BM_BackgroundCopy(benchmark::State& state) {
     for (auto _ : state) {
+        // A write past the canvas: the window no longer knows which of its pixels are the
+        // background's, and the copy is a whole one, not just of what was drawn since.
+        Window->Picture().ScanLine(0)[0] ^= 1;
         Window->Canvas().Draw(0, 0, Window->FieldBitmap());
         benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
     }
