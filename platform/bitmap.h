@@ -27,7 +27,8 @@ public:
     void SetPixel(int x, int y, TColor c);
 
     TColor PenColor = 0;
-    // Called with the changed rectangle after every drawing operation (windows present it).
+    // Called with the changed rectangle after every drawing operation (windows present it); an
+    // erase that finds the pixels the background's already changes nothing and is not reported.
     std::function<void(const TRect&)> OnChange;
 
     QImage* Surface() const { return Image; }
