@@ -25,7 +25,25 @@ TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& 
 
 void TWindowScreen::PaintAll() {
     const TGame& g = Shown().Game();
-    Window.Canvas().Draw(0, 0, Parts.FieldBitmap);
+    // The background first. Where the window holds it already but for what was drawn since,
+    // and the glass is drawn whole by DrawGlass, the background around the glass is enough:
+    // the glass's stones cover what the last repaint drew there, and its empty cells are
+    // copied from the background as they are drawn.
+    TCanvas& canvas = Window.Canvas();
+    const TCanvas& field = Parts.FieldBitmap.Canvas();
+    if (canvas.HoldsCopyOf(field) && Parts.GlassView.CoversGlass()) {
+        const TRect glass = Parts.GlassView.GlassRect();
+        const int w = canvas.Width(), h = canvas.Height();
+        // All of the window is repainted, as the whole copy would say.
+        if (canvas.OnChange)
+            canvas.OnChange(Bounds(0, 0, w, h));
+        for (const TRect& r :
+             {Rect(0, 0, w, glass.Top), Rect(0, glass.Top, glass.Left, glass.Bottom),
+              Rect(glass.Right, glass.Top, w, glass.Bottom), Rect(0, glass.Bottom, w, h)})
+            canvas.CopyRect(r, field, r);
+    } else {
+        canvas.Draw(0, 0, Parts.FieldBitmap);
+    }
     Parts.GlassView.DrawGlass();
     Parts.Panels.DrawTallyStones(kKinds);
     ShowTallies();

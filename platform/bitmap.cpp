@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "base/exceptions.h"
+#include "pixel_rows.h"
 #include "resource_image.h"
 #include <QFile>
 #include <QImage>
@@ -21,8 +22,12 @@
 #endif
 #include <new>
 #include <thread>
+#include <vector>
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -361,6 +366,25 @@ TPixelFormat ResourcePixelFormat(const std::string& name) {
 
 // ---- presenting ----
 
+namespace {
+
+// Each pixel twice, four pixels at a time: the compiler does not always see that the rows do
+// not overlap, and a pixel at a time takes twice as long at a scale of 2.
+void DoubleRow(std::uint32_t* out, const std::uint32_t* in, int pixels) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+    }
+#endif
+    for (; x < pixels; ++x)
+        out[2 * x] = out[2 * x + 1] = in[x];
+}
+
+} // namespace
+
 // The window's pixels on the screen are n x n device pixels for each pixel of its picture, at a
 // whole-number scale n: each picture pixel is written n times along a row, and that row n times.
 // False, with nothing drawn, where the painter does not paint straight into 32-bit pixels at
@@ -392,14 +416,19 @@ bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r) {
     const std::uint8_t* in = picture.constBits() + from.y() * inStride + 4 * from.x();
     std::uint8_t* out = target.bits() + to.y() * outStride + 4 * to.x();
     const int w = from.width();
+    if (scale == 1 && inStride == outStride && qsizetype(w) * 4 == inStride) {
+        // Whole rows on both sides: one copy, which the library makes with the processor's
+        // string moves, writing whole lines without reading them first as a row's copy does.
+        std::memcpy(out, in, std::size_t(inStride) * std::size_t(from.height()));
+        return true;
+    }
     for (int row = 0; row < from.height(); ++row, in += inStride) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(in);
         auto* dst = reinterpret_cast<std::uint32_t*>(out);
         if (scale == 1)
             std::memcpy(dst, src, std::size_t(w) * 4);
         else if (scale == 2)
-            for (int x = 0; x < w; ++x)
-                dst[2 * x] = dst[2 * x + 1] = src[x];
+            DoubleRow(dst, src, w);
         else
             for (int x = 0; x < w; ++x)
                 std::fill_n(dst + scale * x, scale, src[x]);
@@ -418,11 +447,50 @@ struct TCanvas::TWidened {
     QImage Pixels; // RGB32
 };
 
+struct TCanvas::TBase {
+    static constexpr int kTile = 8;
+    qint64 SourceKey = 0; // the cache key of the picture last copied whole onto this surface
+    qint64 OwnKey = 0;    // this surface's cache key after the last change marked here
+    int Cols = 0, Rows = 0;
+    std::vector<std::uint8_t> Dirty; // per tile: 1 where the pixels may differ from the copy's
+
+    // Every tile the rectangle touches (it is clipped to the surface).
+    void Mark(int x, int y, int w, int h) {
+        const int tx0 = std::max(x, 0) / kTile, ty0 = std::max(y, 0) / kTile;
+        const int tx1 = std::min((x + w - 1) / kTile, Cols - 1);
+        const int ty1 = std::min((y + h - 1) / kTile, Rows - 1);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            if (tx0 <= tx1)
+                std::memset(&Dirty[std::size_t(ty) * std::size_t(Cols) + std::size_t(tx0)], 1,
+                            std::size_t(tx1 - tx0 + 1));
+    }
+    // Every tile wholly inside the rectangle, which lies on a surface of width x height.
+    void Clean(int x, int y, int w, int h, int width, int height) {
+        auto inside = [](int from, int len, int limit, int& t0, int& t1) {
+            t0 = (from + kTile - 1) / kTile;
+            // A last tile cut short by the surface's edge is inside when the rest of it is.
+            const int end = from + len;
+            t1 = (end == limit ? (limit + kTile - 1) / kTile : end / kTile) - 1;
+        };
+        int tx0, tx1, ty0, ty1;
+        inside(x, w, width, tx0, tx1);
+        inside(y, h, height, ty0, ty1);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            if (tx0 <= tx1)
+                std::memset(&Dirty[std::size_t(ty) * std::size_t(Cols) + std::size_t(tx0)], 0,
+                            std::size_t(tx1 - tx0 + 1));
+    }
+};
+
 int TCanvas::Width() const {
     return Image ? Image->width() : 0;
 }
 int TCanvas::Height() const {
     return Image ? Image->height() : 0;
+}
+
+std::int64_t TCanvas::PixelsKey() const {
+    return Image ? Image->cacheKey() : 0;
 }
 
 void TCanvas::Changed(const TRect& r) const {
@@ -443,6 +511,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     int dx = x, dy = y, sx = 0, sy = 0, w = src.width(), h = src.height();
     if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(), src.height()))
         return;
+    BeginWrite();
     if (Is32(*Image) && Is32(src)) {
         const QRgb k = key & 0xffffff;
         const qsizetype inStride = src.bytesPerLine(), outStride = Image->bytesPerLine();
@@ -463,7 +532,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
                     Image->setPixel(dx + col, dy + row, p);
             }
     }
-    Changed(Bounds(dx, dy, w, h));
+    Drawn(Bounds(dx, dy, w, h));
 }
 
 void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src) {
@@ -474,6 +543,100 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
     if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), source.Image->width(),
                   source.Image->height()))
         return;
+    if (dx == sx && dy == sy && CopyFromBase(dx, dy, source, w, h))
+        return;
+    BeginWrite();
+    CopyPixels(dx, dy, source, sx, sy, w, h);
+    Drawn(Bounds(dx, dy, w, h));
+}
+
+bool TCanvas::CopyFromBase(int x, int y, const TCanvas& source, int w, int h) {
+    const QImage& from = *source.Image;
+    if (&from == Image || from.size() != Image->size())
+        return false;
+    const qint64 sourceKey = from.cacheKey();
+    if (!Base || Base->SourceKey != sourceKey || Base->OwnKey != Image->cacheKey()) {
+        if (x != 0 || y != 0 || w != Image->width() || h != Image->height())
+            return false;
+        // A whole copy: from here on, what is drawn over it is marked.
+        CopyPixels(0, 0, source, 0, 0, w, h);
+        if (!Base)
+            Base = std::make_shared<TBase>();
+        TBase& b = *Base;
+        b.SourceKey = sourceKey;
+        b.Cols = (w + TBase::kTile - 1) / TBase::kTile;
+        b.Rows = (h + TBase::kTile - 1) / TBase::kTile;
+        b.Dirty.assign(std::size_t(b.Cols) * std::size_t(b.Rows), 0);
+        b.OwnKey = Image->cacheKey();
+        Changed(Bounds(x, y, w, h));
+        return true;
+    }
+    // Only the marked tiles can differ from the picture: their parts inside the rectangle are
+    // copied, a stretch of neighbouring tiles at a time, over as many rows of tiles as mark the
+    // same stretches.
+    TBase& b = *Base;
+    constexpr int T = TBase::kTile;
+    const int first = x / T, last = (x + w - 1) / T;
+    const auto marksOf = [&](int ty) {
+        return &b.Dirty[std::size_t(ty) * std::size_t(b.Cols) + std::size_t(first)];
+    };
+    const auto copyRuns = [&](const std::uint8_t* marks, int y0, int y1) {
+        bool any = false;
+        for (int tx = first; tx <= last;) {
+            if (!marks[tx - first]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end <= last && marks[end - first])
+                ++end;
+            const int x0 = std::max(x, tx * T), x1 = std::min(x + w, end * T);
+            CopyPixels(x0, y0, source, x0, y0, x1 - x0, y1 - y0);
+            any = true;
+            tx = end;
+        }
+        return any;
+    };
+    const std::size_t span = std::size_t(last - first + 1);
+    bool copied = false;
+    int blockTop = y;
+    const int lastRow = (y + h - 1) / T;
+    for (int ty = y / T; ty <= lastRow; ++ty) {
+        const int rowsEnd = std::min(y + h, ty * T + T);
+        if (ty == lastRow || std::memcmp(marksOf(ty), marksOf(ty + 1), span) != 0) {
+            copied = copyRuns(marksOf(ty), blockTop, rowsEnd) || copied;
+            blockTop = rowsEnd;
+        }
+    }
+    if (!copied) // the pixels are the picture's already: nothing changes, nothing to show
+        return true;
+    b.Clean(x, y, w, h, Image->width(), Image->height());
+    b.OwnKey = Image->cacheKey();
+    Changed(Bounds(x, y, w, h));
+    return true;
+}
+
+bool TCanvas::HoldsCopyOf(const TCanvas& source) const {
+    return Image && source.Image && source.Image != Image && Base &&
+           Base->SourceKey == source.Image->cacheKey() && Base->OwnKey == Image->cacheKey() &&
+           source.Image->size() == Image->size();
+}
+
+void TCanvas::BeginWrite() {
+    // A write that did not come through here changed the key: the marks no longer tell.
+    if (Base && Base->OwnKey != Image->cacheKey())
+        Base.reset();
+}
+
+void TCanvas::Drawn(const TRect& r) {
+    if (Base) {
+        Base->Mark(r.Left, r.Top, r.Width(), r.Height());
+        Base->OwnKey = Image->cacheKey();
+    }
+    Changed(r);
+}
+
+void TCanvas::CopyPixels(int dx, int dy, const TCanvas& source, int sx, int sy, int w, int h) {
     // Rows through the start and stride of each surface: a scan-line fetch per row would ask
     // each time whether the pixels are shared.
     const QImage& from = *source.Image;
@@ -485,6 +648,10 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         std::uint8_t* out = Image->bits() + dy * outStride + dx * bpp;
         if (&from != Image && rowBytes == inStride && rowBytes == outStride)
             std::memcpy(out, in, std::size_t(rowBytes) * std::size_t(h)); // whole rows: one copy
+        else if (&from != Image && bpp == 4)
+            for (int row = 0; row < h; ++row, in += inStride, out += outStride)
+                CopyPixelRow(reinterpret_cast<std::uint32_t*>(out),
+                             reinterpret_cast<const std::uint32_t*>(in), w);
         else
             for (int row = 0; row < h; ++row, in += inStride, out += outStride)
                 std::memmove(out, in, std::size_t(rowBytes));
@@ -493,8 +660,12 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         const qsizetype wideStride = wide.bytesPerLine();
         const std::uint8_t* in = wide.constBits() + sy * wideStride + 4 * sx;
         std::uint8_t* out = Image->bits() + dy * outStride + 4 * dx;
-        for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
-            std::memcpy(out, in, std::size_t(w) * 4);
+        if (wideStride == outStride && qsizetype(w) * 4 == outStride)
+            std::memcpy(out, in, std::size_t(outStride) * std::size_t(h)); // whole rows: one copy
+        else
+            for (int row = 0; row < h; ++row, in += wideStride, out += outStride)
+                CopyPixelRow(reinterpret_cast<std::uint32_t*>(out),
+                             reinterpret_cast<const std::uint32_t*>(in), w);
     } else if (from.format() == QImage::Format_BGR888 && Is32(*Image)) {
         // The background is 24-bit and the window's picture 32-bit: the most common copy.
         const std::uint8_t* in = from.constBits() + sy * inStride + 3 * sx;
@@ -522,7 +693,6 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPoint(dx, dy), *source.Image, QRect(sx, sy, w, h));
     }
-    Changed(Bounds(dx, dy, w, h));
 }
 
 bool TCanvas::WidenedPixels() const {
@@ -579,7 +749,12 @@ TColor TCanvas::Pixel(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor c) {
     if (!Image || x < 0 || y < 0 || x >= Image->width() || y >= Image->height())
         return;
+    BeginWrite();
     Image->setPixel(x, y, 0xff000000u | c);
+    if (Base) {
+        Base->Mark(x, y, 1, 1);
+        Base->OwnKey = Image->cacheKey();
+    }
 }
 
 // ---- TBitmap ----

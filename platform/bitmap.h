@@ -27,16 +27,34 @@ public:
     void SetPixel(int x, int y, TColor c);
 
     TColor PenColor = 0;
-    // Called with the changed rectangle after every drawing operation (windows present it).
+    // Called with the changed rectangle after every drawing operation (windows present it); an
+    // erase that finds the pixels the background's already changes nothing and is not reported.
     std::function<void(const TRect&)> OnChange;
 
     QImage* Surface() const { return Image; }
+    // True when this surface was wholly copied from source, which is unchanged since, and is
+    // marked wherever it was drawn on after: a copy of any part of source to the same place
+    // then gives the same pixels as the copy of the whole would there.
+    bool HoldsCopyOf(const TCanvas& source) const;
+    // Names the pixels as they are now: two equal keys mean equal pixels, and any change of
+    // them gives a new key. 0 for no surface.
+    std::int64_t PixelsKey() const;
     int Width() const;
     int Height() const;
 
 private:
     friend class TBitmap;
+    friend class TImageList;
     void Changed(const TRect& r) const;
+    // Moves the pixels of a clipped copy, without reporting it.
+    void CopyPixels(int dx, int dy, const TCanvas& source, int sx, int sy, int w, int h);
+    // A copy from the picture this surface was last wholly copied from, to the same place:
+    // only what may differ from it is copied. False when that is not such a copy.
+    bool CopyFromBase(int x, int y, const TCanvas& source, int w, int h);
+    // Around every other change of the pixels: Begin before the first write, Drawn with the
+    // rectangle written after the last.
+    void BeginWrite();
+    void Drawn(const TRect& r);
     // True when Widened holds this 24-bit surface's pixels as they are now.
     bool WidenedPixels() const;
     QImage* Image;
@@ -44,6 +62,13 @@ private:
     // its pixels widened once, from its second copy on; any change of its pixels drops them.
     struct TWidened;
     mutable std::shared_ptr<TWidened> Widened;
+    // A repaint copies the whole background and then draws a little over it, so most of a
+    // surface that was wholly copied from a picture still holds what the copy wrote: tiles of it
+    // are marked where anything was drawn since, and a copy from that picture to the same place
+    // (the next repaint's background, an erase) moves only those. Any write that does not go
+    // through this canvas changes the surface's cache key, and the marks are then dropped.
+    struct TBase;
+    std::shared_ptr<TBase> Base;
 };
 
 class TBitmap {
@@ -64,6 +89,7 @@ public:
     int Width() const;
     int Height() const;
     TPixelFormat PixelFormat() const { return Format; }
+    std::int64_t PixelsKey() const { return CanvasObj.PixelsKey(); }
     // Converts the pixels in place.
     void SetPixelFormat(TPixelFormat format);
     // Row y of the pixels; bytes per pixel follow the format (3, 2 or 4). y must be in range.

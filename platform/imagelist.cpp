@@ -1,5 +1,6 @@
 #include "platform/imagelist.h"
 #include "base/exceptions.h"
+#include "pixel_rows.h"
 #include "resource_image.h"
 #include <QImage>
 #include <QPainter>
@@ -23,6 +24,7 @@ struct TImage {
                 out[x] = 0xff000000u | in[x];
                 const int a = qAlpha(in[x]);
                 Binary = Binary && (a == 0 || a == 255);
+                Whole = Whole && a >= 128;
                 if (a < 128)
                     continue;
                 if (Runs.empty() || Runs.back().Row != y || Runs.back().To != x)
@@ -36,6 +38,11 @@ struct TImage {
     QImage Opaque; // the same pixels with the alpha set: what the mask lets through is copied
     std::vector<TRun> Runs;
     bool Binary = true; // every pixel wholly in or out: drawing over a colour copies the runs
+    bool Whole = true;  // every pixel inside the mask
+    // The image on its background colour as GetBitmap gave it last: handed out again while the
+    // colour stays, so that the same picture keeps the same pixels' key.
+    mutable QImage Picture;
+    mutable TColor PictureColor = 0;
 };
 
 } // namespace
@@ -73,17 +80,19 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
     const int x1 = std::min(W, dst.width() - x), y1 = std::min(H, dst.height() - y);
     if (x0 >= x1 || y0 >= y1)
         return;
+    canvas.BeginWrite();
     const bool direct = dst.format() == QImage::Format_RGB32;
     std::uint8_t* const bits = direct ? dst.bits() : nullptr;
-    const qsizetype stride = dst.bytesPerLine();
+    const qsizetype stride = dst.bytesPerLine(), inStride = img.Opaque.bytesPerLine();
+    const std::uint8_t* const inBits = img.Opaque.constBits();
     for (const TRun& run : img.Runs) {
         const int from = std::max(run.From, x0), to = std::min(run.To, x1);
         if (run.Row < y0 || run.Row >= y1 || from >= to)
             continue;
-        const QRgb* in = reinterpret_cast<const QRgb*>(img.Opaque.constScanLine(run.Row));
+        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + run.Row * inStride);
         QRgb* out = direct ? reinterpret_cast<QRgb*>(bits + (y + run.Row) * stride) + x : nullptr;
         if (direct && !selected) {
-            std::memcpy(out + from, in + from, std::size_t(to - from) * sizeof(QRgb));
+            CopyPixelRow(out + from, in + from, to - from);
             continue;
         }
         if (direct) {
@@ -105,11 +114,19 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool) const {
             dst.setPixel(x + col, y + run.Row, result);
         }
     }
-    if (canvas.OnChange)
-        canvas.OnChange(Bounds(x + x0, y + y0, x1 - x0, y1 - y0));
+    canvas.Drawn(Bounds(x + x0, y + y0, x1 - x0, y1 - y0));
+}
+
+bool TImageList::Covers(int index) const {
+    return index >= 0 && index < Count() && Items->List[size_t(index)].Whole;
 }
 
 void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
+    const TImage* kept = index >= 0 && index < Count() ? &Items->List[size_t(index)] : nullptr;
+    if (kept && !kept->Picture.isNull() && kept->PictureColor == BkColor) {
+        bitmap.Assign(kept->Picture, TPixelFormat::pfDevice); // shared until either changes it
+        return;
+    }
     QImage out(W, H, QImage::Format_RGB32);
     out.fill(0xff000000u | BkColor);
     if (index >= 0 && index < Count()) {
@@ -125,6 +142,8 @@ void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
             QPainter p(&out);
             p.drawImage(0, 0, img.Argb);
         }
+        img.Picture = out;
+        img.PictureColor = BkColor;
     }
     bitmap.Assign(out, TPixelFormat::pfDevice);
 }

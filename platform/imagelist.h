@@ -25,6 +25,9 @@ public:
     // dsSelected as a faded ball: half of the image blended into what is on the canvas.
     // An index out of range draws nothing.
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+    // True when Draw in the normal style writes every pixel of the image's rectangle, whatever
+    // lay there: an image with no pixel outside its mask. False for an index out of range.
+    bool Covers(int index) const;
     // The image drawn on a bitmap of the list's image size, background BkColor.
     void GetBitmap(int index, TBitmap& bitmap) const;
     void Delete(int index);

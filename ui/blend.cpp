@@ -1,10 +1,71 @@
 // Drawing a picture blended with the background under it, or washed towards grey.
 #include "ui/blend.h"
 #include "ui/blend_pixels.h"
+#include <array>
 #include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// A repaint blends the same pictures over the same background at the same places every time:
+// the results of the last few are kept, each under the keys of the pixels it was made from,
+// which change with any change of those pixels. A kept result is the same bytes a new blend
+// would give; the picture is handed back in 24 bits, as a blend leaves it.
+struct TKeptBlend {
+    std::int64_t Picture = 0, Background = 0; // 0: nothing kept
+    int Left = 0, Top = 0, Weight = 0;
+    TBitmap Picture24, Result;
+};
+
+template <std::size_t N> class TKeptBlends {
+public:
+    TKeptBlend* Find(std::int64_t picture, std::int64_t background, int left, int top, int weight) {
+        if (picture == 0)
+            return nullptr;
+        for (TKeptBlend& k : Kept)
+            if (k.Picture == picture && k.Background == background && k.Left == left &&
+                k.Top == top && k.Weight == weight)
+                return &k;
+        return nullptr;
+    }
+    TKeptBlend& Next() {
+        TKeptBlend& k = Kept[Turn];
+        Turn = (Turn + 1) % N;
+        return k;
+    }
+
+private:
+    std::array<TKeptBlend, N> Kept;
+    std::size_t Turn = 0;
+};
+
+// The repaint's twelve blends and ten greyed icons, and room for the hover looks.
+TKeptBlends<24>& KeptBlends() {
+    static TKeptBlends<24> kept;
+    return kept;
+}
+TKeptBlends<16>& KeptGreys() {
+    static TKeptBlends<16> kept;
+    return kept;
+}
+
+// The picture as the kept blend left it, keeping the caller's own flag.
+void HandBack(TBitmap& picture, const TBitmap& picture24) {
+    const bool transparent = picture.Transparent;
+    picture = picture24;
+    picture.Transparent = transparent;
+}
+
+} // namespace
 
 void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
                int alpha) {
+    const std::int64_t pictureKey = picture.PixelsKey(), backgroundKey = background.PixelsKey();
+    if (TKeptBlend* k = KeptBlends().Find(pictureKey, backgroundKey, left, top, alpha)) {
+        HandBack(picture, k->Picture24);
+        dest.Draw(left, top, k->Result);
+        return;
+    }
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     const int w = picture.Width(), h = picture.Height();
     // The blend goes into the copy of what lies beneath: no third picture, and the bytes it
@@ -22,13 +83,27 @@ void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBit
             BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), rowBytes, alpha);
     }
     dest.Draw(left, top, under);
+    if (pictureKey != 0) {
+        TKeptBlend& k = KeptBlends().Next();
+        k = TKeptBlend{pictureKey, backgroundKey, left, top, alpha, picture, under};
+    }
 }
 
 void DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {
+    const std::int64_t pictureKey = picture.PixelsKey();
+    if (TKeptBlend* k = KeptGreys().Find(pictureKey, 0, 0, 0, amount)) {
+        HandBack(picture, k->Picture24);
+        canvas.Draw(x, y, k->Result);
+        return;
+    }
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     const int w = picture.Width(), h = picture.Height();
     TBitmap result(w, h, TPixelFormat::pf24bit);
     for (int row = 0; row < h; ++row)
         GreyPixels(picture.ScanLine(row), result.ScanLine(row), std::size_t(w), amount);
     canvas.Draw(x, y, result);
+    if (pictureKey != 0) {
+        TKeptBlend& k = KeptGreys().Next();
+        k = TKeptBlend{pictureKey, 0, 0, 0, amount, picture, result};
+    }
 }

@@ -42,6 +42,20 @@ void TGlassView::DrawGlass() {
         }
 }
 
+bool TGlassView::CoversGlass() const {
+    const TGame& g = State->Game;
+    if (!g.Playing || g.Paused)
+        return true; // every cell erased
+    if (Stones.Width() != kCellSize || Stones.Height() != kCellSize ||
+        Stones.DrawingStyle != TImageList::TDrawingStyle::dsNormal)
+        return false;
+    for (int col = 1; col <= g.Columns; ++col)
+        for (int row = 1; row <= g.Rows; ++row)
+            if (const int k = State->Glass(col, row); k != 0 && !Stones.Covers(k))
+                return false;
+    return true;
+}
+
 void TGlassView::DrawPiece() {
     const auto& piece = State->Piece;
     const auto& prev = State->PrevPiece;

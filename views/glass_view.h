@@ -19,6 +19,9 @@ public:
     TRect GlassRect() const;
     // Every cell: its stone while a game runs unpaused, the background otherwise.
     void DrawGlass();
+    // True when DrawGlass writes every pixel of GlassRect() whatever lay there: each stone it
+    // draws covers its cell.
+    bool CoversGlass() const;
     // Erases what the piece's last move uncovered and draws its stones where they are now.
     void DrawPiece();
     // The next piece's three stones in the preview frame, when show is set.

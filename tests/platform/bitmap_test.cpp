@@ -2,15 +2,20 @@
 // pictures read straight into 24 bits.
 #include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/imagelist.h"
 #include "resource_image.h"
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
+
+// The window's presenting of its picture (bitmap.cpp).
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r);
 
 namespace {
 
@@ -69,6 +74,180 @@ TEST(BitmapTest, TransparentDrawingLeavesTheBottomLeftColourOut) {
     EXPECT_EQ(canvas.Canvas().Pixel(2, 1), RGB(255, 255, 255));
     EXPECT_EQ(canvas.Canvas().Pixel(3, 1), RGB(5, 5, 5));
     EXPECT_EQ(canvas.Canvas().Pixel(0, 1), RGB(5, 5, 5));
+}
+
+// ---- copies onto a surface that holds a picture's copy ----
+
+// A 24-bit picture of distinct pixels, as the background is.
+TBitmap Pattern(int w, int h) {
+    TBitmap b(w, h, TPixelFormat::pf24bit);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.Canvas().SetPixel(x, y, RGB(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+    return b;
+}
+
+// Where the surface's pixels differ from the picture's at the same place.
+int Differences(const TBitmap& surface, const TBitmap& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            n += surface.Canvas().Pixel(x, y) != picture.Canvas().Pixel(x, y);
+    return n;
+}
+
+TEST(BitmapTest, ACopyOfTheWholePictureAgainRestoresEverythingDrawnSince) {
+    // 21 x 19: tiles cut short at the right and bottom edges.
+    const TBitmap background = Pattern(21, 19);
+    TImageList marks(3, 3);
+    marks.Insert(0, TBitmap(3, 3, TPixelFormat::pfDevice));
+    TBitmap stamp(2, 2, TPixelFormat::pfDevice);
+    stamp.Transparent = true;
+    stamp.Canvas().SetPixel(0, 0, RGB(9, 9, 9));
+    const std::function<void(TBitmap&)> draws[] = {
+        [](TBitmap& s) { s.Canvas().SetPixel(20, 18, RGB(1, 2, 3)); },
+        [](TBitmap& s) {
+            s.Canvas().PenColor = RGB(1, 2, 3);
+            s.Canvas().Line(0, 9, 21, 9);
+        },
+        [&](TBitmap& s) { s.Canvas().Draw(7, 7, stamp); },
+        [&](TBitmap& s) { marks.Draw(s.Canvas(), 18, 16, 0); },
+        [](TBitmap& s) {
+            TBitmap block(4, 4, TPixelFormat::pfDevice);
+            s.Canvas().CopyRect(Bounds(15, 1, 4, 4), block.Canvas(), Bounds(0, 0, 4, 4));
+        },
+        // Past the canvas: written through the pixels themselves, and then drawn on elsewhere.
+        [](TBitmap& s) { s.ScanLine(12)[4 * 3] = 0x42; },
+        [](TBitmap& s) {
+            s.ScanLine(12)[4 * 3] = 0x42;
+            s.Canvas().SetPixel(0, 0, RGB(1, 2, 3));
+        },
+        [&](TBitmap& s) {
+            s.ScanLine(12)[4 * 3] = 0x42;
+            marks.Draw(s.Canvas(), 18, 16, 0);
+        },
+        [](TBitmap& s) {
+            TBitmap other = Pattern(21, 19);
+            other.Canvas().SetPixel(5, 5, RGB(0, 0, 0));
+            s.Canvas().CopyRect(Bounds(5, 5, 1, 1), other.Canvas(), Bounds(5, 5, 1, 1));
+        },
+    };
+    int i = 0;
+    for (const auto& draw : draws) {
+        TBitmap surface = TBitmap::Black(21, 19);
+        surface.Canvas().Draw(0, 0, background);
+        ASSERT_EQ(Differences(surface, background), 0) << i;
+        draw(surface);
+        EXPECT_GT(Differences(surface, background), 0) << i;
+        surface.Canvas().Draw(0, 0, background);
+        EXPECT_EQ(Differences(surface, background), 0) << "draw " << i;
+        // And again, after a second round.
+        draw(surface);
+        surface.Canvas().Draw(0, 0, background);
+        EXPECT_EQ(Differences(surface, background), 0) << "draw " << i << ", twice";
+        ++i;
+    }
+}
+
+TEST(BitmapTest, AnEraseRestoresItsRectangleAndLeavesTheRestOfATileToTheNextCopy) {
+    const TBitmap background = Pattern(32, 16);
+    TBitmap surface = TBitmap::Black(32, 16);
+    surface.Canvas().Draw(0, 0, background);
+    // Two pixels of one tile; the erase takes back one of them.
+    surface.Canvas().SetPixel(10, 10, RGB(1, 1, 1));
+    surface.Canvas().SetPixel(12, 10, RGB(1, 1, 1));
+    surface.Canvas().CopyRect(Bounds(10, 10, 1, 1), background.Canvas(), Bounds(10, 10, 1, 1));
+    EXPECT_EQ(surface.Canvas().Pixel(10, 10), background.Canvas().Pixel(10, 10));
+    EXPECT_EQ(surface.Canvas().Pixel(12, 10), RGB(1, 1, 1));
+    // An erase of a rectangle larger than its tiles, then a draw inside it.
+    surface.Canvas().CopyRect(Bounds(3, 2, 20, 12), background.Canvas(), Bounds(3, 2, 20, 12));
+    EXPECT_EQ(Differences(surface, background), 0);
+    surface.Canvas().SetPixel(17, 3, RGB(1, 1, 1));
+    surface.Canvas().Draw(0, 0, background);
+    EXPECT_EQ(Differences(surface, background), 0);
+    // A copy from the same picture to another place is no erase.
+    surface.Canvas().CopyRect(Bounds(0, 0, 8, 8), background.Canvas(), Bounds(8, 8, 8, 8));
+    EXPECT_EQ(surface.Canvas().Pixel(0, 0), background.Canvas().Pixel(8, 8));
+    surface.Canvas().Draw(0, 0, background);
+    EXPECT_EQ(Differences(surface, background), 0);
+}
+
+TEST(BitmapTest, APictureChangedSinceItsLastCopyIsCopiedAnew) {
+    TBitmap background = Pattern(20, 10);
+    TBitmap surface = TBitmap::Black(20, 10);
+    // Three copies: the third takes the picture's pixels widened once.
+    for (int i = 0; i < 3; ++i)
+        surface.Canvas().Draw(0, 0, background);
+    background.Canvas().SetPixel(3, 4, RGB(200, 100, 50));
+    surface.Canvas().Draw(0, 0, background);
+    EXPECT_EQ(surface.Canvas().Pixel(3, 4), RGB(200, 100, 50));
+    background.ScanLine(5)[3 * 6 + 2] = 77; // the red byte, straight
+    surface.Canvas().Draw(0, 0, background);
+    EXPECT_EQ(GetRValue(surface.Canvas().Pixel(6, 5)), 77);
+    // A part copied to another place, often, and after a change.
+    TBitmap part(4, 4, TPixelFormat::pfDevice);
+    for (int i = 0; i < 3; ++i)
+        part.Canvas().CopyRect(Bounds(0, 0, 4, 4), background.Canvas(), Bounds(2, 2, 4, 4));
+    background.Canvas().SetPixel(3, 3, RGB(1, 2, 3));
+    part.Canvas().CopyRect(Bounds(0, 0, 4, 4), background.Canvas(), Bounds(2, 2, 4, 4));
+    EXPECT_EQ(part.Canvas().Pixel(1, 1), RGB(1, 2, 3));
+    EXPECT_EQ(Differences(surface, background), 1); // the last change, not yet copied
+}
+
+TEST(ImageListTest, AnImageCoversItsRectangleWhenNoPixelLiesOutsideItsMask) {
+    TImageList stones(24, 24), marks(16, 16);
+    stones.LoadStrip("glassImg.png");
+    marks.LoadStrip("pointImg.png");
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_TRUE(stones.Covers(k)) << k;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(marks.Covers(i)) << i; // a ball with a transparent edge
+    EXPECT_FALSE(stones.Covers(-1));
+    EXPECT_FALSE(stones.Covers(stones.Count()));
+}
+
+// ---- presenting at a whole scale ----
+
+TEST(PresentScaledTest, WritesEachPixelAsABlockAtThePaintersOffsetAndNothingElse) {
+    TBitmap picture(9, 4, TPixelFormat::pfDevice);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            picture.Canvas().SetPixel(x, y, RGB(10 * x, 20 * y, 99));
+    const QRgb untouched = 0xff123456u;
+    for (int scale : {1, 2, 3}) {
+        QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
+        target.fill(untouched);
+        const QRect r(1, 1, 7, 2); // four pixels at a time, and three alone
+        const int ox = 5, oy = 3;
+        {
+            QPainter p(&target);
+            p.setTransform(QTransform::fromTranslate(ox, oy).scale(scale, scale));
+            ASSERT_TRUE(PresentScaled(p, picture.Image(), r)) << scale;
+        }
+        int wrong = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const int px = (x - ox) / scale, py = (y - oy) / scale;
+                const bool inside = x >= ox && y >= oy && r.contains(px, py);
+                const QRgb want = inside ? picture.Image().pixel(px, py) : untouched;
+                if (target.pixel(x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << "scale " << scale << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PresentScaledTest, AWholePictureOnAsWideATargetIsEveryRowOfIt) {
+    TBitmap picture(6, 5, TPixelFormat::pfDevice);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            picture.Canvas().SetPixel(x, y, RGB(40 * x, 50 * y, 7));
+    QImage target(6, 5, QImage::Format_RGB32);
+    target.fill(0xff000000u);
+    {
+        QPainter p(&target);
+        ASSERT_TRUE(PresentScaled(p, picture.Image(), QRect(0, 0, 6, 5)));
+    }
+    EXPECT_EQ(target, picture.Image());
 }
 
 // ---- the skin's BMP pictures, read without the toolkit's reader ----

@@ -61,4 +61,70 @@ TEST_F(BlendDrawTest, GreyingWashesEachPixelTowardsItsGreyInTheWindow) {
         EXPECT_EQ(Pixel(10 + i, 10), colours[i]) << i;
 }
 
+// A repaint blends and greys the same pictures again and again; what it draws must follow any
+// change of the picture, the background, the place and the weight.
+TEST(KeptBlendTest, ABlendAgainFollowsEveryChangeOfWhatItIsMadeFrom) {
+    TBitmap first(4, 4, TPixelFormat::pfDevice), second(4, 4, TPixelFormat::pfDevice);
+    for (int i = 0; i < 16; ++i) {
+        first.Canvas().SetPixel(i % 4, i / 4, RGB(200, 10 * i, 90));
+        second.Canvas().SetPixel(i % 4, i / 4, RGB(30, 250 - 10 * i, 180));
+    }
+    TImageList list(4, 4);
+    list.Insert(0, first);
+    TBitmap back(20, 20, TPixelFormat::pf24bit);
+    for (int i = 0; i < 400; ++i)
+        back.Canvas().SetPixel(i % 20, i / 20, RGB(i % 256, 100, 255 - i % 256));
+    TBitmap dest(20, 20, TPixelFormat::pfDevice);
+    // Blends image 0 at (x, y) and checks its pixel (1, 2) there.
+    auto blendAt = [&](int x, int y, int alpha, const TBitmap& expected) {
+        for (int again = 0; again < 2; ++again) {
+            TBitmap picture;
+            list.GetBitmap(0, picture);
+            BlendDraw(dest.Canvas(), back.Canvas(), x, y, picture, alpha);
+            EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pf24bit);
+            EXPECT_EQ(picture.Canvas().Pixel(1, 2), expected.Canvas().Pixel(1, 2));
+            EXPECT_EQ(dest.Canvas().Pixel(x + 1, y + 2),
+                      Mix(expected.Canvas().Pixel(1, 2), back.Canvas().Pixel(x + 1, y + 2), alpha))
+                << x << "," << y << " alpha " << alpha << (again ? ", again" : "");
+        }
+    };
+    blendAt(2, 2, 60, first);
+    back.Canvas().SetPixel(3, 4, RGB(7, 7, 7));
+    blendAt(2, 2, 60, first);
+    blendAt(5, 5, 60, first);
+    blendAt(5, 5, 87, first);
+    blendAt(9, 5, 87, first);
+    blendAt(9, 9, 87, first);
+    list.Delete(0);
+    list.Insert(0, second);
+    blendAt(5, 5, 87, second);
+
+    auto greyAt = [&](const TBitmap& from, int amount) {
+        TBitmap picture = from;
+        DrawGreyed(dest.Canvas(), 0, 0, picture, amount);
+        EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pf24bit);
+        const TColor c = from.Canvas().Pixel(1, 2);
+        const int g = (3 * GetBValue(c) + 6 * GetGValue(c) + GetRValue(c)) / 10;
+        auto wash = [&](int own) { return (g * amount + own * (100 - amount)) / 100; };
+        EXPECT_EQ(dest.Canvas().Pixel(1, 2),
+                  RGB(wash(GetRValue(c)), wash(GetGValue(c)), wash(GetBValue(c))))
+            << amount;
+    };
+    for (const TBitmap* from : {&first, &first, &second, &second}) {
+        greyAt(*from, 100);
+        greyAt(*from, 30);
+    }
+}
+
+TEST_F(BlendDrawTest, AnImagesBitmapTakesTheListsBackgroundColourAsItIsNow) {
+    TImageList& marks = W->WindowParts().pointImg; // transparent around the ball
+    for (TColor colour : {RGB(1, 2, 3), RGB(1, 2, 3), RGB(4, 5, 6)}) {
+        marks.BkColor = colour;
+        TBitmap mark;
+        marks.GetBitmap(0, mark);
+        EXPECT_EQ(mark.Canvas().Pixel(0, 0), colour);
+        EXPECT_NE(mark.Canvas().Pixel(7, 7), colour);
+    }
+}
+
 } // namespace

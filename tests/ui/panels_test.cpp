@@ -283,3 +283,44 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
                 }
     }
 }
+
+// A repaint copies again only what may differ from the background it copied last, and leaves
+// the glass to the stones that cover it: after every change it must still show each pixel as a
+// repaint from the whole background does.
+TEST_F(PanelsTest, ARepaintAfterChangesShowsWhatARepaintFromTheWholeBackgroundShows) {
+    auto arrange = [](TGameWindow& w, int turn) {
+        TGameState& s = w.Play().Arrange();
+        for (int col = 1; col <= s.Game.Columns; ++col)
+            for (int row = 1; row <= s.Game.Rows; ++row)
+                s.Glass(col, row) =
+                    std::uint8_t((col + row + turn) % 3 == 0 ? 0 : (col * row + turn) % kKinds + 1);
+        for (int k = 1; k <= kKinds; ++k)
+            s.Game.Tallies[size_t(k)] = (k + turn) % 12;
+        s.Game.Score = 100 * turn;
+    };
+    // Stones drawn half into what lies under them cover nothing.
+    for (auto style : {TImageList::TDrawingStyle::dsNormal, TImageList::TDrawingStyle::dsSelected})
+        for (bool paused : {false, true}) {
+            TearDown();
+            SetUp();
+            W->Play().NewGame();
+            W->WindowParts().glassImg.DrawingStyle = style;
+            for (int turn = 0; turn < 4; ++turn) {
+                arrange(*W, turn);
+                W->Play().Arrange().Game.Paused = paused && turn == 2;
+                W->Repaint();
+                W->Repaint();
+                const TBitmap drawn = W->Picture();
+                W->Picture().ScanLine(0)[0] ^= 1; // past the canvas: the next repaint copies all
+                W->Repaint();
+                int diffs = 0;
+                for (int y = 0; y < 500 && diffs == 0; ++y)
+                    for (int x = 0; x < 359 && diffs == 0; ++x)
+                        if (drawn.Canvas().Pixel(x, y) != Pixel(x, y)) {
+                            ADD_FAILURE() << "style " << int(style) << ", turn " << turn
+                                          << ": first difference at (" << x << ", " << y << ")";
+                            ++diffs;
+                        }
+            }
+        }
+}
