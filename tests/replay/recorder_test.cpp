@@ -5,9 +5,9 @@
 // focus loss recorded as the Pause button pauses the watched game just the same, but plays a
 // tune the game never played.
 #include "game/game_services.h"
-#include "game/game_view.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
+#include "tests/support/quiet_view.h"
 #include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -18,7 +18,7 @@ namespace {
 
 // A screen that shows nothing; its questions take the player AskMs and are answered Answer; its
 // times of day are 1000, 2000, 3000... ms, so that each seed says which one it was.
-class TQuietScreen : public TGameView, public TGameServices {
+class TQuietScreen : public TQuietView, public TGameServices {
 public:
     explicit TQuietScreen(std::uint64_t& now) : Now(now) {}
     bool Answer = false;
@@ -40,22 +40,6 @@ public:
         return true;
     }
     void Wait(int ms) override { Now += std::uint64_t(ms); }
-    void ShowGlass() override {}
-    void ShowPiece() override {}
-    void ShowNextKinds() override {}
-    void HideNextKinds() override {}
-    void ShowFaded(int, int) override {}
-    void ShowPaused() override {}
-    void ShowGameOver() override {}
-    void ShowStatus() override {}
-    void ShowTallies() override {}
-    void RepaintAll() override {}
-    void AskForName() override {}
-    void ShowNameLonger() override {}
-    void ShowNameShorter() override {}
-    void ShowStoreWaiting() override {}
-    void ShowList() override {}
-    void PlayTune(const std::string&, bool) override {}
     void StartFall(int) override {}
     void StopFall() override {}
     std::uint32_t TimeOfDayMs() override { return Next += 1000; }

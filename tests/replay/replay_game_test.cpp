@@ -4,10 +4,10 @@
 // pieces, the score, the level and the tallies are the same. The golden replays kept in
 // tests/replay/replays/ must still play to their kept final state.
 #include "game/game_services.h"
-#include "game/game_view.h"
 #include "game/rules.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
+#include "tests/support/quiet_view.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +70,7 @@ struct TTime {
 
 // A screen that shows nothing: it keeps a snapshot at every new piece, runs the fall timer on
 // the test's time and gives the answers the bot has chosen.
-class TTestScreen : public TGameView, public TGameServices {
+class TTestScreen : public TQuietView, public TGameServices {
 public:
     // The time of day is a sequence drawn from seed.
     TTestScreen(TTime& time, std::uint32_t seed) : Time(time), Draw(seed) {}
@@ -131,21 +131,6 @@ public:
         table = Table;
         return true;
     }
-    void ShowStoreWaiting() override {}
-    void ShowGlass() override {}
-    void ShowPiece() override {}
-    void HideNextKinds() override {}
-    void ShowFaded(int, int) override {}
-    void ShowPaused() override {}
-    void ShowGameOver() override {}
-    void ShowStatus() override {}
-    void ShowTallies() override {}
-    void RepaintAll() override {}
-    void AskForName() override {}
-    void ShowNameLonger() override {}
-    void ShowNameShorter() override {}
-    void ShowList() override {}
-    void PlayTune(const std::string&, bool) override {}
     std::uint32_t TimeOfDayMs() override { return Draw() % 86400000u; }
 
 private:
