@@ -83,6 +83,9 @@ default="$(xdg-mime query default application/x-gemstack-replay)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cat >"$work/open.sh" <<'SH'
 set -u
+# The game opened as a player's desktop opens it: on the X server, not the tests' offscreen
+# platform.
+unset QT_QPA_PLATFORM
 cd "$WORK/files"
 gio open "short game.replay" >"$WORK/game.out" 2>&1
 # A loaded machine starts a sanitized program slowly: wait for the end, and for the window, long.
