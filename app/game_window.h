@@ -102,8 +102,7 @@ private:
 
     // Built in this order: the screen serves the game, whose state the parts draw.
     TWindowScreen Screen{*this, Parts, Recorded};
-    TShownView PlayersView{Screen, Recorded};
-    TRecordedGame Recorded{PlayersView, Screen};
+    TRecordedGame Recorded{Screen, Screen};
     TWindowParts Parts{*this, Recorded.Play};
     TReplayPlayer Replays{Recorded, Screen, Parts.BonusWindow};
     std::optional<TReplay> StartReplay;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-// The game being watched, with the view that draws it while it is shown.
+// The game being watched; it shows on the screen once the screen shows it, quietly until then.
 struct TReplayPlayer::TWatched {
     TWatched(TWindowScreen& screen, const TReplay& replay, const std::string& whose)
-        : View(screen, Game), Game(View, screen), Replay(replay), Whose(whose) {}
-    TShownView View;
+        : Game(Quiet, screen), Replay(replay), Whose(whose) {}
+    TQuietView Quiet;
     TRecordedGame Game;
     TReplay Replay;
     std::string Whose;

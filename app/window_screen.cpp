@@ -201,8 +201,12 @@ void TWindowScreen::MoveChoice(int step) {
 
 // ---- the game shown ----
 
-void TWindowScreen::ShowReplay(const TGameplay& game, const std::string& whose,
-                               std::int64_t startedAt, std::int32_t score) {
+void TWindowScreen::ShowReplay(TGameplay& game, const std::string& whose, std::int64_t startedAt,
+                               std::int32_t score) {
+    if (ShownGame)
+        ShownGame->ShowOn(Hidden);
+    Game.Play.ShowOn(Hidden);
+    game.ShowOn(*this);
     ShownGame = &game;
     // The line lies in the glass's empty cells, so the stones pass over it.
     ReplayBackground = Parts.FieldBitmap;
@@ -217,6 +221,9 @@ void TWindowScreen::SetPace(int speed) {
 }
 
 void TWindowScreen::ShowPlayersGame() {
+    if (ShownGame)
+        ShownGame->ShowOn(Hidden);
+    Game.Play.ShowOn(*this);
     ShownGame = nullptr;
     Pace = 1;
     Parts.GlassView.Show(Player().State(), Parts.FieldBitmap);

@@ -6,12 +6,13 @@
 // is handed to the game.
 //
 // The window shows one game at a time: the player's own, or a replay's being watched over it
-// (app/replay_player.h). Each game's view is a TShownView, which hands its calls on only while
-// its game is the one shown, so a game held under a replay draws nothing until it shows again.
+// (app/replay_player.h). The game shown shows itself on the screen; the other shows on a quiet
+// view (game/quiet_view.h), so a game held under a replay draws nothing until it shows again.
 #pragma once
 #include "app/window_parts.h"
 #include "game/game_services.h"
 #include "game/game_view.h"
+#include "game/quiet_view.h"
 #include "game/rules.h"
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -42,13 +43,12 @@ public:
     // From now on the window shows game, a replay's watched over the player's: its glass carries
     // the replay's line (whose game, empty when unknown; when it began; its final score), its
     // status panel is marked as the replay's, and its end is the replay's end screen.
-    void ShowReplay(const TGameplay& game, const std::string& whose, std::int64_t startedAt,
+    void ShowReplay(TGameplay& game, const std::string& whose, std::int64_t startedAt,
                     std::int32_t score);
     // Each wait of the game shown lasts 1/speed of its time (a replay watched faster).
     void SetPace(int speed);
     // The player's own game shows again, the whole window drawn anew.
     void ShowPlayersGame();
-    bool Shows(const TGameplay& game) const { return &game == &Shown(); }
     bool ShowsReplay() const { return ShownGame != nullptr; }
 
     // ---- the replays of the list's results ----
@@ -108,92 +108,12 @@ private:
     TTopTenKeeper TopTenKeeper{KeptTopTen, kTopTenFile};
 
     // The replay's game while one is shown, the background of its glass with its line, the pace.
-    const TGameplay* ShownGame = nullptr;
+    TGameplay* ShownGame = nullptr;
+    // Where the game that is not shown shows itself.
+    TQuietView Hidden;
     TBitmap ReplayBackground;
     int Pace = 1;
     // The replays of the list's results, the marks drawn from them and the choice.
     std::array<std::string, 10> ListReplays;
     TListMarks Marks;
-};
-
-// The view of one of the games the window can show: each call goes on to the screen while the
-// game is the one shown, and is dropped otherwise.
-class TShownView final : public TGameView {
-public:
-    // game need not be built yet.
-    TShownView(TWindowScreen& screen, const TRecordedGame& game) : Screen(screen), Game(game) {}
-
-    void ShowGlass() override {
-        if (Shown())
-            Screen.ShowGlass();
-    }
-    void ShowPiece() override {
-        if (Shown())
-            Screen.ShowPiece();
-    }
-    void ShowNextKinds() override {
-        if (Shown())
-            Screen.ShowNextKinds();
-    }
-    void HideNextKinds() override {
-        if (Shown())
-            Screen.HideNextKinds();
-    }
-    void ShowFaded(int col, int row) override {
-        if (Shown())
-            Screen.ShowFaded(col, row);
-    }
-    void Wait(int ms) override {
-        if (Shown())
-            Screen.Wait(ms);
-    }
-    void ShowPaused() override {
-        if (Shown())
-            Screen.ShowPaused();
-    }
-    void ShowGameOver() override {
-        if (Shown())
-            Screen.ShowGameOver();
-    }
-    void ShowStatus() override {
-        if (Shown())
-            Screen.ShowStatus();
-    }
-    void ShowTallies() override {
-        if (Shown())
-            Screen.ShowTallies();
-    }
-    void RepaintAll() override {
-        if (Shown())
-            Screen.RepaintAll();
-    }
-    void AskForName() override {
-        if (Shown())
-            Screen.AskForName();
-    }
-    void ShowNameLonger() override {
-        if (Shown())
-            Screen.ShowNameLonger();
-    }
-    void ShowNameShorter() override {
-        if (Shown())
-            Screen.ShowNameShorter();
-    }
-    void ShowStoreWaiting() override {
-        if (Shown())
-            Screen.ShowStoreWaiting();
-    }
-    void ShowList() override {
-        if (Shown())
-            Screen.ShowList();
-    }
-    void PlayTune(const std::string& fileName, bool interrupt) override {
-        if (Shown())
-            Screen.PlayTune(fileName, interrupt);
-    }
-
-private:
-    bool Shown() const { return Screen.Shows(Game.Play); }
-    TWindowScreen& Screen;
-    const TRecordedGame& Game;
 };

@@ -38,7 +38,7 @@ const char* ModeName(TMode mode) {
 }
 
 TGameplay::TGameplay(TGameView& view, TGameServices& services)
-    : View(view), Services(services), Interval(kStartFallInterval) {}
+    : View(&view), Services(services), Interval(kStartFallInterval) {}
 
 // The one place where the mode meets the design's flags.
 void TGameplay::SetMode(TMode mode, TMode underList) {
@@ -77,7 +77,7 @@ void TGameplay::InitGame() {
 
 void TGameplay::ClearGlass() {
     EmptyGlass(S);
-    View.ShowGlass();
+    View->ShowGlass();
 }
 
 void TGameplay::NewGame() {
@@ -86,7 +86,7 @@ void TGameplay::NewGame() {
         SetMode(TMode::Idle);
     else if (CurrentMode == TMode::ListShown && UnderList == TMode::GameOver)
         SetMode(TMode::ListShown, TMode::Idle);
-    View.PlayTune("intro.mp3", false);
+    View->PlayTune("intro.mp3", false);
     ClearGlass();
     S.Game.Score = 0;
     S.Game.Level = 0;
@@ -94,10 +94,10 @@ void TGameplay::NewGame() {
     NextPiece(true);
     Services.StartFall(Interval);
     ClearTallies(S);
-    View.ShowTallies();
+    View->ShowTallies();
     SetMode(TMode::Running);
     S.Game.Place = kNoPlace;
-    View.ShowStatus();
+    View->ShowStatus();
 }
 
 void TGameplay::NextPiece(bool draw) {
@@ -108,10 +108,10 @@ void TGameplay::NextPiece(bool draw) {
     TakeNextKinds(S, Random, [this] { return Services.TimeOfDayMs(); });
     PlaceNewPiece(S);
     if (S.Game.ShowNext)
-        View.ShowNextKinds();
+        View->ShowNextKinds();
     if (draw) {
         StorePiece(S);
-        View.ShowPiece();
+        View->ShowPiece();
     }
 }
 
@@ -119,7 +119,7 @@ void TGameplay::RotatePiece() {
     if (CurrentMode != TMode::Running)
         return;
     CycleKinds(S);
-    View.ShowPiece();
+    View->ShowPiece();
 }
 
 void TGameplay::ShiftPiece(bool right) {
@@ -129,7 +129,7 @@ void TGameplay::ShiftPiece(bool right) {
     if (!CanShift(S, d))
         return;
     MovePiece(S, S.Piece[0].Col + d, S.Piece[2].Row);
-    View.ShowPiece();
+    View->ShowPiece();
 }
 
 void TGameplay::DropPiece() {
@@ -137,7 +137,7 @@ void TGameplay::DropPiece() {
         return;
     Services.StopFall();
     HardDrop(S);
-    View.ShowPiece();
+    View->ShowPiece();
     if (FindMatches(S) > 0)
         ResolveMatches();
     NextPiece(true);
@@ -148,7 +148,7 @@ void TGameplay::DropPiece() {
 void TGameplay::StepPiece() {
     if (LowerPiece(S))
         return; // the tick draws the piece at its new place
-    View.ShowPiece();
+    View->ShowPiece();
     Services.StopFall();
     if (FindMatches(S) > 0)
         ResolveMatches();
@@ -162,24 +162,24 @@ void TGameplay::ResolveMatches() {
         // One round: waves while the fall forms new lines.
         do {
             for (int i = 1; i <= S.RemovalCount; ++i)
-                View.ShowFaded(S.RemovalList[size_t(i)].Col, S.RemovalList[size_t(i)].Row);
+                View->ShowFaded(S.RemovalList[size_t(i)].Col, S.RemovalList[size_t(i)].Row);
             TallyRemovals(S);
             EmptyListedCells(S);
             points.AddWave(S.RemovalCount);
-            View.Wait(kShowFadedMs);
-            View.ShowGlass();
-            View.Wait(kShowEmptiedMs);
+            View->Wait(kShowFadedMs);
+            View->ShowGlass();
+            View->Wait(kShowEmptiedMs);
             S.RemovalCount = 0;
             if (CurrentMode == TMode::Bonus)
                 SetMode(TMode::Running); // the bonus's stones are gone; what falls now counts
             LetStonesFall(S);
-            View.ShowGlass();
+            View->ShowGlass();
         } while (FindMatches(S) > 0);
 
         S.Game.Score += points.PayRound(S.DropBonus);
         TakePlace(S, TopTenScores(Table));
-        View.ShowStatus();
-        View.ShowTallies();
+        View->ShowStatus();
+        View->ShowTallies();
         if (!BonusDue(S))
             break;
 
@@ -189,7 +189,7 @@ void TGameplay::ResolveMatches() {
         if (const int kind = Services.ChooseBonusKind(); kind != 0)
             MarkKind(S, kind);
         PayForBonus(S);
-        View.RepaintAll();
+        View->RepaintAll();
     }
     if (LevelRises(S))
         LevelUp();
@@ -204,11 +204,11 @@ void TGameplay::SetPaused(bool on) {
     if (on) {
         SetMode(TMode::Paused);
         Services.StopFall();
-        View.ShowPaused();
+        View->ShowPaused();
     } else {
         SetMode(TMode::Running);
-        View.ShowGlass();
-        View.ShowPiece();
+        View->ShowGlass();
+        View->ShowPiece();
         Services.StartFall(Interval);
     }
 }
@@ -218,14 +218,14 @@ void TGameplay::GameOver() {
     SetMode(TMode::GameOver);
     ClearGlass();
     // The preview goes with the stones: with no game running, a repaint shows none.
-    View.HideNextKinds();
+    View->HideNextKinds();
     if (S.Game.Place < kNoPlace) {
         SetMode(TMode::NameEntry);
         EntryBeganWith = S.Game.PlayerName;
-        View.AskForName();
+        View->AskForName();
     } else {
-        View.ShowGameOver();
-        View.PlayTune("pause.mp3", true);
+        View->ShowGameOver();
+        View->PlayTune("pause.mp3", true);
     }
 }
 
@@ -238,7 +238,7 @@ void TGameplay::FallTick() {
         return;
     StepPiece();
     if (InGame())
-        View.ShowPiece();
+        View->ShowPiece();
 }
 
 void TGameplay::Key(TGameKey key) {
@@ -268,10 +268,10 @@ void TGameplay::TypeKey(char key) {
         if (!NameTakesCharacter(name, key))
             return;
         name += key;
-        View.ShowNameLonger();
+        View->ShowNameLonger();
     } else if (key == kBackspace && !name.empty()) {
         name.pop_back();
-        View.ShowNameShorter();
+        View->ShowNameShorter();
     } else if (key == kEnter && !name.empty()) {
         if (S.Game.Place < 1 || S.Game.Place > 10)
             return;
@@ -292,17 +292,17 @@ void TGameplay::TypeKey(char key) {
             // The result has its name now: the keys wait with it.
             S.Game.SaveFailed = 0;
             SetMode(TMode::NameWaits);
-            View.ShowStoreWaiting();
+            View->ShowStoreWaiting();
         }
     }
 }
 
 void TGameplay::ShowStoredResult() {
     SetMode(TMode::ListShown, TMode::Idle);
-    View.PlayTune("top.mp3", true);
-    View.ShowList();
+    View->PlayTune("top.mp3", true);
+    View->ShowList();
     // A new best result shows in the status panel at once, as a repaint would show it.
-    View.ShowStatus();
+    View->ShowStatus();
 }
 
 void TGameplay::Deactivated() {
@@ -341,7 +341,7 @@ void TGameplay::StoreFailed(const std::string& error) {
         return;
     SetMode(TMode::NameEntry);
     S.Game.SaveFailed = 1;
-    View.RepaintAll(); // the entry without its waiting line
+    View->RepaintAll(); // the entry without its waiting line
     throw EInOutError(error + kNotStored);
 }
 
@@ -350,9 +350,9 @@ void TGameplay::TopTenLoaded(const TTopTenTable& table) {
         return;
     LoadWaits = false;
     Table = table;
-    View.ShowStatus();
+    View->ShowStatus();
     if (CurrentMode == TMode::ListShown)
-        View.ShowList();
+        View->ShowList();
 }
 
 void TGameplay::LoadFailed(const std::string& error) {
@@ -361,7 +361,7 @@ void TGameplay::LoadFailed(const std::string& error) {
     LoadWaits = false;
     if (CurrentMode == TMode::ListShown) {
         SetMode(UnderList); // no list is shown, so the next press tries again
-        View.RepaintAll();
+        View->RepaintAll();
     }
     throw EInOutError(error);
 }
@@ -410,11 +410,11 @@ void TGameplay::StartNewGameCommand() {
 void TGameplay::PauseCommand() {
     if (CurrentMode == TMode::Running) {
         SetPaused(true);
-        View.PlayTune("pause.mp3", true);
+        View->PlayTune("pause.mp3", true);
     } else if (CurrentMode == TMode::Paused ||
                (CurrentMode == TMode::ListShown && UnderList == TMode::Paused)) {
         SetPaused(false);
-        View.ShowGlass();
+        View->ShowGlass();
     }
 }
 
@@ -423,7 +423,7 @@ bool TGameplay::ExitCommand() {
     const bool leave = Services.Ask("Do you really want to exit the game?");
     if (pausedHere) {
         SetPaused(false);
-        View.ShowGlass();
+        View->ShowGlass();
     }
     return leave;
 }
@@ -435,14 +435,14 @@ void TGameplay::TopTenCommand() {
     if (under != TMode::Idle && under != TMode::GameOver && under != TMode::Paused)
         return;
     SetMode(TMode::ListShown, under);
-    View.PlayTune("top.mp3", true);
+    View->PlayTune("top.mp3", true);
     try {
         LoadTopTen();
     } catch (...) {
         SetMode(under); // no list is shown, so the next press tries again
         throw;
     }
-    View.ShowList();
+    View->ShowList();
 }
 
 void TGameplay::SwitchSound() {

@@ -39,6 +39,10 @@ public:
     // Shows itself on view and asks services for the rest; both outlive the game.
     TGameplay(TGameView& view, TGameServices& services);
 
+    // From now on the game shows itself on view, which outlives the game or the next call: a game
+    // that is not on the screen (one under a replay being watched) shows on a quiet view.
+    void ShowOn(TGameView& view) { View = &view; }
+
     // ---- what the screen and the window read ----
     const TGameState& State() const { return S; }
     const TGame& Game() const { return S.Game; }
@@ -142,7 +146,7 @@ private:
     void ShowTopTen();
     void ShowStoredResult();
 
-    TGameView& View;
+    TGameView* View;
     TGameServices& Services;
     TGameState S;
     TRandom Random;

@@ -5,9 +5,9 @@
 // focus loss recorded as the Pause button pauses the watched game just the same, but plays a
 // tune the game never played.
 #include "game/game_services.h"
+#include "game/quiet_view.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
-#include "tests/support/quiet_view.h"
 #include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>

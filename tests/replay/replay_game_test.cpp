@@ -4,10 +4,10 @@
 // pieces, the score, the level and the tallies are the same. The golden replays kept in
 // tests/replay/replays/ must still play to their kept final state.
 #include "game/game_services.h"
+#include "game/quiet_view.h"
 #include "game/rules.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
-#include "tests/support/quiet_view.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

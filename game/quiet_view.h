@@ -1,6 +1,6 @@
-// A view of the game that shows nothing, for tests whose game needs no pictures: each call does
-// nothing, and a test overrides the few it watches (a wait that moves its clock, a new piece it
-// takes a snapshot at).
+// A view of the game that shows nothing: the view of a game that is not on the screen (one under
+// a replay being watched), and of tests whose game needs no pictures, which override the few
+// calls they watch (a wait that moves their clock, a new piece they take a snapshot at).
 #pragma once
 #include "game/game_view.h"
 
