@@ -491,6 +491,29 @@ protected:
         ::waitpid(Holder, nullptr, 0);
         Holder = 0;
     }
+    // Runs close with the bounded last try at 300 ms: the other program lets go 100 ms into it
+    // when freed, else only once close has returned.
+    void CloseUnderTheLock(bool freed, const std::function<void()>& close) {
+        const int waitMs = TopTenLockWaitMs;
+        TopTenLockWaitMs = 300;
+        if (freed) {
+            const pid_t holder = Holder;
+            Holder = 0;
+            const pid_t releaser = ::fork();
+            if (releaser == 0) {
+                ::usleep(100000);
+                ::kill(holder, SIGKILL);
+                ::_exit(0);
+            }
+            close();
+            ::waitpid(releaser, nullptr, 0);
+            ::waitpid(holder, nullptr, 0);
+        } else {
+            close();
+            Release();
+        }
+        TopTenLockWaitMs = waitMs;
+    }
     TTopTenKeeper& Keeper() { return W->TopTenKeeper(); }
     // The waiting line on the name entry, over the background.
     bool ShowsEntryWaiting() {
@@ -654,26 +677,8 @@ TEST_F(ToptenLockTest, LeavingWhileAResultWaitsStoresItOrSaysItIsNotStored) {
         const Bytes old = FileBytes();
         PressEnter();
         ASSERT_EQ(W->Play().Mode(), TMode::NameWaits);
-        const int waitMs = TopTenLockWaitMs;
-        TopTenLockWaitMs = 300;
-        if (freed) {
-            // The other program lets go while the close waits.
-            const pid_t holder = Holder;
-            Holder = 0;
-            const pid_t releaser = ::fork();
-            if (releaser == 0) {
-                ::usleep(100000);
-                ::kill(holder, SIGKILL);
-                ::_exit(0);
-            }
-            W->FormClose();
-            ::waitpid(releaser, nullptr, 0);
-            ::waitpid(holder, nullptr, 0);
-        } else {
-            W->FormClose();
-            Release();
-        }
-        TopTenLockWaitMs = waitMs;
+        // The other program lets go while the close waits, or holds on past it.
+        CloseUnderTheLock(freed, [&] { W->FormClose(); });
         EXPECT_EQ(Keeper().Waiting(), twNone);
         EXPECT_FALSE(Keeper().Retry.Enabled());
         if (freed) {
@@ -783,26 +788,8 @@ TEST_F(ToptenLockTest, LeavingAtTheNameEntryUnderAForeignLockTriesABoundedTimeOr
         Errors.clear();
         LockedByAnotherProgram();
         const Bytes old = FileBytes();
-        const int waitMs = TopTenLockWaitMs;
-        TopTenLockWaitMs = 300;
         W->Show();
-        if (freed) {
-            const pid_t holder = Holder;
-            Holder = 0;
-            const pid_t releaser = ::fork();
-            if (releaser == 0) {
-                ::usleep(100000);
-                ::kill(holder, SIGKILL);
-                ::_exit(0);
-            }
-            W->Close();
-            ::waitpid(releaser, nullptr, 0);
-            ::waitpid(holder, nullptr, 0);
-        } else {
-            W->Close();
-            Release();
-        }
-        TopTenLockWaitMs = waitMs;
+        CloseUnderTheLock(freed, [&] { W->Close(); });
         EXPECT_FALSE(W->Visible());
         EXPECT_EQ(Keeper().Waiting(), twNone);
         EXPECT_FALSE(Keeper().Retry.Enabled());
