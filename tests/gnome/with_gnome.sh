@@ -79,15 +79,7 @@ BUS
 done
 [ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$runtime"
 
-pids=()
-stop() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap stop EXIT
+desktop_stop_on_exit
 for bus in system session; do
     "${as_user[@]}" dbus-daemon --config-file="$runtime/$bus.conf" --nofork --nopidfile \
         >"$work/$bus-bus.log" 2>&1 &

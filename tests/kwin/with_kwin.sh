@@ -58,15 +58,7 @@ STARTED
 chmod 755 "$work/started.sh"
 [ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$runtime"
 
-pids=()
-stop() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap stop EXIT
+desktop_stop_on_exit
 "${as_user[@]}" dbus-daemon --config-file="$runtime/bus.conf" --nofork --nopidfile \
     >"$work/bus.log" 2>&1 &
 pids+=($!)
@@ -103,12 +95,7 @@ export WAYLAND_DISPLAY="$runtime/$(from_kwin WAYLAND_DISPLAY)"
 export DISPLAY="$(from_kwin DISPLAY)"
 export XDG_RUNTIME_DIR="$work/client"
 unset WAYLAND_SOCKET
-# XWayland lets in only KWin's user; the tests run as root, which takes the player's part.
-for _ in $(seq 100); do
-    "${as_user[@]}" env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1 &&
-        break
-    sleep 0.1
-done
+desktop_let_in_player
 # The command's status is the script's: set -e ends the script with it, and the trap keeps it.
 GEMSTACK_WM=kwin GEMSTACK_PLATFORM="$platform" GEMSTACK_INPUT="$input" \
     GEMSTACK_DESKTOP_LOG="$work/kwin.log" GEMSTACK_DESKTOP_USER="$user" "$@"

@@ -24,3 +24,27 @@ desktop_session() {
         as_user=(setpriv "--reuid=$user" "--regid=$user" --init-groups)
     fi
 }
+
+# desktop_stop_on_exit: the processes whose ids the script adds to $pids are ended when it
+# exits, and $work goes with them.
+desktop_stop_on_exit() {
+    pids=()
+    trap desktop_stop EXIT
+}
+desktop_stop() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+
+# desktop_let_in_player: XWayland lets in only the compositor's user; the tests run as root (or
+# the caller), which takes the player's part. Tried while XWayland starts.
+desktop_let_in_player() {
+    for _ in $(seq 100); do
+        "${as_user[@]}" env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1 &&
+            break
+        sleep 0.1
+    done
+}

@@ -72,13 +72,8 @@ export SWAYSOCK="$(from_sway SWAYSOCK)"
 export DISPLAY="$(from_sway DISPLAY)"
 export XDG_RUNTIME_DIR="$work/client"
 unset WAYLAND_SOCKET
-# XWayland starts with its first client: let that be now, not the program under test. It lets
-# in only sway's user; the tests run as root, which takes the player's part.
-for _ in $(seq 100); do
-    "${as_user[@]}" env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1 &&
-        break
-    sleep 0.1
-done
+# XWayland starts with its first client: let that be now, not the program under test.
+desktop_let_in_player
 # A seat without a keyboard has no keyboard focus: a program's window would lose the focus, and
 # be deactivated, each time a wtype call ends and takes its keyboard away. One keyboard stays on
 # the seat for the session (it taps Shift once, to itself).
