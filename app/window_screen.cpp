@@ -1,5 +1,6 @@
 #include "app/window_screen.h"
 #include "base/exceptions.h"
+#include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "replay/replay_index.h"
@@ -26,26 +27,23 @@ TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& 
 void TWindowScreen::PaintAll() {
     const TGame& g = Shown().Game();
     // The background first. Where the window holds it already but for what was drawn since,
-    // and the glass is drawn whole by DrawGlass, the background around the glass is enough:
-    // the glass's stones cover what the last repaint drew there, and its empty cells are
-    // copied from the background as they are drawn.
+    // only the background outside the glass, the tallies, the status panel and the controls:
+    // each of those is drawn whole from a picture of its own.
     TCanvas& canvas = Window.Canvas();
     const TCanvas& field = Parts.FieldBitmap.Canvas();
-    if (canvas.HoldsCopyOf(field) && Parts.GlassView.CoversGlass()) {
-        const TRect glass = Parts.GlassView.GlassRect();
+    if (canvas.HoldsCopyOf(field)) {
         const int w = canvas.Width(), h = canvas.Height();
         // All of the window is repainted, as the whole copy would say.
         if (canvas.OnChange)
             canvas.OnChange(Bounds(0, 0, w, h));
-        for (const TRect& r :
-             {Rect(0, 0, w, glass.Top), Rect(0, glass.Top, glass.Left, glass.Bottom),
-              Rect(glass.Right, glass.Top, w, glass.Bottom), Rect(0, glass.Bottom, w, h)})
+        const TRect whole[] = {Parts.GlassView.GlassRect(), TalliesRect(kKinds), kStatusPanel,
+                               kButtonsRect, kIconsRect};
+        for (const TRect& r : RectsOutside(Bounds(0, 0, w, h), whole))
             canvas.CopyRect(r, field, r);
     } else {
         canvas.Draw(0, 0, Parts.FieldBitmap);
     }
     Parts.GlassView.DrawGlass();
-    Parts.Panels.DrawTallyStones(kKinds);
     ShowTallies();
     Parts.Controls.DrawAll();
     if (g.Playing)

@@ -452,17 +452,36 @@ struct TCanvas::TBase {
     qint64 SourceKey = 0; // the cache key of the picture last copied whole onto this surface
     qint64 OwnKey = 0;    // this surface's cache key after the last change marked here
     int Cols = 0, Rows = 0;
-    std::vector<std::uint8_t> Dirty; // per tile: 1 where the pixels may differ from the copy's
+    // Per tile, the columns (low byte) and the rows (high byte) of it drawn on since: bit i for
+    // its i-th. Only where both are set may the pixels differ from the copy's, so a drawing that
+    // ends inside a tile leaves the rest of it to a copy beside it. 0: as copied.
+    std::vector<std::uint16_t> Dirty;
 
-    // Every tile the rectangle touches (it is clipped to the surface).
+    // The bits of a tile's columns or rows from..to - 1 (0 <= from < to <= kTile).
+    static unsigned Bits(int from, int to) { return ((1u << (to - from)) - 1) << from; }
+    // The bits of the tile at t * kTile that the stretch [from, to) covers.
+    static unsigned Within(int t, int from, int to) {
+        const int start = t * kTile;
+        return Bits(std::max(from, start) - start, std::min(to, start + kTile) - start);
+    }
+    std::uint16_t* RowOf(int ty) { return &Dirty[std::size_t(ty) * std::size_t(Cols)]; }
+
+    // Every pixel of the rectangle (it is clipped to the surface).
     void Mark(int x, int y, int w, int h) {
-        const int tx0 = std::max(x, 0) / kTile, ty0 = std::max(y, 0) / kTile;
-        const int tx1 = std::min((x + w - 1) / kTile, Cols - 1);
-        const int ty1 = std::min((y + h - 1) / kTile, Rows - 1);
-        for (int ty = ty0; ty <= ty1; ++ty)
-            if (tx0 <= tx1)
-                std::memset(&Dirty[std::size_t(ty) * std::size_t(Cols) + std::size_t(tx0)], 1,
-                            std::size_t(tx1 - tx0 + 1));
+        const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        const int x1 = std::min(x + w, Cols * kTile), y1 = std::min(y + h, Rows * kTile);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const int tx0 = x0 / kTile, tx1 = (x1 - 1) / kTile;
+        const unsigned firstCols = Within(tx0, x0, x1), lastCols = Within(tx1, x0, x1);
+        for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty) {
+            const unsigned rows = Within(ty, y0, y1) << 8;
+            std::uint16_t* d = RowOf(ty);
+            d[tx0] = std::uint16_t(d[tx0] | firstCols | rows);
+            for (int tx = tx0 + 1; tx < tx1; ++tx)
+                d[tx] = std::uint16_t(d[tx] | 0xffu | rows);
+            d[tx1] = std::uint16_t(d[tx1] | lastCols | rows);
+        }
     }
     // Every tile wholly inside the rectangle, which lies on a surface of width x height.
     void Clean(int x, int y, int w, int h, int width, int height) {
@@ -477,8 +496,7 @@ struct TCanvas::TBase {
         inside(y, h, height, ty0, ty1);
         for (int ty = ty0; ty <= ty1; ++ty)
             if (tx0 <= tx1)
-                std::memset(&Dirty[std::size_t(ty) * std::size_t(Cols) + std::size_t(tx0)], 0,
-                            std::size_t(tx1 - tx0 + 1));
+                std::fill(RowOf(ty) + tx0, RowOf(ty) + tx1 + 1, std::uint16_t(0));
     }
 };
 
@@ -566,48 +584,75 @@ bool TCanvas::CopyFromBase(int x, int y, const TCanvas& source, int w, int h) {
         b.SourceKey = sourceKey;
         b.Cols = (w + TBase::kTile - 1) / TBase::kTile;
         b.Rows = (h + TBase::kTile - 1) / TBase::kTile;
-        b.Dirty.assign(std::size_t(b.Cols) * std::size_t(b.Rows), 0);
+        b.Dirty.assign(std::size_t(b.Cols) * std::size_t(b.Rows), std::uint16_t(0));
         b.OwnKey = Image->cacheKey();
         Changed(Bounds(x, y, w, h));
         return true;
     }
-    // Only the marked tiles can differ from the picture: their parts inside the rectangle are
-    // copied, a stretch of neighbouring tiles at a time, over as many rows of tiles as mark the
-    // same stretches.
+    // Only the marked parts of tiles can differ from the picture. In each row of tiles, a
+    // stretch of neighbouring tiles marked inside the rectangle is copied at once, from the first
+    // marked column of its first tile to the last of its last and over the rows marked in any
+    // of them; stretches of rows of tiles below one another with the same columns, each over
+    // all of its rows, are copied as one.
     TBase& b = *Base;
     constexpr int T = TBase::kTile;
-    const int first = x / T, last = (x + w - 1) / T;
-    const auto marksOf = [&](int ty) {
-        return &b.Dirty[std::size_t(ty) * std::size_t(b.Cols) + std::size_t(first)];
+    const int x1 = x + w, y1 = y + h;
+    bool copied = false;
+    std::vector<TRect> open, next; // stretches that may go on into the next row of tiles
+    const auto copy = [&](const TRect& r) {
+        CopyPixels(r.Left, r.Top, source, r.Left, r.Top, r.Width(), r.Height());
+        copied = true;
     };
-    const auto copyRuns = [&](const std::uint8_t* marks, int y0, int y1) {
-        bool any = false;
-        for (int tx = first; tx <= last;) {
-            if (!marks[tx - first]) {
+    for (int ty = y / T; ty <= (y1 - 1) / T; ++ty) {
+        const unsigned rowsIn = TBase::Within(ty, y, y1);
+        const std::uint16_t* d = b.RowOf(ty);
+        next.clear();
+        for (int tx = x / T, last = (x1 - 1) / T; tx <= last;) {
+            const auto marked = [&](int t) {
+                const unsigned m = d[t];
+                return (m & TBase::Within(t, x, x1)) != 0 && (m >> 8 & rowsIn) != 0;
+            };
+            if (d[tx] == 0 || !marked(tx)) {
                 ++tx;
                 continue;
             }
             int end = tx;
-            while (end <= last && marks[end - first])
-                ++end;
-            const int x0 = std::max(x, tx * T), x1 = std::min(x + w, end * T);
-            CopyPixels(x0, y0, source, x0, y0, x1 - x0, y1 - y0);
-            any = true;
+            unsigned rows = 0;
+            while (end <= last && marked(end))
+                rows |= d[end++] >> 8;
+            rows &= rowsIn;
+            const unsigned firstCols = d[tx] & TBase::Within(tx, x, x1);
+            const unsigned lastCols = d[end - 1] & TBase::Within(end - 1, x, x1);
+            const TRect r = Rect(tx * T + __builtin_ctz(firstCols), ty * T + __builtin_ctz(rows),
+                                 (end - 1) * T + 32 - __builtin_clz(lastCols),
+                                 ty * T + 32 - __builtin_clz(rows));
+            next.push_back(r);
             tx = end;
         }
-        return any;
-    };
-    const std::size_t span = std::size_t(last - first + 1);
-    bool copied = false;
-    int blockTop = y;
-    const int lastRow = (y + h - 1) / T;
-    for (int ty = y / T; ty <= lastRow; ++ty) {
-        const int rowsEnd = std::min(y + h, ty * T + T);
-        if (ty == lastRow || std::memcmp(marksOf(ty), marksOf(ty + 1), span) != 0) {
-            copied = copyRuns(marksOf(ty), blockTop, rowsEnd) || copied;
-            blockTop = rowsEnd;
+        // A stretch open above (each reaches the bottom of its row) grows by one of this row
+        // over the same columns from the top of the row; any other is copied now.
+        for (TRect& r : next) {
+            const auto above = std::find_if(open.begin(), open.end(), [&](const TRect& o) {
+                return o.Left == r.Left && o.Right == r.Right && r.Top == ty * T;
+            });
+            if (above != open.end()) {
+                r.Top = above->Top;
+                above->Right = above->Left; // taken over
+            }
         }
+        for (const TRect& o : open)
+            if (o.Right > o.Left)
+                copy(o);
+        // Only a stretch reaching the bottom of its row of tiles can go on below.
+        open.clear();
+        for (const TRect& r : next)
+            if (r.Bottom == std::min(ty * T + T, y1))
+                open.push_back(r);
+            else
+                copy(r);
     }
+    for (const TRect& o : open)
+        copy(o);
     if (!copied) // the pixels are the picture's already: nothing changes, nothing to show
         return true;
     b.Clean(x, y, w, h, Image->width(), Image->height());

@@ -66,6 +66,7 @@ void TImageList::LoadStrip(const std::string& resourceFile) {
         throw Exception("Resource " + resourceFile + " not found");
     strip = strip.convertToFormat(QImage::Format_ARGB32);
     Items->List.clear();
+    ++Changes;
     for (int x = 0; x + W <= strip.width(); x += W)
         Items->List.emplace_back(strip.copy(x, 0, W, H));
 }
@@ -149,12 +150,15 @@ void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
 }
 
 void TImageList::Delete(int index) {
-    if (index >= 0 && index < Count())
+    if (index >= 0 && index < Count()) {
         Items->List.erase(Items->List.begin() + index);
+        ++Changes;
+    }
 }
 
 void TImageList::Insert(int index, const TBitmap& bitmap) {
     index = std::clamp(index, 0, Count());
+    ++Changes;
     Items->List.insert(
         Items->List.begin() + index,
         TImage(bitmap.Image().convertToFormat(QImage::Format_ARGB32).copy(0, 0, W, H)));

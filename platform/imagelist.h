@@ -1,6 +1,7 @@
 // Image lists: equal-sized pictures kept in order, drawn whole or through their masks.
 #pragma once
 #include "platform/bitmap.h"
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     int Width() const { return W; }
     int Height() const { return H; }
     int Count() const;
+    // Changes whenever the images do (loaded, inserted, deleted): a picture drawn from them is
+    // still right while it stays.
+    std::uint64_t Version() const { return Changes; }
 
     TDrawingStyle DrawingStyle = TDrawingStyle::dsNormal;
     TColor BkColor = 0; // what shows where an image has no mask (a bitmap's background)
@@ -35,6 +39,7 @@ public:
 
 private:
     int W, H;
+    std::uint64_t Changes = 0;
     struct Images;
     std::unique_ptr<Images> Items;
 };

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-// A repaint copies some thousands of stretches of 4 to 120 pixels (the rows of stones, marks,
-// buttons): inline, 4 pixels to a move, they cost a fraction of a call each.
+// A repaint copies many stretches of pixels, from a few (the rows of marks, the edges of a
+// tile) to some hundred (the rows of the kept parts of the window). Short ones inline, 4 pixels
+// to a move, cost a fraction of a call each; from 16 on the library's copy, which moves as much
+// as the processor allows at once, is quicker.
 inline void CopyPixelRow(std::uint32_t* out, const std::uint32_t* in, int pixels) {
-    if (pixels >= 128) {
+    if (pixels >= 16) {
         std::memcpy(out, in, std::size_t(pixels) * 4);
         return;
     }

@@ -60,10 +60,15 @@ void HandBack(TBitmap& picture, const TBitmap& picture24) {
 
 void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
                int alpha) {
+    BlendDraw(dest, {left, top}, background, left, top, picture, alpha);
+}
+
+void BlendDraw(TCanvas& dest, TPoint at, const TCanvas& background, int left, int top,
+               TBitmap& picture, int alpha) {
     const std::int64_t pictureKey = picture.PixelsKey(), backgroundKey = background.PixelsKey();
     if (TKeptBlend* k = KeptBlends().Find(pictureKey, backgroundKey, left, top, alpha)) {
         HandBack(picture, k->Picture24);
-        dest.Draw(left, top, k->Result);
+        dest.Draw(at.X, at.Y, k->Result);
         return;
     }
     picture.SetPixelFormat(TPixelFormat::pf24bit);
@@ -82,7 +87,7 @@ void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBit
         for (int y = 0; y < h; ++y)
             BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), rowBytes, alpha);
     }
-    dest.Draw(left, top, under);
+    dest.Draw(at.X, at.Y, under);
     if (pictureKey != 0) {
         TKeptBlend& k = KeptBlends().Next();
         k = TKeptBlend{pictureKey, backgroundKey, left, top, alpha, picture, under};

@@ -2,6 +2,7 @@
 #include "ui/controls.h"
 #include "ui/blend.h"
 #include "ui/layout.h"
+#include <string>
 
 namespace {
 // Blend of a button, grey wash of an icon: at rest and under the pointer.
@@ -27,21 +28,37 @@ int TControls::ControlAt(int x, int y) const {
 }
 
 void TControls::DrawControl(int index, bool hover) {
+    DrawControl(Form.Canvas(), {0, 0}, index, hover);
+}
+
+void TControls::DrawControl(TCanvas& canvas, TPoint origin, int index, bool hover) {
     TBitmap picture;
     const TRect& r = HitRects[size_t(index)];
     if (index < kButtonCount) {
         Buttons.GetBitmap(index, picture);
-        BlendDraw(Form.Canvas(), Background.Canvas(), r.Left, r.Top, picture,
-                  hover ? kButtonHover : kButtonRest);
+        BlendDraw(canvas, {r.Left - origin.X, r.Top - origin.Y}, Background.Canvas(), r.Left, r.Top,
+                  picture, hover ? kButtonHover : kButtonRest);
     } else {
         Icons.GetBitmap(index - kButtonCount, picture);
-        DrawGreyed(Form.Canvas(), r.Left, r.Top, picture, hover ? kIconHover : kIconRest);
+        DrawGreyed(canvas, r.Left - origin.X, r.Top - origin.Y, picture,
+                   hover ? kIconHover : kIconRest);
     }
 }
 
 void TControls::DrawAll() {
-    for (int i = 0; i < kControlCount; ++i)
-        DrawControl(i, false);
+    const auto kept = [&](TKeptPicture& picture, const TRect& where, const TImageList& list,
+                          int first, int count) {
+        picture.Show(Form.Canvas(), where,
+                     DrawnFrom({Background.PixelsKey(), std::int64_t(list.Version())}),
+                     [&](TCanvas& canvas) {
+                         canvas.CopyRect(Bounds(0, 0, where.Width(), where.Height()),
+                                         Background.Canvas(), where);
+                         for (int i = first; i < first + count; ++i)
+                             DrawControl(canvas, {where.Left, where.Top}, i, false);
+                     });
+    };
+    kept(KeptButtons, kButtonsRect, Buttons, 0, kButtonCount);
+    kept(KeptIcons, kIconsRect, Icons, kButtonCount, kIconCount);
 }
 
 void TControls::SwapSoundIcon() {

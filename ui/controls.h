@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/form.h"
 #include "platform/imagelist.h"
+#include "ui/kept_picture.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,7 +32,8 @@ public:
     int ControlAt(int x, int y) const;
     // One control at rest or lit under the pointer.
     void DrawControl(int index, bool hover);
-    // All buttons and icons at rest, as a full repaint shows them.
+    // All buttons and icons at rest, as a full repaint shows them: every pixel of kButtonsRect
+    // and kIconsRect.
     void DrawAll();
     // Swaps the sound icon's two pictures, on and off, and shows the new one lit.
     void SwapSoundIcon();
@@ -46,8 +48,13 @@ public:
     std::uint8_t HotControl = kNoControl;
 
 private:
+    // Draws the control on canvas, whose (0, 0) stands for origin of the window.
+    void DrawControl(TCanvas& canvas, TPoint origin, int index, bool hover);
+
     TForm& Form;
     const TBitmap& Background;
     TImageList& Buttons;
     TImageList& Icons;
+    // The buttons and the icons at rest, as drawn last: most repaints show them so.
+    TKeptPicture KeptButtons, KeptIcons;
 };

@@ -49,6 +49,13 @@ constexpr TPoint TallyMarkPos(int kind, int slot, int kinds) {
     return {315 - 12 * slot, kFirstTallyTop + 4 + TallyRowStep(kinds) * (kind - 1)};
 }
 constexpr TPoint kTallyMarkSize{16, 16};
+// The tallies of kinds 1..kinds: every slot of their marks and their stones.
+constexpr TRect TalliesRect(int kinds) {
+    const TPoint first = TallyMarkPos(1, kTallySlots, kinds), last = TallyMarkPos(kinds, 1, kinds);
+    const TPoint stone = TallyStonePos(1, kinds), lastStone = TallyStonePos(kinds, kinds);
+    return Rect(first.X, std::min(first.Y, stone.Y), stone.X + kCellSize,
+                std::max(last.Y + kTallyMarkSize.Y, lastStone.Y + kCellSize));
+}
 // What holds a whole faded mark and only the transparent edge of its neighbour.
 constexpr TPoint kTallyMarkErase{15, 16};
 
@@ -63,6 +70,11 @@ constexpr TPoint kIconSize{20, 20};
 constexpr TRect IconRect(int i) {
     return Bounds(214 + 24 * i, 5, kIconSize.X, kIconSize.Y);
 }
+// All the buttons, and all the icons, with the room between them.
+constexpr TRect kButtonsRect{ButtonRect(0).Left, ButtonRect(0).Top, ButtonRect(0).Right,
+                             ButtonRect(kButtonCount - 1).Bottom};
+constexpr TRect kIconsRect{IconRect(0).Left, IconRect(0).Top, IconRect(kIconCount - 1).Right,
+                           IconRect(0).Bottom};
 
 // The pause message and the start prompt, line by line: on the glass, and lower down under the
 // top-ten list.

@@ -4,6 +4,7 @@
 #include "ui/layout.h"
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 namespace {
 constexpr int kTallyStoneAlpha = 70;
@@ -16,62 +17,80 @@ TPanels::TPanels(TForm& form, const TBitmap& background, const TImageList& stone
     : Form(form), Background(background), Stones(stones), Marks(marks), Font(font),
       LightFont(lightFont) {}
 
-void TPanels::DrawTallyStones(int kinds) {
-    TBitmap picture;
-    for (int k = 1; k <= kinds; ++k) {
-        Stones.GetBitmap(k, picture);
-        const TPoint p = TallyStonePos(k, kinds);
-        BlendDraw(Form.Canvas(), Background.Canvas(), p.X, p.Y, picture, kTallyStoneAlpha);
-    }
-}
-
 void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
-    TCanvas& canvas = Form.Canvas();
-    Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+    const TRect where = TalliesRect(kinds);
+    std::string from = DrawnFrom({Background.PixelsKey(), std::int64_t(Stones.Version()),
+                                  std::int64_t(Marks.Version()), kinds});
     for (int k = 1; k <= kinds; ++k)
-        for (int j = 1; j <= tallies[size_t(k)] && j <= kTallySlots; ++j) {
-            const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
-            const TPoint p = TallyMarkPos(k, j, kinds);
-            Marks.Draw(canvas, p.X, p.Y, image);
+        from += DrawnFrom({std::clamp(tallies[size_t(k)], 0, kTallySlots)});
+    KeptTallies.Show(Form.Canvas(), where, from, [&](TCanvas& canvas) {
+        const int ox = where.Left, oy = where.Top;
+        canvas.CopyRect(Bounds(0, 0, where.Width(), where.Height()), Background.Canvas(), where);
+        TBitmap stone;
+        for (int k = 1; k <= kinds; ++k) {
+            Stones.GetBitmap(k, stone);
+            const TPoint p = TallyStonePos(k, kinds);
+            BlendDraw(canvas, {p.X - ox, p.Y - oy}, Background.Canvas(), p.X, p.Y, stone,
+                      kTallyStoneAlpha);
         }
-    // The faded ball is blended into what lies under it, so the whole ball must lie on the
-    // background first, or every redraw darkens its edge. The balls sit in the middle of their
-    // marks, reaching past a 12 x 12 square; the mark's first 15 columns and full height hold
-    // all of it and only the transparent edge of the neighbour to the right.
-    Marks.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
-    for (int k = 1; k <= kinds; ++k)
-        for (int j = std::max(tallies[size_t(k)], 0) + 1; j <= kTallySlots; ++j) {
-            const TPoint p = TallyMarkPos(k, j, kinds);
-            const TRect slot = Bounds(p.X, p.Y, kTallyMarkErase.X, kTallyMarkErase.Y);
-            canvas.CopyRect(slot, Background.Canvas(), slot);
-            Marks.Draw(canvas, slot.Left, slot.Top, 3);
-        }
-    Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+        const auto style = Marks.DrawingStyle;
+        Marks.DrawingStyle = TImageList::TDrawingStyle::dsNormal;
+        for (int k = 1; k <= kinds; ++k)
+            for (int j = 1; j <= tallies[size_t(k)] && j <= kTallySlots; ++j) {
+                const int image = j <= 5 ? 0 : j <= 8 ? 1 : 2;
+                const TPoint p = TallyMarkPos(k, j, kinds);
+                Marks.Draw(canvas, p.X - ox, p.Y - oy, image);
+            }
+        // The faded ball is blended into what lies under it, so the whole ball must lie on the
+        // background first, or every redraw darkens its edge. The balls sit in the middle of
+        // their marks, reaching past a 12 x 12 square; the mark's first 15 columns and full
+        // height hold all of it and only the transparent edge of the neighbour to the right.
+        Marks.DrawingStyle = TImageList::TDrawingStyle::dsSelected;
+        for (int k = 1; k <= kinds; ++k)
+            for (int j = std::max(tallies[size_t(k)], 0) + 1; j <= kTallySlots; ++j) {
+                const TPoint p = TallyMarkPos(k, j, kinds);
+                const TRect slot = Bounds(p.X, p.Y, kTallyMarkErase.X, kTallyMarkErase.Y);
+                canvas.CopyRect(Bounds(slot.Left - ox, slot.Top - oy, slot.Width(), slot.Height()),
+                                Background.Canvas(), slot);
+                Marks.Draw(canvas, slot.Left - ox, slot.Top - oy, 3);
+            }
+        Marks.DrawingStyle = style;
+    });
 }
 
 void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                          std::int32_t score, bool replay) {
-    TCanvas& canvas = Form.Canvas();
-    canvas.CopyRect(kStatusPanel, Background.Canvas(), kStatusPanel);
-    // No text leaves the panel. A value is shown whole; a label that it would run into gives
-    // way, and a name too long for the panel shows its beginning.
-    auto labelled = [&](int line, const std::string& label, const std::string& value) {
-        const int valueLeft = kStatusValueRight - LightFont.Width(value);
-        TRect labelClip = kStatusPanel;
-        labelClip.Right = std::min(labelClip.Right, valueLeft - kTextGap);
-        LightFont.DrawText(kStatusPanel.Left, StatusLineTop(line), canvas, label, false, labelClip);
-        LightFont.DrawText(kStatusValueRight, StatusLineTop(line), canvas, value, true,
-                           kStatusPanel);
-    };
-    labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
-    if (LightFont.Width(bestName) <= kStatusValueRight - kStatusPanel.Left)
-        LightFont.DrawText(kStatusValueRight, StatusLineTop(1), canvas, bestName, true,
-                           kStatusPanel);
-    else
-        LightFont.DrawText(kStatusPanel.Left, StatusLineTop(1), canvas, bestName, false,
-                           kStatusPanel);
-    labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
-    labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
+    const std::string from = DrawnFrom(
+        {Background.PixelsKey(), LightFont.Strip.PixelsKey(), topScore, place, score, replay},
+        bestName);
+    KeptStatus.Show(Form.Canvas(), kStatusPanel, from, [&](TCanvas& canvas) {
+        const TRect panel = kStatusPanel;
+        const int ox = panel.Left, oy = panel.Top;
+        const auto at = [&](const TRect& r) {
+            return Rect(r.Left - ox, r.Top - oy, r.Right - ox, r.Bottom - oy);
+        };
+        canvas.CopyRect(at(panel), Background.Canvas(), panel);
+        // No text leaves the panel. A value is shown whole; a label that it would run into
+        // gives way, and a name too long for the panel shows its beginning.
+        const auto text = [&](int x, int line, const std::string& s, bool right,
+                              const TRect& clip) {
+            LightFont.DrawText(x - ox, StatusLineTop(line) - oy, canvas, s, right, at(clip));
+        };
+        auto labelled = [&](int line, const std::string& label, const std::string& value) {
+            const int valueLeft = kStatusValueRight - LightFont.Width(value);
+            TRect labelClip = panel;
+            labelClip.Right = std::min(labelClip.Right, valueLeft - kTextGap);
+            text(panel.Left, line, label, false, labelClip);
+            text(kStatusValueRight, line, value, true, panel);
+        };
+        labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
+        if (LightFont.Width(bestName) <= kStatusValueRight - panel.Left)
+            text(kStatusValueRight, 1, bestName, true, panel);
+        else
+            text(panel.Left, 1, bestName, false, panel);
+        labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
+        labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
+    });
 }
 
 void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at) {

@@ -4,6 +4,7 @@
 #include "platform/form.h"
 #include "platform/imagelist.h"
 #include "ui/bitmap_font.h"
+#include "ui/kept_picture.h"
 #include <array>
 #include <cstdint>
 #include <span>
@@ -25,13 +26,14 @@ public:
     TPanels(TForm& form, const TBitmap& background, const TImageList& stones, TImageList& marks,
             const TBitmapFont& font, const TBitmapFont& lightFont);
 
-    // The stone of each kind 1..kinds, blended into the background beside its tally.
-    void DrawTallyStones(int kinds);
-    // The marks of kinds 1..kinds, tallies[k] for kind k: a full mark per removal up to
-    // kTallySlots, faded ones after. tallies holds at least kinds + 1 values.
+    // The tallies of kinds 1..kinds over the background of TalliesRect(kinds), all of which it
+    // writes: the stone of each kind blended into the background, and to its left the marks of
+    // tallies[k] for kind k, a full mark per removal up to kTallySlots, faded ones after.
+    // tallies holds at least kinds + 1 values.
     void DrawTallies(std::span<const std::int32_t> tallies, int kinds);
     // The status panel: top score and the best player's name, the place and the score. Of a
-    // replay, marked as such: the best of its own table then, its place and its score.
+    // replay, marked as such: the best of its own table then, its place and its score. Writes
+    // every pixel of kStatusPanel.
     void DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                     std::int32_t score, bool replay = false);
     // The end screen of a replay: that it ended, its final score and place (11: none), and the
@@ -48,4 +50,6 @@ private:
     TImageList& Marks;
     const TBitmapFont& Font;
     const TBitmapFont& LightFont;
+    // The marks and the status panel as drawn last: most repaints show them unchanged.
+    TKeptPicture KeptTallies, KeptStatus;
 };

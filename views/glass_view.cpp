@@ -30,30 +30,42 @@ void TGlassView::EraseCell(int col, int row) {
 void TGlassView::DrawGlass() {
     const TGame& g = State->Game;
     const bool showStones = g.Playing && !g.Paused;
+    const TRect glass = GlassRect();
+    const std::size_t cells = std::size_t(g.Columns) * std::size_t(g.Rows);
+    // Anything the cells were drawn from that has changed since: the background again, and
+    // every stone on it. Stones of another size than the cells would reach into their
+    // neighbours, so they are always drawn so, in one pass.
+    if (Layer.Width() != glass.Width() || Layer.Height() != glass.Height())
+        Layer = TBitmap(glass.Width(), glass.Height());
+    TCanvas& layer = Layer.Canvas();
+    const bool whole = LayerCells.size() != cells || LayerBackground != Background->PixelsKey() ||
+                       LayerStones != Stones.Version() || LayerStyle != Stones.DrawingStyle ||
+                       Stones.Width() != kCellSize || Stones.Height() != kCellSize;
+    if (whole) {
+        layer.CopyRect(Bounds(0, 0, glass.Width(), glass.Height()), Background->Canvas(), glass);
+        LayerCells.assign(cells, 0);
+        LayerBackground = Background->PixelsKey();
+        LayerStones = Stones.Version();
+        LayerStyle = Stones.DrawingStyle;
+    }
     for (int col = 1; col <= g.Columns; ++col)
         for (int row = 1; row <= g.Rows; ++row) {
-            const int k = State->Glass(col, row);
-            if (showStones && k != 0) {
-                const TRect r = CellRect(col, row);
-                Stones.Draw(Form.Canvas(), r.Left, r.Top, k);
-            } else {
-                EraseCell(col, row);
-            }
+            const int k = showStones ? State->Glass(col, row) : 0;
+            int& drawn =
+                LayerCells[std::size_t(col - 1) * std::size_t(g.Rows) + std::size_t(row - 1)];
+            if (drawn == k)
+                continue;
+            const TRect r = CellRect(col, row);
+            const int x = r.Left - glass.Left, y = r.Top - glass.Top;
+            // A stone that leaves some of its cell uncovered shows the background there, not
+            // the stone drawn before it.
+            if (!whole && (k == 0 || !Stones.Covers(k)))
+                layer.CopyRect(Bounds(x, y, r.Width(), r.Height()), Background->Canvas(), r);
+            if (k != 0)
+                Stones.Draw(layer, x, y, k);
+            drawn = k;
         }
-}
-
-bool TGlassView::CoversGlass() const {
-    const TGame& g = State->Game;
-    if (!g.Playing || g.Paused)
-        return true; // every cell erased
-    if (Stones.Width() != kCellSize || Stones.Height() != kCellSize ||
-        Stones.DrawingStyle != TImageList::TDrawingStyle::dsNormal)
-        return false;
-    for (int col = 1; col <= g.Columns; ++col)
-        for (int row = 1; row <= g.Rows; ++row)
-            if (const int k = State->Glass(col, row); k != 0 && !Stones.Covers(k))
-                return false;
-    return true;
+    Form.Canvas().CopyRect(glass, layer, Bounds(0, 0, glass.Width(), glass.Height()));
 }
 
 void TGlassView::DrawPiece() {

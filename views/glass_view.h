@@ -4,6 +4,8 @@
 #include "game/game_state.h"
 #include "platform/form.h"
 #include "platform/imagelist.h"
+#include <cstdint>
+#include <vector>
 
 class TGlassView {
 public:
@@ -17,11 +19,9 @@ public:
 
     // The rectangle of all the glass's cells: what DrawGlass covers.
     TRect GlassRect() const;
-    // Every cell: its stone while a game runs unpaused, the background otherwise.
+    // Every cell: its stone while a game runs unpaused, the background otherwise. Writes every
+    // pixel of GlassRect(), whatever lay there.
     void DrawGlass();
-    // True when DrawGlass writes every pixel of GlassRect() whatever lay there: each stone it
-    // draws covers its cell.
-    bool CoversGlass() const;
     // Erases what the piece's last move uncovered and draws its stones where they are now.
     void DrawPiece();
     // The next piece's three stones in the preview frame, when show is set.
@@ -40,4 +40,12 @@ private:
     TForm& Form;
     const TBitmap* Background;
     const TImageList& Stones;
+    // The glass as DrawGlass drew it last, in a picture of its own: a repaint copies it whole,
+    // after drawing into it again only the cells whose stone has changed. Cells hold the kind
+    // drawn there (0 the background, -1 not drawn); the rest says what they were drawn from.
+    TBitmap Layer;
+    std::vector<int> LayerCells;
+    std::int64_t LayerBackground = 0;
+    std::uint64_t LayerStones = 0;
+    TImageList::TDrawingStyle LayerStyle = TImageList::TDrawingStyle::dsNormal;
 };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
+#include <vector>
 
 // The window's presenting of its picture (bitmap.cpp).
 bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r);
@@ -170,6 +171,49 @@ TEST(BitmapTest, AnEraseRestoresItsRectangleAndLeavesTheRestOfATileToTheNextCopy
     EXPECT_EQ(surface.Canvas().Pixel(0, 0), background.Canvas().Pixel(8, 8));
     surface.Canvas().Draw(0, 0, background);
     EXPECT_EQ(Differences(surface, background), 0);
+}
+
+// Many drawings of blocks ending anywhere inside tiles, and erases of rectangles of the picture
+// copied whole before, against what each pixel must hold: the drawn colour or the picture's.
+TEST(BitmapTest, ErasesAfterDrawingsEndingInsideTilesGiveThePicturesPixelsThere) {
+    constexpr int W = 53, H = 41; // tiles cut short at the right and bottom edges
+    const TBitmap background = Pattern(W, H);
+    TBitmap surface = TBitmap::Black(W, H);
+    surface.Canvas().Draw(0, 0, background);
+    std::vector<TColor> want(std::size_t(W * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            want[std::size_t(y * W + x)] = background.Canvas().Pixel(x, y);
+    std::uint32_t seed = 12345;
+    const auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int x = next(W), y = next(H), w = 1 + next(W - x), h = 1 + next(H - y);
+        if (step % 3 != 2) {
+            const TColor c = RGB(step % 256, 255 - step % 256, 17);
+            TBitmap block(w, h, TPixelFormat::pfDevice);
+            for (int by = 0; by < h; ++by)
+                for (int bx = 0; bx < w; ++bx)
+                    block.Canvas().SetPixel(bx, by, c);
+            surface.Canvas().CopyRect(Bounds(x, y, w, h), block.Canvas(), Bounds(0, 0, w, h));
+            for (int by = y; by < y + h; ++by)
+                for (int bx = x; bx < x + w; ++bx)
+                    want[std::size_t(by * W + bx)] = c;
+        } else {
+            surface.Canvas().CopyRect(Bounds(x, y, w, h), background.Canvas(), Bounds(x, y, w, h));
+            for (int by = y; by < y + h; ++by)
+                for (int bx = x; bx < x + w; ++bx)
+                    want[std::size_t(by * W + bx)] = background.Canvas().Pixel(bx, by);
+        }
+        int wrong = 0;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px)
+                wrong += surface.Canvas().Pixel(px, py) != want[std::size_t(py * W + px)];
+        ASSERT_EQ(wrong, 0) << "after step " << step << ": (" << x << ", " << y << ") " << w
+                            << " x " << h;
+    }
 }
 
 TEST(BitmapTest, APictureChangedSinceItsLastCopyIsCopiedAnew) {

@@ -47,6 +47,31 @@ TEST_P(KindLayout, TallyRowsStayApartInsideTheMainWindow) {
     }
 }
 
+// A full repaint draws each of these parts whole, the background only around them: none may
+// take a pixel of another, and the tallies' part holds every kind's row.
+TEST_P(KindLayout, ThePartsARepaintDrawsWholeStayApart) {
+    const int kinds = GetParam();
+    const TRect glass = Rect(CellRect(1, 1).Left, CellRect(1, 1).Top, CellRect(7, 19).Right,
+                             CellRect(7, 19).Bottom);
+    const TRect parts[] = {glass,      TalliesRect(kinds), kStatusPanel,     kButtonsRect,
+                           kIconsRect, NextStoneRect(0),   NextStoneRect(1), NextStoneRect(2)};
+    for (std::size_t a = 0; a < std::size(parts); ++a) {
+        EXPECT_TRUE(Inside(parts[a], kMainWindowSize)) << "part " << a;
+        for (std::size_t b = a + 1; b < std::size(parts); ++b)
+            EXPECT_FALSE(Overlap(parts[a], parts[b])) << "parts " << a << " and " << b;
+    }
+    const auto holds = [](const TRect& outer, const TRect& inner) {
+        return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+               inner.Bottom <= outer.Bottom;
+    };
+    for (int k = 1; k <= kinds; ++k)
+        EXPECT_TRUE(holds(TalliesRect(kinds), TallyRow(k, kinds))) << "kind " << k;
+    for (int i = 0; i < kButtonCount; ++i)
+        EXPECT_TRUE(holds(kButtonsRect, ButtonRect(i))) << "button " << i;
+    for (int i = 0; i < kIconCount; ++i)
+        EXPECT_TRUE(holds(kIconsRect, IconRect(i))) << "icon " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KindLayout, ::testing::Values(kKinds, kNinthKind));
 
 } // namespace

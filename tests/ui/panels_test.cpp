@@ -324,3 +324,68 @@ TEST_F(PanelsTest, ARepaintAfterChangesShowsWhatARepaintFromTheWholeBackgroundSh
             }
         }
 }
+
+// The glass, the tallies, the status panel and the controls are each kept as drawn last and
+// drawn again only when what they show changes: a window that has lived through changes, with
+// other drawings over them between its repaints, shows what a new window shows at once.
+TEST_F(PanelsTest, AWindowThatLivedThroughChangesShowsWhatANewWindowShows) {
+    struct TTurn {
+        int Seed;
+        bool Paused;
+        TImageList::TDrawingStyle Style;
+        int SoundSwaps;
+    };
+    const TTurn turns[] = {{0, false, TImageList::TDrawingStyle::dsNormal, 0},
+                           {1, false, TImageList::TDrawingStyle::dsNormal, 1},
+                           {2, true, TImageList::TDrawingStyle::dsNormal, 1},
+                           {3, false, TImageList::TDrawingStyle::dsSelected, 2},
+                           {3, false, TImageList::TDrawingStyle::dsNormal, 2}};
+    auto arrange = [](TGameWindow& w, const TTurn& t) {
+        TGameState& s = w.Play().Arrange();
+        for (int col = 1; col <= s.Game.Columns; ++col)
+            for (int row = 1; row <= s.Game.Rows; ++row)
+                s.Glass(col, row) = std::uint8_t(
+                    (col + row + t.Seed) % 3 == 0 ? 0 : (col * row + t.Seed) % kKinds + 1);
+        for (int k = 1; k <= kKinds; ++k)
+            s.Game.Tallies[size_t(k)] = (k + t.Seed) % 12;
+        s.Game.Score = 100 * t.Seed;
+        s.Game.Paused = t.Paused;
+        w.WindowParts().glassImg.DrawingStyle = t.Style;
+    };
+    std::vector<TBitmap> lived;
+    W->Play().NewGame();
+    int swaps = 0;
+    for (const TTurn& t : turns) {
+        for (; swaps < t.SoundSwaps; ++swaps)
+            W->WindowParts().Controls.SwapSoundIcon();
+        arrange(*W, t);
+        W->Repaint();
+        // Drawings over each kept part, as the game makes them between repaints.
+        W->View().ShowPaused();
+        W->WindowParts().Controls.DrawControl(ctPause, true);
+        W->WindowParts().Controls.DrawControl(ctAbout, true);
+        W->Play().Arrange().Game.Tallies[1] = 11;
+        W->View().ShowTallies();
+        arrange(*W, t);
+        W->Repaint();
+        lived.push_back(W->Picture());
+    }
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        TearDown();
+        SetUp();
+        W->Play().NewGame();
+        for (int k = 0; k < turns[i].SoundSwaps; ++k)
+            W->WindowParts().Controls.SwapSoundIcon();
+        arrange(*W, turns[i]);
+        // A write to the background: every kept part is drawn again from it.
+        W->WindowParts().FieldBitmap.ScanLine(0);
+        W->Repaint();
+        for (int y = 0, diffs = 0; y < 500 && diffs == 0; ++y)
+            for (int x = 0; x < 359 && diffs == 0; ++x)
+                if (lived[i].Canvas().Pixel(x, y) != Pixel(x, y)) {
+                    ADD_FAILURE() << "turn " << i << ": first difference at (" << x << ", " << y
+                                  << ")";
+                    ++diffs;
+                }
+    }
+}
