@@ -568,6 +568,43 @@ void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src
     Drawn(Bounds(dx, dy, w, h));
 }
 
+void TCanvas::CopyKeyed(int x, int y, const TCanvas& source, const TRect& src, TColor key,
+                        const TRect& clip) {
+    if (!Image || !source.Image)
+        return;
+    int dx = x, dy = y, sx = src.Left, sy = src.Top, w = src.Width(), h = src.Height();
+    // The clip first, as a surface whose corner is its own; then the two surfaces.
+    int cx = dx - clip.Left, cy = dy - clip.Top;
+    if (!ClipCopy(cx, cy, sx, sy, w, h, clip.Width(), clip.Height(), source.Image->width(),
+                  source.Image->height()))
+        return;
+    dx = cx + clip.Left;
+    dy = cy + clip.Top;
+    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), source.Image->width(),
+                  source.Image->height()))
+        return;
+    BeginWrite();
+    const QImage& from = *source.Image;
+    const QRgb k = key & 0xffffff;
+    if (Is32(*Image) && Is32(from)) {
+        const qsizetype inStride = from.bytesPerLine(), outStride = Image->bytesPerLine();
+        const std::uint8_t* inRow = from.constBits() + sy * inStride + 4 * sx;
+        std::uint8_t* outRow = Image->bits() + dy * outStride + 4 * dx;
+        for (int row = 0; row < h; ++row, inRow += inStride, outRow += outStride) {
+            const auto* in = reinterpret_cast<const QRgb*>(inRow);
+            auto* out = reinterpret_cast<QRgb*>(outRow);
+            for (int col = 0; col < w; ++col)
+                out[col] = (in[col] & 0xffffff) != k ? 0xff000000u | in[col] : out[col];
+        }
+    } else {
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                if (const QRgb p = from.pixel(sx + col, sy + row); (p & 0xffffff) != k)
+                    Image->setPixel(dx + col, dy + row, 0xff000000u | p);
+    }
+    Drawn(Bounds(dx, dy, w, h));
+}
+
 bool TCanvas::CopyFromBase(int x, int y, const TCanvas& source, int w, int h) {
     const QImage& from = *source.Image;
     if (&from == Image || from.size() != Image->size())

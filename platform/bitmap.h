@@ -21,6 +21,11 @@ public:
     // Copies the rectangle src of the source canvas to the rectangle dst (same size) of this one.
     // Parts outside either surface are clipped.
     void CopyRect(const TRect& dst, const TCanvas& source, const TRect& src);
+    // Copies the rectangle src of the source canvas with its top-left corner at (x, y), but for
+    // the source's pixels of colour key, which leave the canvas's as they are; no pixel outside
+    // clip changes.
+    void CopyKeyed(int x, int y, const TCanvas& source, const TRect& src, TColor key,
+                   const TRect& clip);
     // A one-pixel line in PenColor from (x1, y1) up to, but not including, (x2, y2).
     void Line(int x1, int y1, int x2, int y2);
     TColor Pixel(int x, int y) const; // 0 outside the surface

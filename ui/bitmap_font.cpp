@@ -34,6 +34,38 @@ int TBitmapFont::DrawText(int x, int y, TCanvas& canvas, const std::string& text
     if (width == 0)
         return 0;
 
+    if (rightAligned)
+        x -= width;
+    // Where every glyph of the text has the whole height inside the strip, the text is the
+    // glyphs side by side: each is drawn straight from the strip, its background colour (that
+    // of the first glyph's bottom-left pixel) left out, as the work bitmap below would give.
+    bool whole = true;
+    int first = 0;
+    for (char c : text) {
+        const int n = GlyphNumber(c);
+        const TGlyphRecord g = Metrics[n];
+        if (n == 0 || g.Width == 0)
+            continue;
+        if (first == 0)
+            first = n;
+        whole = whole && g.Height >= kTextHeight && start[n] + g.Width <= Strip.Width() &&
+                kTextHeight <= Strip.Height();
+    }
+    if (whole) {
+        const TColor transparent = Strip.Canvas().Pixel(start[first], kTextHeight - 1);
+        int p = 0;
+        for (char c : text) {
+            const int n = GlyphNumber(c);
+            const TGlyphRecord g = Metrics[n];
+            if (n == 0 || g.Width == 0)
+                continue;
+            canvas.CopyKeyed(x + p, y, Strip.Canvas(), Bounds(start[n], 0, g.Width, kTextHeight),
+                             transparent, clip);
+            p += g.Width;
+        }
+        return width;
+    }
+
     TBitmap work(width, kTextHeight, TPixelFormat::pfDevice);
     int p = 0;
     for (char c : text) {
@@ -46,8 +78,6 @@ int TBitmapFont::DrawText(int x, int y, TCanvas& canvas, const std::string& text
                                Bounds(start[n], 0, g.Width, g.Height));
         p += g.Width;
     }
-    if (rightAligned)
-        x -= width;
     // Outside the clip the work bitmap takes the transparent colour, so the canvas keeps its
     // pixels there; inside, the text is drawn exactly as without a clip.
     const TColor transparent = work.Canvas().Pixel(0, kTextHeight - 1);

@@ -2,8 +2,9 @@
 // presented into the window's pixels on the screen) against a memcpy of the window's 32-bit
 // pixels, at the scales 1 and 2 in one run: the program measures scale 1 itself and runs itself
 // again on a screen of scale 2 (QT_SCALE_FACTOR), whose figures it prints beside its own. Also
-// FormPaint alone, presenting alone, one copy of the whole background (the cheapest possible
-// repaint), and the memcpy over buffers far enough apart that they are not all in a cache.
+// FormPaint alone, presenting alone, one copy of the whole background, the memcpy over buffers
+// far enough apart that they are not all in a cache, and the full repaint after a piece has
+// landed and with nothing kept from the last.
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "platform/application.h"
@@ -65,6 +66,35 @@ void BM_FullRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
+
+// The full repaint after a piece has landed: three cells of the glass, a tally and the score
+// changed, so the kept glass, tallies and status panel are drawn again where they changed.
+void BM_FullRepaintAfterALanding(benchmark::State& state) {
+    int turn = 0;
+    for (auto _ : state) {
+        TGameState& s = Window->Play().Arrange();
+        const int col = 1 + turn % s.Game.Columns;
+        for (int row = 7; row <= 9; ++row)
+            s.Glass(col, row) = std::uint8_t(turn % 2 == 0 ? (row + turn) % kKinds + 1 : 0);
+        s.Game.Tallies[1 + turn % kKinds] = turn % 2 == 0 ? 9 : 2;
+        s.Game.Score += 10;
+        ++turn;
+        Window->Repaint();
+        benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
+    }
+}
+BENCHMARK(BM_FullRepaintAfterALanding)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
+
+// The full repaint with nothing kept: the background written to, as at the first repaint, so
+// every part is drawn again from it.
+void BM_FullRepaintFromNothing(benchmark::State& state) {
+    for (auto _ : state) {
+        Window->WindowParts().FieldBitmap.ScanLine(0);
+        Window->Repaint();
+        benchmark::DoNotOptimize(std::as_const(Window->Picture()).ScanLine(0));
+    }
+}
+BENCHMARK(BM_FullRepaintFromNothing)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10);
 
 // The second half of a full repaint alone: the whole picture presented to the window.
 void BM_Present(benchmark::State& state) {
@@ -151,7 +181,7 @@ public:
 std::string RunAtScale2(const char* self) {
     const std::string command =
         std::string("GEMSTACK_BENCH_CHILD=1 QT_SCALE_FACTOR=2 '") + self +
-        "' --benchmark_filter='BM_FullRepaint|BM_Present|BM_Memcpy|BM_MemcpyTurns' 2>/dev/null";
+        "' --benchmark_filter='BM_FullRepaint|BM_Present|BM_Memcpy' 2>/dev/null";
     FILE* child = popen(command.c_str(), "r");
     if (!child)
         return {};
@@ -214,6 +244,14 @@ int main(int argc, char** argv) {
                           << ratio("BM_FullRepaint", "BM_Memcpy", true)
                           << " x CPU time of all threads (" << t.at("BM_FullRepaint").Wall / 1000
                           << " us against " << t.at("BM_Memcpy").Wall / 1000 << " us)\n";
+            for (const char* other : {"BM_FullRepaintAfterALanding", "BM_FullRepaintFromNothing"})
+                if (t.count(other) && t.count("BM_Memcpy"))
+                    std::cout << "scale " << Scale << ": "
+                              << (std::string(other).find("Landing") != std::string::npos
+                                      ? "full repaint after a piece lands"
+                                      : "full repaint with nothing kept")
+                              << " / memcpy: " << ratio(other, "BM_Memcpy", false)
+                              << " x wall time (" << t.at(other).Wall / 1000 << " us)\n";
             // Against copies whose bytes lie farther away; the target stays the one above.
             for (const char* turns : {"BM_MemcpyTurns/8388608", "BM_MemcpyTurns/134217728"})
                 if (t.count("BM_FullRepaint") && t.count(turns))
