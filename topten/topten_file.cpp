@@ -308,8 +308,9 @@ bool KeepDamaged(const TLockedFile& file, const std::string& path, const void* b
                  std::size_t size) {
     const std::string real = RealFile(path);
     for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        const std::string name =
-            real + kDamagedMark + (n == 1 ? std::string() : "-" + std::to_string(n));
+        std::string name = real + kDamagedMark;
+        if (n > 1)
+            name.append(1, '-').append(std::to_string(n));
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, file.St.st_mode & 0666);
         if (fd < 0 && errno == EEXIST)

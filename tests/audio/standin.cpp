@@ -39,7 +39,7 @@ int Call(const std::string& entry, int result = 0) {
 }
 
 std::string Quoted(const char* text) {
-    return text ? "'" + std::string(text) + "'" : "null";
+    return text ? std::string(1, '\'').append(text).append(1, '\'') : "null";
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -200,7 +199,8 @@ struct TBotRun {
 
     void Run(int games, int maxSteps) {
         StartGame(false);
-        std::optional<TPlan> plan;
+        TPlan plan;
+        bool planned = false; // a plan for the piece under way
         std::size_t pieces = 0;
         for (int step = 0; step < maxSteps; ++step) {
             Time.Ms += 20 + Draw() % 60;
@@ -257,19 +257,20 @@ struct TBotRun {
             if (now != pieces) {
                 pieces = now;
                 plan = BestPlan(Game.Play.State(), Draw);
+                planned = true;
             }
-            if (!plan)
+            if (!planned)
                 continue;
             Screen.BonusKind = int(1 + Draw() % 8);
-            if (plan->Turns > 0) {
-                --plan->Turns;
+            if (plan.Turns > 0) {
+                --plan.Turns;
                 Game.Key(TGameKey::Rotate);
-            } else if (plan->Shift != 0) {
-                const bool right = plan->Shift > 0;
-                plan->Shift += right ? -1 : 1;
+            } else if (plan.Shift != 0) {
+                const bool right = plan.Shift > 0;
+                plan.Shift += right ? -1 : 1;
                 Game.Key(right ? TGameKey::ShiftRight : TGameKey::ShiftLeft);
-            } else if (plan->Drop) {
-                plan.reset();
+            } else if (plan.Drop) {
+                planned = false;
                 Game.Key(TGameKey::Drop);
             }
             if (roll > 990) // a stray key
