@@ -50,6 +50,6 @@ private:
     TImageList& Marks;
     const TBitmapFont& Font;
     const TBitmapFont& LightFont;
-    // The marks and the status panel as drawn last: most repaints show them unchanged.
+    // The tallies and the status panel as drawn last: most repaints show them unchanged.
     TKeptPicture KeptTallies, KeptStatus;
 };

@@ -42,7 +42,7 @@ private:
     const TImageList& Stones;
     // The glass as DrawGlass drew it last, in a picture of its own: a repaint copies it whole,
     // after drawing into it again only the cells whose stone has changed. Cells hold the kind
-    // drawn there (0 the background, -1 not drawn); the rest says what they were drawn from.
+    // drawn in each (0: the background); the rest says what they were drawn from.
     TBitmap Layer;
     std::vector<int> LayerCells;
     std::int64_t LayerBackground = 0;
