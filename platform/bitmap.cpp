@@ -525,32 +525,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
                  Bounds(0, 0, src.width(), src.height()));
         return;
     }
-    const QRgb key = src.pixel(0, src.height() - 1);
-    int dx = x, dy = y, sx = 0, sy = 0, w = src.width(), h = src.height();
-    if (!ClipCopy(dx, dy, sx, sy, w, h, Image->width(), Image->height(), src.width(), src.height()))
-        return;
-    BeginWrite();
-    if (Is32(*Image) && Is32(src)) {
-        const QRgb k = key & 0xffffff;
-        const qsizetype inStride = src.bytesPerLine(), outStride = Image->bytesPerLine();
-        const std::uint8_t* inRow = src.constBits() + sy * inStride + 4 * sx;
-        std::uint8_t* outRow = Image->bits() + dy * outStride + 4 * dx;
-        for (int row = 0; row < h; ++row, inRow += inStride, outRow += outStride) {
-            const auto* in = reinterpret_cast<const QRgb*>(inRow);
-            auto* out = reinterpret_cast<QRgb*>(outRow);
-            // A choice, not a branch, so that the compiler may take several pixels at once.
-            for (int col = 0; col < w; ++col)
-                out[col] = (in[col] & 0xffffff) != k ? 0xff000000u | in[col] : out[col];
-        }
-    } else {
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                const QRgb p = src.pixel(sx + col, sy + row);
-                if (p != key)
-                    Image->setPixel(dx + col, dy + row, p);
-            }
-    }
-    Drawn(Bounds(dx, dy, w, h));
+    CopyKeyed(x, y, bitmap.Canvas(), Bounds(0, 0, src.width(), src.height()),
+              src.pixel(0, src.height() - 1), Bounds(0, 0, Image->width(), Image->height()));
 }
 
 void TCanvas::CopyRect(const TRect& dst, const TCanvas& source, const TRect& src) {
@@ -593,6 +569,7 @@ void TCanvas::CopyKeyed(int x, int y, const TCanvas& source, const TRect& src, T
         for (int row = 0; row < h; ++row, inRow += inStride, outRow += outStride) {
             const auto* in = reinterpret_cast<const QRgb*>(inRow);
             auto* out = reinterpret_cast<QRgb*>(outRow);
+            // A choice, not a branch, so that the compiler may take several pixels at once.
             for (int col = 0; col < w; ++col)
                 out[col] = (in[col] & 0xffffff) != k ? 0xff000000u | in[col] : out[col];
         }

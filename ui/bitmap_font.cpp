@@ -36,57 +36,41 @@ int TBitmapFont::DrawText(int x, int y, TCanvas& canvas, const std::string& text
 
     if (rightAligned)
         x -= width;
+    // Each glyph of the text that has a width, with its left end in the text.
+    const auto eachGlyph = [&](const auto& draw) {
+        int p = 0;
+        for (char c : text)
+            if (const int n = GlyphNumber(c); n != 0 && Metrics[n].Width != 0) {
+                draw(n, Metrics[n], p);
+                p += Metrics[n].Width;
+            }
+    };
     // Where every glyph of the text has the whole height inside the strip, the text is the
     // glyphs side by side: each is drawn straight from the strip, its background colour (that
     // of the first glyph's bottom-left pixel) left out, as the work bitmap below would give.
-    bool whole = true;
+    bool whole = kTextHeight <= Strip.Height();
     int first = 0;
-    for (char c : text) {
-        const int n = GlyphNumber(c);
-        const TGlyphRecord g = Metrics[n];
-        if (n == 0 || g.Width == 0)
-            continue;
-        if (first == 0)
+    eachGlyph([&](int n, TGlyphRecord g, int p) {
+        if (p == 0)
             first = n;
-        whole = whole && g.Height >= kTextHeight && start[n] + g.Width <= Strip.Width() &&
-                kTextHeight <= Strip.Height();
-    }
+        whole = whole && g.Height >= kTextHeight && start[n] + g.Width <= Strip.Width();
+    });
     if (whole) {
         const TColor transparent = Strip.Canvas().Pixel(start[first], kTextHeight - 1);
-        int p = 0;
-        for (char c : text) {
-            const int n = GlyphNumber(c);
-            const TGlyphRecord g = Metrics[n];
-            if (n == 0 || g.Width == 0)
-                continue;
+        eachGlyph([&](int n, TGlyphRecord g, int p) {
             canvas.CopyKeyed(x + p, y, Strip.Canvas(), Bounds(start[n], 0, g.Width, kTextHeight),
                              transparent, clip);
-            p += g.Width;
-        }
+        });
         return width;
     }
 
     TBitmap work(width, kTextHeight, TPixelFormat::pfDevice);
-    int p = 0;
-    for (char c : text) {
-        const int n = GlyphNumber(c);
-        const TGlyphRecord g = Metrics[n];
-        if (n == 0 || g.Width == 0)
-            continue;
-        // The copy is clipped to the strip and to the work bitmap, whatever the metrics say.
+    // The copy is clipped to the strip and to the work bitmap, whatever the metrics say.
+    eachGlyph([&](int n, TGlyphRecord g, int p) {
         work.Canvas().CopyRect(Bounds(p, 0, g.Width, g.Height), Strip.Canvas(),
                                Bounds(start[n], 0, g.Width, g.Height));
-        p += g.Width;
-    }
-    // Outside the clip the work bitmap takes the transparent colour, so the canvas keeps its
-    // pixels there; inside, the text is drawn exactly as without a clip.
-    const TColor transparent = work.Canvas().Pixel(0, kTextHeight - 1);
-    const bool inside = clip.Contains(x, y) && clip.Contains(x + width - 1, y + kTextHeight - 1);
-    for (int row = 0; row < kTextHeight && !inside; ++row)
-        for (int col = 0; col < width; ++col)
-            if (!clip.Contains(x + col, y + row))
-                work.Canvas().SetPixel(col, row, transparent);
-    work.Transparent = true;
-    canvas.Draw(x, y, work);
+    });
+    canvas.CopyKeyed(x, y, work.Canvas(), Bounds(0, 0, width, kTextHeight),
+                     work.Canvas().Pixel(0, kTextHeight - 1), clip);
     return width;
 }

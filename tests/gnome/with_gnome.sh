@@ -102,23 +102,12 @@ ask() {
         2>/dev/null
 }
 # Started: the shell answers (the extension is on), has done its start-up and left the overview.
-ready=
-for _ in $(seq 150); do
-    if ask 'imports.ui.main.layoutManager._startingUp' | grep -q "(true, 'false')"; then
-        ask 'imports.ui.main.overview.hide()' >/dev/null
-        if ask 'imports.ui.main.overview.visible' | grep -q "(true, 'false')"; then
-            ready=1
-            break
-        fi
-    fi
-    kill -0 "$shell" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$ready" ]; then
-    echo "gnome-shell did not start:"
-    cat "$work/shell.log"
-    exit 1
-fi
+shell_ready() {
+    ask 'imports.ui.main.layoutManager._startingUp' | grep -q "(true, 'false')" || return 1
+    ask 'imports.ui.main.overview.hide()' >/dev/null
+    ask 'imports.ui.main.overview.visible' | grep -q "(true, 'false')"
+}
+desktop_wait_until 150 "$shell" "$work/shell.log" "gnome-shell did not start" shell_ready
 export WAYLAND_DISPLAY="$runtime/$(sed -n "s/.*Using Wayland display name '\(.*\)'.*/\1/p" "$work/shell.log")"
 export DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log")"
 export XAUTHORITY="$(ls "$runtime"/.mutter-Xwaylandauth.* | head -1)"

@@ -75,21 +75,11 @@ done
     >"$work/kwin.log" 2>&1 &
 pids+=($!)
 compositor=$!
-ready=
-for _ in $(seq 150); do
-    if [ -s "$runtime/env" ] && gdbus call --session -d org.kde.KWin -o /KWin \
-        -m org.kde.KWin.currentDesktop >/dev/null 2>&1; then
-        ready=1
-        break
-    fi
-    kill -0 "$compositor" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$ready" ]; then
-    echo "kwin_wayland did not start:"
-    cat "$work/kwin.log"
-    exit 1
-fi
+kwin_ready() {
+    [ -s "$runtime/env" ] &&
+        gdbus call --session -d org.kde.KWin -o /KWin -m org.kde.KWin.currentDesktop >/dev/null 2>&1
+}
+desktop_wait_until 150 "$compositor" "$work/kwin.log" "kwin_wayland did not start" kwin_ready
 from_kwin() { sed -n "s/^$1=//p" "$runtime/env"; }
 export WAYLAND_DISPLAY="$runtime/$(from_kwin WAYLAND_DISPLAY)"
 export DISPLAY="$(from_kwin DISPLAY)"

@@ -1,5 +1,5 @@
-# Shared by the scripts that run a compositor headless for a test (tests/sway, tests/gnome,
-# tests/kwin): sourced, not run.
+# Shared by the scripts that run a compositor or window manager for a test (tests/sway,
+# tests/gnome, tests/kwin, tests/xvfb/with_openbox.sh): sourced, not run.
 #
 # desktop_session NAME USER: a fresh folder $work (0755) with the compositor's private runtime
 # folder $runtime (0700) and the program's own $work/client; as root, the ordinary user USER
@@ -47,4 +47,20 @@ desktop_let_in_player() {
             break
         sleep 0.1
     done
+}
+
+# desktop_wait_until TRIES PID LOG MESSAGE CHECK [ARGS...]: runs CHECK every 0.1 s until it
+# succeeds; when the process PID ends or TRIES have passed first, prints MESSAGE and the log LOG
+# and exits with 1.
+desktop_wait_until() {
+    local tries=$1 pid=$2 log=$3 message=$4
+    shift 4
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$message:"
+    cat "$log"
+    exit 1
 }

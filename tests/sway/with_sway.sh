@@ -52,21 +52,10 @@ stop() {
 trap stop EXIT
 
 from_sway() { sed -n "s/^$1=//p" "$runtime/env"; }
-ready=
-for _ in $(seq 100); do
-    if [ -s "$runtime/env" ] &&
-        SWAYSOCK="$(from_sway SWAYSOCK)" swaymsg -t get_version >/dev/null 2>&1; then
-        ready=1
-        break
-    fi
-    kill -0 "$compositor" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$ready" ]; then
-    echo "sway did not start:"
-    cat "$work/sway.log"
-    exit 1
-fi
+sway_ready() {
+    [ -s "$runtime/env" ] && SWAYSOCK="$(from_sway SWAYSOCK)" swaymsg -t get_version >/dev/null 2>&1
+}
+desktop_wait_until 100 "$compositor" "$work/sway.log" "sway did not start" sway_ready
 export WAYLAND_DISPLAY="$runtime/$(from_sway WAYLAND_DISPLAY)"
 export SWAYSOCK="$(from_sway SWAYSOCK)"
 export DISPLAY="$(from_sway DISPLAY)"

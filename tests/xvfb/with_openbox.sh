@@ -14,19 +14,8 @@ stop() {
     rm -rf "$config"
 }
 trap stop EXIT
-managed=
-for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-        managed=1
-        break
-    fi
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$managed" ]; then
-    echo "openbox did not take the screen:"
-    cat "$config/openbox.log"
-    exit 1
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/desktop_session.sh"
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+desktop_wait_until 100 "$wm" "$config/openbox.log" "openbox did not take the screen" managed
 # The command's status is the script's: set -e ends the script with it, and the trap keeps it.
 GEMSTACK_WM=openbox "$@"
