@@ -140,14 +140,20 @@ void BM_IdleLoopAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLoopAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// Starts the pad adapter, or marks the benchmark skipped.
+bool Started(benchmark::State& state, TGamepad& pad) {
+    if (pad.Start())
+        return true;
+    state.SkipWithError("SDL's game-controller subsystem did not start");
+    return false;
+}
+
 void BM_IdleLoopWithPadNoneAttached(benchmark::State& state) {
     App();
     TTempFolder own("bench");
     TGamepad pad(DeviceFolder(own));
-    if (!pad.Start()) {
-        state.SkipWithError("SDL's game-controller subsystem did not start");
+    if (!Started(state, pad))
         return;
-    }
     TWindowLoop loop(pad);
     state.counters["watching"] = pad.WatchFd() >= 0;
     for (auto _ : state)
@@ -159,10 +165,8 @@ BENCHMARK(BM_IdleLoopWithPadNoneAttached)->Iterations(1)->UseManualTime()->Unit(
 void BM_LoopWithPadAttached(benchmark::State& state) {
     App();
     TGamepad pad("/nonexistent/input");
-    if (!pad.Start()) {
-        state.SkipWithError("SDL's game-controller subsystem did not start");
+    if (!Started(state, pad))
         return;
-    }
     TVirtualPad v;
     pad.Pump();
     TWindowLoop loop(pad);
@@ -176,10 +180,8 @@ BENCHMARK(BM_LoopWithPadAttached)->Iterations(1)->UseManualTime()->Unit(benchmar
 void BM_ReleaseToInput(benchmark::State& state) {
     App();
     TGamepad pad("/nonexistent/input");
-    if (!pad.Start()) {
-        state.SkipWithError("SDL's game-controller subsystem did not start");
+    if (!Started(state, pad))
         return;
-    }
     TVirtualPad v;
     pad.Pump();
     TWindowLoop loop(pad);
