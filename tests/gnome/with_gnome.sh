@@ -62,34 +62,12 @@ enabled-extensions=['gemstack-tests@gemstack.example.org']
 welcome-dialog-last-shown-version='999'
 SETTINGS
 cp -r "$here/extension" "$runtime/.local/share/gnome-shell/extensions/gemstack-tests@gemstack.example.org"
-for bus in system session; do
-    cat >"$runtime/$bus.conf" <<BUS
-<busconfig>
-  <type>$bus</type>
-  <listen>unix:path=$runtime/$bus-bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-BUS
-done
 [ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$runtime"
 
 desktop_stop_on_exit
-for bus in system session; do
-    "${as_user[@]}" dbus-daemon --config-file="$runtime/$bus.conf" --nofork --nopidfile \
-        >"$work/$bus-bus.log" 2>&1 &
-    pids+=($!)
-done
+desktop_bus system "$runtime/system-bus"
+desktop_bus session "$runtime/session-bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session-bus"
-for _ in $(seq 50); do
-    [ -S "$runtime/session-bus" ] && [ -S "$runtime/system-bus" ] && break
-    sleep 0.1
-done
 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" GSETTINGS_BACKEND=keyfile \

@@ -37,19 +37,6 @@ desktop_session kwin gemstack-desk
 # Debian's binary carries a file capability that a container's bounding set may lack, and then
 # it does not even start: a plain copy runs without it, as KWin does where it is not granted.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-cat >"$runtime/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$runtime/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-CONF
 # KWin runs this once it is up, with the displays it serves in its environment.
 cat >"$work/started.sh" <<STARTED
 #!/bin/sh
@@ -59,14 +46,8 @@ chmod 755 "$work/started.sh"
 [ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$runtime"
 
 desktop_stop_on_exit
-"${as_user[@]}" dbus-daemon --config-file="$runtime/bus.conf" --nofork --nopidfile \
-    >"$work/bus.log" 2>&1 &
-pids+=($!)
+desktop_bus session "$runtime/bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
-for _ in $(seq 50); do
-    [ -S "$runtime/bus" ] && break
-    sleep 0.1
-done
 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \

@@ -39,6 +39,31 @@ desktop_stop() {
     rm -rf "$work"
 }
 
+# desktop_bus TYPE SOCKET: a message bus of TYPE (session or system) open to all, listening at
+# SOCKET, run as $user with its log in $work and its id in $pids; returns once it listens.
+desktop_bus() {
+    cat >"$runtime/$1.conf" <<BUS
+<busconfig>
+  <type>$1</type>
+  <listen>unix:path=$2</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+BUS
+    "${as_user[@]}" dbus-daemon --config-file="$runtime/$1.conf" --nofork --nopidfile \
+        >"$work/$1-bus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        [ -S "$2" ] && break
+        sleep 0.1
+    done
+}
+
 # desktop_let_in_player: XWayland lets in only the compositor's user; the tests run as root (or
 # the caller), which takes the player's part. Tried while XWayland starts.
 desktop_let_in_player() {
