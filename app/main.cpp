@@ -1,8 +1,7 @@
 #include "app/game_window.h"
 #include "base/product.h"
 #include "platform/application.h"
-#include "replay/recorded_game.h"
-#include "replay/replay.h"
+#include "replay/replay_rules.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,20 +11,6 @@
 namespace {
 
 constexpr const char* kUsage = "usage: gemstack [--replay FILE]\n";
-
-// The replay the player asked to watch, or the error box's text saying why it cannot be.
-std::optional<TReplay> ReadReplay(const std::string& path, std::string& why) {
-    try {
-        TReplay replay = ReadReplayFile(path);
-        why = ReplayFitsRules(replay);
-        if (why.empty())
-            return replay;
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    why = "The replay \"" + path + "\" cannot be played: " + why;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -59,7 +44,7 @@ int main(int argc, char** argv) {
     std::optional<TReplay> replay;
     if (replayPath) {
         std::string why;
-        replay = ReadReplay(*replayPath, why);
+        replay = OpenReplay(*replayPath, why);
         if (!replay) {
             std::fprintf(stderr, "gemstack: %s\n", why.c_str());
             app.ShowException(why);

@@ -1,39 +1,154 @@
 #include "app/replay_player.h"
+#include "base/rects.h"
 #include "platform/application.h"
+#include "platform/clock.h"
+#include "replay/replay_index.h"
 #include "replay/replay_store.h"
 #include "topten/topten_file.h"
+#include "ui/controls.h"
+#include "ui/panels.h"
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
-// The game being watched; it shows on the screen once the screen shows it, quietly until then.
-struct TReplayPlayer::TWatched {
-    TWatched(TWindowScreen& screen, const TReplay& replay, const std::string& whose)
-        : Game(Quiet, screen), Replay(replay), Whose(whose) {}
-    TQuietView Quiet;
-    TRecordedGame Game;
-    TReplay Replay;
-    std::string Whose;
+// The watched game as the window shows it: as the player's is shown, but for its waits, which go
+// at the replay's pace, and its end, which is the replay's end screen (a replay never asks for a
+// name).
+class TReplayPlayer::TReplayView final : public TGameView {
+public:
+    TReplayView(TGameView& screen, TWindowParts& parts, const int& pace)
+        : Screen(screen), Parts(parts), Pace(pace) {}
+    const TWatchedGame* Game = nullptr;
+
+    void ShowGlass() override { Screen.ShowGlass(); }
+    void ShowPiece() override { Screen.ShowPiece(); }
+    void ShowNextKinds() override { Screen.ShowNextKinds(); }
+    void HideNextKinds() override { Screen.HideNextKinds(); }
+    void ShowFaded(int col, int row) override { Screen.ShowFaded(col, row); }
+    void Wait(int ms) override { Clock().Sleep(ms / Pace); }
+    void ShowPaused() override { Screen.ShowPaused(); }
+    void ShowGameOver() override { ShowEnd(); }
+    void ShowStatus() override { Screen.ShowStatus(); }
+    void ShowTallies() override { Screen.ShowTallies(); }
+    void RepaintAll() override { Screen.RepaintAll(); }
+    void AskForName() override { ShowEnd(); }
+    void ShowNameLonger() override {}
+    void ShowNameShorter() override {}
+    void ShowStoreWaiting() override {}
+    void ShowList() override { Screen.ShowList(); }
+    void PlayTune(const std::string& fileName, bool interrupt) override {
+        Screen.PlayTune(fileName, interrupt);
+    }
+
+private:
+    void ShowEnd() {
+        if (Game)
+            Parts.Panels.ShowReplayEnd(Game->Play().Game().Score, Game->Play().Game().Place);
+    }
+    TGameView& Screen;
+    TWindowParts& Parts;
+    const int& Pace;
 };
 
-TReplayPlayer::TReplayPlayer(TRecordedGame& game, TWindowScreen& screen, TBonus& bonusWindow)
-    : Game(game), Screen(screen), BonusWindow(bonusWindow) {
+// The game being watched, shown on the replay's view once the view is set.
+struct TReplayPlayer::TWatched {
+    TWatched(TGameView& screen, TWindowParts& parts, const int& pace, const TReplay& replay,
+             const std::string& whose)
+        : View(screen, parts, pace), Game(Quiet, replay), Whose(whose) {
+        View.Game = &Game;
+    }
+    TQuietView Quiet;
+    TReplayView View;
+    TWatchedGame Game;
+    std::string Whose;
+    // The background of the glass with the replay's line.
+    TBitmap Background;
+};
+
+TReplayPlayer::TReplayPlayer(TForm& window, TRecordedGame& game, TWindowScreen& screen,
+                             TWindowParts& parts)
+    : Window(window), Game(game), Screen(screen), Parts(parts) {
     replayTimer.OnTimer = [this] { replayTimerTimer(); };
 }
 
 TReplayPlayer::~TReplayPlayer() = default;
 
+// ---- keeping ----
+
 void TReplayPlayer::KeepReplays() {
     // The game just ended is kept in memory too: it can be watched even when its file is not.
     Game.OnGameEnd = [this, keep = ReplayKeeper(kTopTenFile, [this](const std::string& path) {
-                                Screen.JustEnded = path;
+                                JustEnded = path;
                             })](const TReplay& replay) {
         Last = replay;
         keep(replay);
     };
 }
 
-TRecordedGame* TReplayPlayer::WatchedGame() {
-    return Watched ? &Watched->Game : nullptr;
+// ---- opening ----
+
+void TReplayPlayer::ReadTopTenAtStart() {
+    TopTenUnread = StartReplay.has_value();
+    if (!TopTenUnread)
+        ReadTopTen();
+}
+
+void TReplayPlayer::ReadTopTen() {
+    TopTenUnread = false;
+    try {
+        Game.LoadTopTen();
+    } catch (const std::exception& e) {
+        Application->ShowException(e.what());
+    }
+}
+
+void TReplayPlayer::StartWatching() {
+    if (StartReplay)
+        Watch(*StartReplay, "", true);
+    StartReplay.reset();
+}
+
+void TReplayPlayer::WatchResult(int n) {
+    if (Watching()) {
+        if (Ended())
+            WatchAgain();
+        return;
+    }
+    const TGameplay& play = Game.Play();
+    const TMode mode = play.Mode();
+    if (mode == TMode::ListShown) {
+        const int chosen = n == 0 ? Marks.Chosen : n;
+        if (!ListReplay(chosen).empty()) {
+            WatchFile(ListReplay(chosen), play.TopTen()[size_t(chosen)].Name());
+            return;
+        }
+        if (n != 0)
+            return;
+    }
+    // The game that just ended, from its game-over screen or the list over it.
+    const bool over = mode == TMode::GameOver ||
+                      (mode == TMode::ListShown && play.ModeUnderList() == TMode::GameOver);
+    if (over && Last)
+        Watch(*Last, "your game");
+}
+
+void TReplayPlayer::DropFile(const std::string& path) {
+    // A name being entered, or a bonus being chosen, is finished first.
+    const TMode mode = Game.Play().Mode();
+    if (mode == TMode::NameEntry || mode == TMode::NameWaits || mode == TMode::Bonus)
+        return;
+    // A game in progress waits under the replay, paused, as under the list.
+    if (!Watching())
+        Game.PauseForCommand();
+    WatchFile(path, std::filesystem::path(path).stem().string());
+}
+
+void TReplayPlayer::WatchFile(const std::string& path, const std::string& whose) {
+    std::string why;
+    if (const std::optional<TReplay> replay = OpenReplay(path, why))
+        Watch(*replay, whose);
+    else
+        Application->ShowException(why);
 }
 
 void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool alone) {
@@ -42,36 +157,45 @@ void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool 
         if (Watching())
             return; // inside the last one's inputs
     }
-    Watched = std::make_unique<TWatched>(Screen, replay, whose);
+    Watched = std::make_unique<TWatched>(Screen, Parts, Pace, replay, whose);
     IsAlone = alone;
-    TRecordedGame& watched = Watched->Game;
-    // The game is the replay's from its start-up: it takes the replay's table, reads no file.
-    watched.Watch(Watched->Replay);
-    watched.Play.LoadTopTen();
-    watched.Play.InitGame();
+    TWatchedGame& watched = Watched->Game;
     // The bonus window shows for as long as the player took over the choice.
     watched.ShowBonusChoice = [this](int, std::uint32_t ms) {
         TTimer closer(int(std::clamp<std::uint32_t>(ms / std::uint32_t(Pace), 1, 60000)), true);
-        closer.OnTimer = [this] { BonusWindow.Close(); };
-        BonusWindow.ChooseKind();
+        closer.OnTimer = [this] { Parts.BonusWindow.Close(); };
+        Parts.BonusWindow.ChooseKind();
     };
     Pace = 1;
     Played = 0;
     Anchor = Now();
-    WatchPaused = PausedGameHere = EndShown = LeaveDue = false;
-    Screen.SetPace(Pace);
-    Screen.ShowReplay(watched.Play, whose, replay.StartedAt, replay.Score);
+    WatchPaused = EndShown = LeaveDue = false;
+    // The player's game waits unseen; the replay's shows, its line in the glass's empty cells so
+    // that the stones pass over it.
+    Game.ShowOn(Hidden);
+    watched.ShowOn(Watched->View);
+    Watched->Background = Parts.FieldBitmap;
+    DrawReplayLine(Parts.Font, Watched->Background.Canvas(), whose, replay.StartedAt, replay.Score,
+                   Parts.GlassView.GlassRect());
+    Parts.GlassView.Show(watched.Play().State(), Watched->Background);
+    Window.Repaint();
     ScheduleReplay();
 }
 
 void TReplayPlayer::WatchAgain() {
     if (!Watching())
         return;
-    const TReplay replay = Watched->Replay;
+    const TReplay replay = Watched->Game.Replay();
     const std::string whose = Watched->Whose;
     const bool alone = IsAlone;
     Watch(replay, whose, alone);
 }
+
+TWatchedGame* TReplayPlayer::WatchedGame() {
+    return Watched ? &Watched->Game : nullptr;
+}
+
+// ---- the pace ----
 
 std::uint32_t TReplayPlayer::WatchTime() const {
     if (WatchPaused)
@@ -124,12 +248,11 @@ void TReplayPlayer::EndOfReplay() {
     if (EndShown)
         return;
     EndShown = true;
-    TRecordedGame& watched = Watched->Game;
-    // A game that was broken off or left ends as a game over does: on the end screen.
-    if (watched.Play.Game().Playing)
-        watched.Play.GameOver();
-    std::printf("replay ended: score %d, level %d, place %d\n", int(watched.Play.Game().Score),
-                int(watched.Play.Game().Level), int(watched.Play.Game().Place));
+    TWatchedGame& watched = Watched->Game;
+    watched.EndPlayback();
+    // The end-to-end tests read this line to compare the watched game with the recorded one.
+    std::printf("replay ended: score %d, level %d, place %d\n", int(watched.Play().Game().Score),
+                int(watched.Play().Game().Level), int(watched.Play().Game().Place));
     std::fflush(stdout);
     if (!watched.Mismatch().empty())
         Application->ShowException("This replay does not play as it was recorded: " +
@@ -139,28 +262,18 @@ void TReplayPlayer::EndOfReplay() {
 void TReplayPlayer::PauseWatching() {
     if (!Watching() || EndShown)
         return;
-    TGameplay& play = Watched->Game.Play;
     if (!WatchPaused) {
         Played = WatchTime();
         WatchPaused = true;
         replayTimer.SetEnabled(false);
         // The game shows its pause message; its clock stands still with the playback's.
-        PausedGameHere = play.Mode() == TMode::Running;
-        if (PausedGameHere)
-            play.SetPaused(true);
+        Watched->Game.HoldPlayback(true);
         return;
     }
     WatchPaused = false;
     Anchor = Now();
-    if (PausedGameHere)
-        play.SetPaused(false);
-    PausedGameHere = false;
+    Watched->Game.HoldPlayback(false);
     ScheduleReplay();
-}
-
-void TReplayPlayer::PauseForCommand() {
-    if (Watching() && !EndShown && !WatchPaused)
-        PauseWatching();
 }
 
 void TReplayPlayer::SetSpeed(int speed) {
@@ -169,11 +282,52 @@ void TReplayPlayer::SetSpeed(int speed) {
     Played = WatchTime();
     Anchor = Now();
     Pace = speed;
-    Screen.SetPace(Pace);
     if (!WatchPaused && !EndShown) {
         replayTimer.SetEnabled(false);
         ScheduleReplay();
     }
+}
+
+// ---- the commands while watching ----
+
+bool TReplayPlayer::RunControl(int control) {
+    if (!Watching())
+        return false;
+    switch (control) {
+    case ctExit:
+        // Leaving a replay loses nothing: no question. One the program was started with ends it.
+        if (IsAlone)
+            Window.Close();
+        else
+            Leave();
+        return true;
+    case ctPause:
+        if (!EndShown) {
+            PauseWatching();
+            return true;
+        }
+        break;
+    case ctNewGame:
+    case ctTopTen:
+        if (!EndShown)
+            return true; // the watched game takes no command
+        break;
+    case ctHomePage:
+    case ctMail:
+    case ctAbout:
+    case ctMinimise:
+        // A command that leaves the window: a playback going on pauses.
+        if (!EndShown && !WatchPaused)
+            PauseWatching();
+        return false;
+    default:
+        return false;
+    }
+    // At its end the replay gives way to the player's game, which takes the command.
+    Leave();
+    if (TopTenUnread)
+        ReadTopTen();
+    return false;
 }
 
 void TReplayPlayer::Leave() {
@@ -184,8 +338,66 @@ void TReplayPlayer::Leave() {
         return;
     }
     replayTimer.SetEnabled(false);
-    Screen.ShowPlayersGame();
-    Watched.reset();
+    ShowPlayersGame();
     IsAlone = false;
     Pace = 1;
+}
+
+void TReplayPlayer::ShowPlayersGame() {
+    if (Watched)
+        Watched->Game.ShowOn(Watched->Quiet);
+    Game.ShowOn(Screen);
+    Parts.GlassView.Show(Game.Play().State(), Parts.FieldBitmap);
+    Watched.reset();
+    Window.Repaint();
+}
+
+// ---- the list ----
+
+const TGameplay* TReplayPlayer::ReplayShown() const {
+    return Watched ? &Watched->Game.Play() : nullptr;
+}
+
+const TListMarks* TReplayPlayer::ListMarks(bool afresh) {
+    if (Watching())
+        return nullptr; // a replay's own list: its player looked at the table
+    if (afresh) {
+        // Which of the results have a replay, and which is chosen: the game that just ended,
+        // else the one chosen before, else the first.
+        std::array<std::int32_t, 10> scores{};
+        for (std::size_t n = 1; n <= 10; ++n)
+            scores[n - 1] = Game.Play().TopTen()[n].Score;
+        ListReplays = ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), scores);
+        int chosen = 0;
+        for (int n = 1; n <= 10; ++n) {
+            Marks.Marked[size_t(n)] = !ListReplays[size_t(n - 1)].empty();
+            if (Marks.Marked[size_t(n)] && !JustEnded.empty() &&
+                ListReplays[size_t(n - 1)] == JustEnded)
+                chosen = n;
+        }
+        if (chosen == 0 && Marks.Chosen >= 1 && Marks.Chosen <= 10 &&
+            Marks.Marked[size_t(Marks.Chosen)])
+            chosen = Marks.Chosen;
+        for (int n = 1; chosen == 0 && n <= 10; ++n)
+            if (Marks.Marked[size_t(n)])
+                chosen = n;
+        Marks.Chosen = chosen;
+    }
+    return &Marks;
+}
+
+const std::string& TReplayPlayer::ListReplay(int n) const {
+    static const std::string none;
+    return n >= 1 && n <= 10 ? ListReplays[size_t(n - 1)] : none;
+}
+
+void TReplayPlayer::MoveChoice(int step) {
+    if (Watching() || Game.Play().Mode() != TMode::ListShown)
+        return;
+    for (int n = Marks.Chosen + step; n >= 1 && n <= 10; n += step)
+        if (Marks.Marked[size_t(n)]) {
+            Marks.Chosen = n;
+            Screen.DrawList();
+            return;
+        }
 }

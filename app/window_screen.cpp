@@ -3,25 +3,28 @@
 #include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
-#include "replay/replay_index.h"
-#include "replay/replay_store.h"
-#include <algorithm>
 
-TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game)
-    : Window(window), Parts(parts), Game(game) {
+TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game,
+                             TReplaysShown& replays)
+    : Window(window), Parts(parts), Game(game), Replays(replays) {
     mover.OnTimer = [this] { Game.FallTick(); };
     TopTenKeeper.OnDone = [this](TTopTenWait what, int) {
         if (what == twStore)
-            Game.Play.ResultStored(KeptTopTen);
+            Game.ResultStored(KeptTopTen);
         else
-            Game.Play.TopTenLoaded(KeptTopTen);
+            Game.TopTenLoaded(KeptTopTen);
     };
     TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
         if (what == twStore)
-            Game.Play.StoreFailed(error);
+            Game.StoreFailed(error);
         else
-            Game.Play.LoadFailed(error);
+            Game.LoadFailed(error);
     };
+}
+
+const TGameplay& TWindowScreen::Shown() const {
+    const TGameplay* replay = Replays.ReplayShown();
+    return replay ? *replay : Player();
 }
 
 void TWindowScreen::PaintAll() {
@@ -52,11 +55,11 @@ void TWindowScreen::PaintAll() {
     if (g.Paused && !g.TopTenShown)
         Parts.Panels.ShowPausedText();
     if (g.TopTenShown)
-        DrawList();
-    if (ShowsReplay()) {
+        DrawList(false);
+    if (Replays.ReplayShown()) {
         // A replay never asks for a name: its end is its own.
         if (g.EnteringName || g.OopsShown)
-            ShowReplayEnd();
+            Parts.Panels.ShowReplayEnd(g.Score, g.Place);
         return;
     }
     if (g.EnteringName)
@@ -90,7 +93,7 @@ void TWindowScreen::ShowFaded(int col, int row) {
 }
 
 void TWindowScreen::Wait(int ms) {
-    Clock().Sleep(ms / Pace);
+    Clock().Sleep(ms);
 }
 
 void TWindowScreen::ShowPaused() {
@@ -99,10 +102,6 @@ void TWindowScreen::ShowPaused() {
 }
 
 void TWindowScreen::ShowGameOver() {
-    if (ShowsReplay()) {
-        ShowReplayEnd();
-        return;
-    }
     Parts.Panels.ShowOops();
     Parts.Panels.ShowPressStart();
 }
@@ -110,7 +109,7 @@ void TWindowScreen::ShowGameOver() {
 void TWindowScreen::ShowStatus() {
     const TTopTenEntry& best = Shown().TopTen()[1];
     Parts.Panels.DrawStatus(best.Score, best.Name(), Shown().Game().Place, Shown().Game().Score,
-                            ShowsReplay());
+                            Replays.ReplayShown() != nullptr);
 }
 
 void TWindowScreen::ShowTallies() {
@@ -122,10 +121,6 @@ void TWindowScreen::RepaintAll() {
 }
 
 void TWindowScreen::AskForName() {
-    if (ShowsReplay()) {
-        ShowReplayEnd();
-        return;
-    }
     Parts.TopTenScreen.ShowNameEntry(Shown().Game().PlayerName, Shown().Game().Place,
                                      Shown().Mode() == TMode::NameWaits);
 }
@@ -143,93 +138,23 @@ void TWindowScreen::ShowStoreWaiting() {
 }
 
 void TWindowScreen::ShowList() {
-    if (!ShowsReplay()) {
-        // The list shows afresh: which of its results have a replay, and which is chosen (the
-        // game that just ended, else the one chosen before, else the first).
-        std::array<std::int32_t, 10> scores{};
-        for (std::size_t n = 1; n <= 10; ++n)
-            scores[n - 1] = Player().TopTen()[n].Score;
-        ListReplays = ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), scores);
-        int chosen = 0;
-        for (int n = 1; n <= 10; ++n) {
-            Marks.Marked[size_t(n)] = !ListReplays[size_t(n - 1)].empty();
-            if (Marks.Marked[size_t(n)] && !JustEnded.empty() &&
-                ListReplays[size_t(n - 1)] == JustEnded)
-                chosen = n;
-        }
-        if (chosen == 0 && Marks.Chosen >= 1 && Marks.Chosen <= 10 &&
-            Marks.Marked[size_t(Marks.Chosen)])
-            chosen = Marks.Chosen;
-        for (int n = 1; chosen == 0 && n <= 10; ++n)
-            if (Marks.Marked[size_t(n)])
-                chosen = n;
-        Marks.Chosen = chosen;
-    }
-    DrawList();
+    DrawList(true);
 }
 
 void TWindowScreen::DrawList() {
-    // A replay's own list (its player looked at the table) stands on the glass without the
-    // replay's line, whose place its heading takes.
-    if (ShowsReplay())
-        Parts.GlassView.Show(Shown().State(), Parts.FieldBitmap);
+    DrawList(false);
+}
+
+void TWindowScreen::DrawList(bool afresh) {
+    // The list stands on the glass without what the glass's background carries (a replay's
+    // line), whose place its heading takes.
+    const TBitmap& background = Parts.GlassView.BackgroundPicture();
+    Parts.GlassView.Show(Shown().State(), Parts.FieldBitmap);
     Parts.GlassView.DrawGlass();
-    if (ShowsReplay())
-        Parts.GlassView.Show(Shown().State(), ReplayBackground);
+    Parts.GlassView.Show(Shown().State(), background);
     Parts.TopTenScreen.ShowTopTen(Shown().TopTen(), Parts.GlassView.GlassRect(),
                                   Shown().Game().Paused, Shown().Game().Playing,
-                                  Shown().TopTenWaits(), ShowsReplay() ? nullptr : &Marks);
-}
-
-const std::string& TWindowScreen::ListReplay(int n) const {
-    static const std::string none;
-    return n >= 1 && n <= 10 ? ListReplays[size_t(n - 1)] : none;
-}
-
-void TWindowScreen::MoveChoice(int step) {
-    if (ShowsReplay() || Player().Mode() != TMode::ListShown)
-        return;
-    for (int n = Marks.Chosen + step; n >= 1 && n <= 10; n += step)
-        if (Marks.Marked[size_t(n)]) {
-            Marks.Chosen = n;
-            DrawList();
-            return;
-        }
-}
-
-// ---- the game shown ----
-
-void TWindowScreen::ShowReplay(TGameplay& game, const std::string& whose, std::int64_t startedAt,
-                               std::int32_t score) {
-    if (ShownGame)
-        ShownGame->ShowOn(Hidden);
-    Game.Play.ShowOn(Hidden);
-    game.ShowOn(*this);
-    ShownGame = &game;
-    // The line lies in the glass's empty cells, so the stones pass over it.
-    ReplayBackground = Parts.FieldBitmap;
-    DrawReplayLine(Parts.Font, ReplayBackground.Canvas(), whose, startedAt, score,
-                   Parts.GlassView.GlassRect());
-    Parts.GlassView.Show(game.State(), ReplayBackground);
-    Window.Repaint();
-}
-
-void TWindowScreen::SetPace(int speed) {
-    Pace = std::max(speed, 1);
-}
-
-void TWindowScreen::ShowPlayersGame() {
-    if (ShownGame)
-        ShownGame->ShowOn(Hidden);
-    Game.Play.ShowOn(*this);
-    ShownGame = nullptr;
-    Pace = 1;
-    Parts.GlassView.Show(Player().State(), Parts.FieldBitmap);
-    Window.Repaint();
-}
-
-void TWindowScreen::ShowReplayEnd() {
-    Parts.Panels.ShowReplayEnd(Shown().Game().Score, Shown().Game().Place);
+                                  Shown().TopTenWaits(), Replays.ListMarks(afresh));
 }
 
 void TWindowScreen::PlayTune(const std::string& fileName, bool interrupt) {
@@ -276,13 +201,10 @@ bool TWindowScreen::SaveTopTen(TTopTenTable& table, const std::string& name, std
 }
 
 void TWindowScreen::StoreWaitingResult() {
-    // A watched game is the replay's: it has no result to store.
-    if (Game.Watching())
-        return;
     constexpr const char* kNotStored = ".\nYour result is not stored";
     // Leaving at the name entry stores the result first, as Enter would have.
     try {
-        if (Game.Play.StoreResultOnLeaving())
+        if (Game.StoreResultOnLeaving())
             return;
     } catch (const EInOutError& e) {
         Application->ShowException(e.what() + std::string(kNotStored));

@@ -5,14 +5,13 @@
 // a store waits on the keeper's timer (topten/topten_keeper.h), and what then goes in or fails
 // is handed to the game.
 //
-// The window shows one game at a time: the player's own, or a replay's being watched over it
-// (app/replay_player.h). The game shown shows itself on the screen; the other shows on a quiet
-// view (game/quiet_view.h), so a game held under a replay draws nothing until it shows again.
+// The window shows one game at a time: the player's own, or a replay's being watched over it.
+// Which one, and the marks of the list, it asks the part of the window that shows replays
+// (TReplaysShown, app/replay_player.h); whatever it shows, it draws the same way.
 #pragma once
 #include "app/window_parts.h"
 #include "game/game_services.h"
 #include "game/game_view.h"
-#include "game/quiet_view.h"
 #include "game/rules.h"
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -20,15 +19,26 @@
 #include "topten/topten_file.h"
 #include "topten/topten_keeper.h"
 #include "topten/topten_screen.h"
-#include <array>
 #include <cstdint>
 #include <string>
+
+// What the screen asks of the part of the window that shows replays.
+class TReplaysShown {
+public:
+    virtual ~TReplaysShown() = default;
+    // The watched game while a replay is shown over the player's; null while the player's shows.
+    virtual const TGameplay* ReplayShown() const = 0;
+    // The marks of the list shown (which results have a replay, which one is chosen), renewed
+    // from the folder of replays when afresh; null while a replay is shown.
+    virtual const TListMarks* ListMarks(bool afresh) = 0;
+};
 
 class TWindowScreen final : public TGameView, public TGameServices {
 public:
     // Draws on window with parts, and serves game: its fall timer's ticks and the file's late
-    // answers go to it. All three outlive the screen; they need not be built yet.
-    TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game);
+    // answers go to it; a replay shown over it is replays'. All outlive the screen; they need
+    // not be built yet.
+    TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game, TReplaysShown& replays);
 
     // The whole window drawn again, as the system's paint request asks.
     void PaintAll();
@@ -39,27 +49,8 @@ public:
     TTimer& FallTimer() { return mover; }
     TTopTenKeeper& Keeper() { return TopTenKeeper; }
 
-    // ---- the game shown: the player's, or a replay's ----
-    // From now on the window shows game, a replay's watched over the player's: its glass carries
-    // the replay's line (whose game, empty when unknown; when it began; its final score), its
-    // status panel is marked as the replay's, and its end is the replay's end screen.
-    void ShowReplay(TGameplay& game, const std::string& whose, std::int64_t startedAt,
-                    std::int32_t score);
-    // Each wait of the game shown lasts 1/speed of its time (a replay watched faster).
-    void SetPace(int speed);
-    // The player's own game shows again, the whole window drawn anew.
-    void ShowPlayersGame();
-    bool ShowsReplay() const { return ShownGame != nullptr; }
-
-    // ---- the replays of the list's results ----
-    // The replay of result n (1..10) of the list as it was last shown, or "".
-    const std::string& ListReplay(int n) const;
-    // The result chosen on the list (0: none) and its move to the next result with a replay up
-    // (step -1) or down (1), drawn.
-    int ChosenResult() const { return Marks.Chosen; }
-    void MoveChoice(int step);
-    // The replay of the game that ended last, chosen when the list next shows its result.
-    std::string JustEnded;
+    // The list with its marks as they stand: a move of its choice.
+    void DrawList();
 
     // ---- the view ----
     void ShowGlass() override;
@@ -91,29 +82,18 @@ public:
 
 private:
     // The game shown, and the player's own.
-    const TGameplay& Shown() const { return ShownGame ? *ShownGame : Game.Play; }
-    const TGameplay& Player() const { return Game.Play; }
-    // The list with its marks, as it stands (a repaint), and the end screen of a replay.
-    void DrawList();
-    void ShowReplayEnd();
+    const TGameplay& Shown() const;
+    const TGameplay& Player() const { return Game.Play(); }
+    void DrawList(bool afresh);
 
     TForm& Window;
     TWindowParts& Parts;
     TRecordedGame& Game;
+    TReplaysShown& Replays;
     // The fall timer (the design's mover).
     TTimer mover{kStartFallInterval, false};
     // The top-ten file's load and store, tried again on a timer while another program holds the
     // file; what went in comes to the game from KeptTopTen.
     TTopTenTable KeptTopTen = DefaultTopTen();
     TTopTenKeeper TopTenKeeper{KeptTopTen, kTopTenFile};
-
-    // The replay's game while one is shown, the background of its glass with its line, the pace.
-    TGameplay* ShownGame = nullptr;
-    // Where the game that is not shown shows itself.
-    TQuietView Hidden;
-    TBitmap ReplayBackground;
-    int Pace = 1;
-    // The replays of the list's results, the marks drawn from them and the choice.
-    std::array<std::string, 10> ListReplays;
-    TListMarks Marks;
 };

@@ -8,6 +8,7 @@
 #include "app/game_window.h"
 #include "audio/tunes.h"
 #include "platform/application.h"
+#include "tests/support/game_access.h"
 #include "tests/support/temp_folder.h"
 #include "ui/layout.h"
 #include <algorithm>
@@ -28,8 +29,8 @@ TGameWindow* Window = nullptr;
 
 // A game under way: stones in the lower half of the glass, tallies of every length.
 void SetUpGame(TGameWindow& w) {
-    w.Play().NewGame();
-    TGameState& s = w.Play().Arrange();
+    GameOf(w.Record()).NewGame();
+    TGameState& s = GameOf(w.Record()).Arrange();
     for (int col = 1; col <= s.Game.Columns; ++col)
         for (int row = 10; row <= s.Game.Rows; ++row)
             s.Glass(col, row) = std::uint8_t((col * 3 + row) % kKinds + 1);
@@ -72,7 +73,7 @@ BENCHMARK(BM_FullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(1
 void BM_FullRepaintAfterALanding(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
-        TGameState& s = Window->Play().Arrange();
+        TGameState& s = GameOf(Window->Record()).Arrange();
         const int col = 1 + turn % s.Game.Columns;
         for (int row = 7; row <= 9; ++row)
             s.Glass(col, row) = std::uint8_t(turn % 2 == 0 ? (row + turn) % kKinds + 1 : 0);

@@ -57,7 +57,7 @@ protected:
             break;
         case Paused:
             GameUnderWay();
-            W->Play().SetPaused(true);
+            GameOf(*W).SetPaused(true);
             break;
         case PausedList:
             GameUnderWay();
@@ -190,7 +190,7 @@ TEST_F(FlowTest, DeactivationDuringABonusDoesNotPause) {
         W->FormDeactivate();
         pausedInBonus = G().Paused;
     };
-    W->Play().StepPiece();
+    GameOf(*W).StepPiece();
     ASSERT_EQ(bonusShown, 1);
     EXPECT_EQ(pausedInBonus, 0);
     EXPECT_FALSE(G().Paused);

@@ -62,17 +62,17 @@ protected:
         W->GlassView().DrawGlass();
         W->FallTimer().OnTimer();
         W->FallTimer().OnTimer();
-        W->Play().ShiftPiece(true);
-        W->Play().RotatePiece();
-        W->Play().ShiftPiece(false);
-        W->Play().DropPiece();
+        GameOf(*W).ShiftPiece(true);
+        GameOf(*W).RotatePiece();
+        GameOf(*W).ShiftPiece(false);
+        GameOf(*W).DropPiece();
         for (int i = 0; i < 3; ++i)
             W->FallTimer().OnTimer();
     }
     // No room for the next piece: the game ends.
     void EndGame() {
         S().Glass((G().Columns + 1) / 2, 3) = 5;
-        W->Play().NextPiece(true);
+        GameOf(*W).NextPiece(true);
     }
 
     TBitmap Idle() { return W->Picture(); }
@@ -94,7 +94,7 @@ protected:
             if (++waits == 3)
                 shot = W->Picture();
         };
-        W->Play().DropPiece();
+        GameOf(*W).DropPiece();
         FakeClock.OnSleep = nullptr;
         EXPECT_EQ(waits, 4) << "two waves";
         return shot;
@@ -136,7 +136,7 @@ protected:
             b.FormMouseUp(TMouseButton::mbLeft, b.BonusRects[8].Left, b.BonusRects[8].Top);
         };
         FindMatches(S());
-        W->Play().ResolveMatches();
+        GameOf(*W).ResolveMatches();
         EXPECT_NE(shot.Width(), 0) << "the bonus window opened";
         return shot;
     }

@@ -67,7 +67,7 @@ protected:
             ADD_FAILURE() << "no replay is watched";
             return Play();
         }
-        return Replays().WatchedGame()->Play;
+        return Replays().WatchedGame()->Play();
     }
     // The replay played on its timer, the steady clock moved to each tick: the real time it took.
     std::uint64_t PlayToTheEnd() {
@@ -101,22 +101,22 @@ protected:
 TEST_F(WatchTest, TheListMarksTheResultsWithReplaysAndTheKeysMoveAlongThem) {
     ShowList();
     ASSERT_EQ(Play().Mode(), TMode::ListShown);
-    EXPECT_EQ(W->Screens().ListReplay(1), Path("bot-19"));
-    EXPECT_EQ(W->Screens().ListReplay(2), "");
-    EXPECT_EQ(W->Screens().ListReplay(3), Path("bot-2"));
+    EXPECT_EQ(Replays().ListReplay(1), Path("bot-19"));
+    EXPECT_EQ(Replays().ListReplay(2), "");
+    EXPECT_EQ(Replays().ListReplay(3), Path("bot-2"));
     for (int n = 4; n <= 10; ++n)
-        EXPECT_EQ(W->Screens().ListReplay(n), "") << n;
+        EXPECT_EQ(Replays().ListReplay(n), "") << n;
     EXPECT_TRUE(Marked(1));
     EXPECT_FALSE(Marked(2));
     EXPECT_TRUE(Marked(3));
     EXPECT_FALSE(Marked(4));
     // The first is chosen; the arrows skip the result without a replay and stop at the ends.
-    EXPECT_EQ(W->Screens().ChosenResult(), 1);
+    EXPECT_EQ(Replays().ChosenResult(), 1);
     const std::vector<std::pair<int, int>> moves = {
         {VK_DOWN, 3}, {VK_DOWN, 3}, {VK_UP, 1}, {VK_UP, 1}, {VK_DOWN, 3}};
     for (const auto& [key, chosen] : moves) {
         Key(key);
-        EXPECT_EQ(W->Screens().ChosenResult(), chosen);
+        EXPECT_EQ(Replays().ChosenResult(), chosen);
     }
     // Drawn as a repaint draws it.
     const TBitmap shown = W->Picture();

@@ -101,7 +101,7 @@ const TMoment kMoments[] = {
      [](TunesTest& t) {
          t.Start(); // a game that has ended
          t.Game().Place = 11;
-         t.Win().Play().GameOver();
+         GameOf(t.Win()).GameOver();
          t.Game().Score = 55;
      },
      [](TunesTest& t) { t.Click(kStartCmd); },
@@ -121,7 +121,7 @@ const TMoment kMoments[] = {
          t.Start();
          t.Game().Place = 11;
      },
-     [](TunesTest& t) { t.Win().Play().GameOver(); },
+     [](TunesTest& t) { GameOf(t.Win()).GameOver(); },
      [](TunesTest& t) {
          EXPECT_EQ(t.Game().OopsShown, 1);
          EXPECT_TRUE(t.TextIn(Rect(36, 70, 190, 85))) << "the game-over message comes first";
@@ -144,7 +144,7 @@ const TMoment kMoments[] = {
          t.Start();
          t.Game().Score = 500;
          t.Game().Place = 1;
-         t.Win().Play().GameOver();
+         GameOf(t.Win()).GameOver();
          ASSERT_EQ(t.Game().EnteringName, 1);
          t.Win().FormKeyPress('A');
          t.Win().FormKeyPress('B');
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, TunesMomentTest,
 
 TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntroTune) {
     StartGame();
-    W->Play().GameOver();
+    GameOf(*W).GameOver();
     ASSERT_EQ(Probe->Calls.back(), "play");
     Probe->Calls.clear();
     Click(kStartCmd);
@@ -208,7 +208,7 @@ TEST_F(TunesTest, TheGameOverTunePlaysOnIntoANewGameAndTheNextGameStartsTheIntro
     EXPECT_EQ(Probe->Mode, 3) << "pause.mp3 sounds on";
     EXPECT_EQ(G().Playing, 1);
 
-    W->Play().GameOver();
+    GameOf(*W).GameOver();
     Probe->Mode = 0; // the tune has ended
     Probe->Calls.clear();
     Click(kStartCmd);

@@ -4,6 +4,7 @@
 // and its stones are gone, the program prints the glass's bottom rows and ends.
 #include "app/game_window.h"
 #include "base/product.h"
+#include "tests/support/game_access.h"
 #include "tests/support/glass_picture.h"
 #include <QObject>
 #include <QSocketNotifier>
@@ -29,16 +30,16 @@ int main(int argc, char** argv) {
 
     // Eight lines, one of each kind, with every tally at 9: the drop into the empty column
     // completes them all. Two stones of kind 4 are left over.
-    w.Play().NewGame();
+    GameOf(w.Record()).NewGame();
     w.FallTimer().SetEnabled(false);
-    SetGlass(w.Play().Arrange(), {"4..4...", //
-                                  "777888.", //
-                                  "555666.", //
-                                  "333444.", //
-                                  "111222."});
-    PlacePiece(w.Play().Arrange(), 7, 3, {5, 6, 7});
+    SetGlass(GameOf(w.Record()).Arrange(), {"4..4...", //
+                                            "777888.", //
+                                            "555666.", //
+                                            "333444.", //
+                                            "111222."});
+    PlacePiece(GameOf(w.Record()).Arrange(), 7, 3, {5, 6, 7});
     for (int k = 1; k <= kKinds; ++k)
-        w.Play().Arrange().Game.Tallies[k] = 9;
+        GameOf(w.Record()).Arrange().Game.Tallies[k] = 9;
     w.Repaint();
 
     QObject guard;
@@ -51,10 +52,10 @@ int main(int argc, char** argv) {
         }
         input.setEnabled(false);
         // A window manager's move may have taken the activation for a moment, which pauses.
-        if (w.Play().Mode() == TMode::Paused)
-            w.Play().SetPaused(false);
-        w.Play().DropPiece();
-        for (const std::string& row : BottomRows(w.Play().State(), 5))
+        if (GameOf(w.Record()).Mode() == TMode::Paused)
+            GameOf(w.Record()).SetPaused(false);
+        GameOf(w.Record()).DropPiece();
+        for (const std::string& row : BottomRows(GameOf(w.Record()).State(), 5))
             std::cout << row << "\n";
         std::cout << "done" << std::endl;
         app.Terminate();

@@ -8,6 +8,7 @@
 #include "game/quiet_view.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
+#include "replay/replay_rules.h"
 #include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -54,8 +55,8 @@ struct TRecorder : ::testing::Test {
         Game.OnGameEnd = [this](const TReplay& r) { Ended.push_back(r); };
         Screen.Table[1].SetName("Best");
         Screen.Table[1].Score = 500;
-        Game.Play.LoadTopTen();
-        Game.Play.InitGame();
+        Game.LoadTopTen();
+        Game.InitGame();
     }
     // The game's clock at ms after the start of the test.
     void At(std::uint64_t ms) { Now = 1'000'000 + ms; }
@@ -81,10 +82,10 @@ std::ostream& operator<<(std::ostream& out, const TReplayRecord& r) {
 // with the question that broke it, the new one's clock starts once the answer is given.
 TEST_F(TRecorder, RecordsWhatChangesTheGameAtItsTimeAndNothingElse) {
     const std::time_t before = std::time(nullptr);
-    const std::array<std::uint8_t, 3> firstKinds = Game.Play.State().NextKinds;
+    const std::array<std::uint8_t, 3> firstKinds = Game.Play().State().NextKinds;
     At(0);
     Game.StartNewGameCommand(); // no game yet: no question
-    ASSERT_EQ(Game.Play.Mode(), TMode::Running);
+    ASSERT_EQ(Game.Play().Mode(), TMode::Running);
     At(100), Game.Key(TGameKey::Rotate);
     At(200), Game.Key(TGameKey::ShiftLeft);
     At(300), Game.Key(TGameKey::ShiftRight);
@@ -98,19 +99,19 @@ TEST_F(TRecorder, RecordsWhatChangesTheGameAtItsTimeAndNothingElse) {
     At(950), Game.TopTenCommand(); // the list over the paused game
     At(1000), Game.PauseCommand();
     At(1100), Game.TopTenCommand();
-    ASSERT_EQ(Game.Play.Mode(), TMode::ListShown);
+    ASSERT_EQ(Game.Play().Mode(), TMode::ListShown);
     At(1150), Game.Key(TGameKey::ShiftLeft); // under the list
     At(1200), Game.PauseCommand();           // the list goes, the game goes on
-    ASSERT_EQ(Game.Play.Mode(), TMode::Running);
+    ASSERT_EQ(Game.Play().Mode(), TMode::Running);
     At(1300), Game.PauseForCommand();
     At(1400), Game.PauseCommand();
     Screen.Answer = false;
     At(1500);
     EXPECT_FALSE(Game.ExitCommand()); // the answer comes 250 ms later
     At(2000), Game.StartNewGameCommand();
-    ASSERT_EQ(Game.Play.Mode(), TMode::Running);
+    ASSERT_EQ(Game.Play().Mode(), TMode::Running);
     ASSERT_TRUE(Ended.empty()) << "a game thought better of breaking goes on";
-    const TGame broken = Game.Play.Game();
+    const TGame broken = Game.Play().Game();
     Screen.Answer = true;
     At(3000), Game.StartNewGameCommand(); // answered yes at 3250
     At(3350), Game.Key(TGameKey::ShiftLeft);
@@ -147,7 +148,7 @@ TEST_F(TRecorder, RecordsWhatChangesTheGameAtItsTimeAndNothingElse) {
     EXPECT_EQ(first.Level, broken.Level);
     EXPECT_EQ(first.Place, broken.Place);
     EXPECT_EQ(first.FirstKinds, firstKinds);
-    EXPECT_EQ(first.Rules, TRecordedGame::Rules());
+    EXPECT_EQ(first.Rules, GameReplayRules());
     EXPECT_EQ(first.TopTen[0], (TReplayScore{"Best", 500}));
     EXPECT_EQ(first.TopTen[9], (TReplayScore{"No Name", 0}));
     EXPECT_GE(first.StartedAt, std::int64_t(before)) << "seconds since 1970";
@@ -165,7 +166,7 @@ TEST_F(TRecorder, RecordsWhatChangesTheGameAtItsTimeAndNothingElse) {
                                   R(110, TReplayInput::Key, rkLeft),
                               }));
     EXPECT_EQ(second.End, TReplayEnd::Closed);
-    EXPECT_EQ(second.Place, Game.Play.Game().Place);
+    EXPECT_EQ(second.Place, Game.Play().Game().Place);
     EXPECT_NO_THROW(EncodeReplay(second));
     Game.Closing();
     EXPECT_EQ(Ended.size(), 2u) << "a replay is handed on once";
@@ -177,20 +178,20 @@ TEST_F(TRecorder, AGameOverEndsItsReplayWithTheResult) {
     At(0);
     Game.StartNewGameCommand();
     std::uint64_t t = 0;
-    for (int i = 0; i < 5000 && Game.Play.Game().Playing; ++i) {
+    for (int i = 0; i < 5000 && Game.Play().Game().Playing; ++i) {
         At(t += 10);
         if (i % 2)
             Game.Key(TGameKey::Drop);
         else
             Game.FallTick();
     }
-    ASSERT_FALSE(Game.Play.Game().Playing);
+    ASSERT_FALSE(Game.Play().Game().Playing);
     ASSERT_EQ(Ended.size(), 1u);
     const TReplay& r = Ended[0];
     EXPECT_EQ(r.End, TReplayEnd::GameOver);
-    EXPECT_EQ(r.Score, Game.Play.Game().Score);
-    EXPECT_EQ(r.Level, Game.Play.Game().Level);
-    EXPECT_EQ(r.Place, Game.Play.Game().Place);
+    EXPECT_EQ(r.Score, Game.Play().Game().Score);
+    EXPECT_EQ(r.Level, Game.Play().Game().Level);
+    EXPECT_EQ(r.Place, Game.Play().Game().Place);
     ASSERT_GE(r.Records.size(), 3u);
     EXPECT_LE(r.Records.back().TimeMs, std::uint32_t(t));
     EXPECT_GE(r.Records.back().TimeMs, std::uint32_t(t - 10)) << "it ends where the game did";

@@ -8,6 +8,7 @@
 #include "game/rules.h"
 #include "replay/recorded_game.h"
 #include "replay/replay.h"
+#include "replay/watched_game.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -115,17 +116,12 @@ public:
     }
     bool Ask(const std::string&) override { return Answer; }
     void Wait(int ms) override { Time.Ms += std::uint64_t(ms); }
-    // The top-ten file; a watched game must reach it neither to read nor to write.
-    bool FileUnreadable = false;
+    // The top-ten file.
     bool LoadTopTen(TTopTenTable& table) override {
-        if (FileUnreadable)
-            throw std::runtime_error("the top-ten file was read");
         table = Table;
         return true;
     }
     bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override {
-        if (FileUnreadable)
-            throw std::runtime_error("the top-ten file was written");
         EnterTopTenResult(Table, name, score);
         table = Table;
         return true;
@@ -180,19 +176,19 @@ TPlan BestPlan(const TGameState& now, std::mt19937& draw) {
 struct TBotRun {
     explicit TBotRun(std::uint32_t seed)
         : Draw(seed), Screen(Time, seed), Game(Screen, Screen, [this] { return Time.Ms; }) {
-        Screen.State = &Game.Play.State();
+        Screen.State = &Game.Play().State();
         Game.OnGameEnd = [this](const TReplay& r) {
             // Through the file's bytes, as a replay reaches the next program.
             const std::vector<std::uint8_t> bytes = EncodeReplay(r);
             Replays.push_back(DecodeReplay(bytes.data(), bytes.size()));
         };
-        Game.Play.LoadTopTen();
-        Game.Play.InitGame();
+        Game.LoadTopTen();
+        Game.InitGame();
     }
 
     void StartGame(bool answer) {
         Screen.Answer = answer;
-        if (!Game.Play.Game().Playing || answer)
+        if (!Game.Play().Game().Playing || answer)
             Screen.BeginGame();
         Game.StartNewGameCommand();
     }
@@ -204,8 +200,8 @@ struct TBotRun {
         std::size_t pieces = 0;
         for (int step = 0; step < maxSteps; ++step) {
             Time.Ms += 20 + Draw() % 60;
-            const TMode mode = Game.Play.Mode();
-            if (!Game.Play.Game().Playing) {
+            const TMode mode = Game.Play().Mode();
+            if (!Game.Play().Game().Playing) {
                 if (int(Replays.size()) >= games)
                     return;
                 if (mode == TMode::NameEntry)
@@ -256,7 +252,7 @@ struct TBotRun {
             const std::size_t now = Screen.Games.back().size();
             if (now != pieces) {
                 pieces = now;
-                plan = BestPlan(Game.Play.State(), Draw);
+                plan = BestPlan(Game.Play().State(), Draw);
                 planned = true;
             }
             if (!planned)
@@ -286,23 +282,17 @@ struct TBotRun {
     std::vector<TReplay> Replays;
 };
 
-// The replay played into a fresh game whose own clock gives other times of day, set up as the
-// program sets it up to watch: the replay first, then the start-up, which must not reach the
-// top-ten file.
+// The replay played into a game of its own, as the program watches one: it asks nobody, so its
+// seeds, its choices and its table are the replay's alone.
 struct TWatch {
-    explicit TWatch(const TReplay& replay)
-        : Screen(Time, 12345), Game(Screen, Screen, [this] { return Time.Ms; }) {
-        Screen.State = &Game.Play.State();
-        Screen.FileUnreadable = true;
-        Game.Watch(replay);
-        Game.Play.LoadTopTen();
-        Game.Play.InitGame();
+    explicit TWatch(const TReplay& replay) : Screen(Time, 12345), Game(Screen, replay) {
+        Screen.State = &Game.Play().State();
         Screen.BeginGame();
         Game.PlayUntil(0xffffffffu);
     }
     TTime Time;
     TTestScreen Screen;
-    TRecordedGame Game;
+    TWatchedGame Game;
 };
 
 } // namespace
@@ -327,12 +317,12 @@ TEST(ReplayRoundTrip, EveryGameOfManySeedsPlaysBackLandingForLanding) {
             ASSERT_EQ(watched.size(), played.size());
             for (std::size_t i = 0; i < played.size(); ++i)
                 ASSERT_EQ(watched[i], played[i]) << "after landing " << i;
-            EXPECT_EQ(watch.Game.Play.Game().Score, replay.Score);
-            EXPECT_EQ(watch.Game.Play.Game().Level, replay.Level);
+            EXPECT_EQ(watch.Game.Play().Game().Score, replay.Score);
+            EXPECT_EQ(watch.Game.Play().Game().Level, replay.Level);
             if (replay.End == TReplayEnd::GameOver) {
-                EXPECT_FALSE(watch.Game.Play.Game().Playing);
+                EXPECT_FALSE(watch.Game.Play().Game().Playing);
             }
-            EXPECT_EQ(watch.Game.Play.Game().Place, replay.Place);
+            EXPECT_EQ(watch.Game.Play().Game().Place, replay.Place);
             ++games;
             landings += played.size();
             brokenOff += replay.End == TReplayEnd::BrokenOff;
@@ -369,9 +359,9 @@ namespace fs = std::filesystem;
 
 // What a golden replay must still come to: its score, level and place, and the glass, pieces
 // and tallies at its last landing.
-std::string FinalState(const TRecordedGame& game, const std::vector<TSnapshot>& landings) {
+std::string FinalState(const TWatchedGame& game, const std::vector<TSnapshot>& landings) {
     std::ostringstream out;
-    const TGame& g = game.Play.Game();
+    const TGame& g = game.Play().Game();
     out << "score " << g.Score << "\nlevel " << g.Level << "\nplace " << int(g.Place) << "\n";
     out << "landings " << landings.size() << "\nlast: ";
     if (!landings.empty())
@@ -408,8 +398,8 @@ TEST(GoldenReplays, PlayToTheirKeptFinalState) {
         const TReplay replay = ReadReplayFile(entry.path().string());
         TWatch watch(replay);
         EXPECT_EQ(watch.Game.Mismatch(), "");
-        EXPECT_EQ(watch.Game.Play.Game().Score, replay.Score);
-        EXPECT_EQ(watch.Game.Play.Game().Level, replay.Level);
+        EXPECT_EQ(watch.Game.Play().Game().Score, replay.Score);
+        EXPECT_EQ(watch.Game.Play().Game().Level, replay.Level);
         const std::string state = FinalState(watch.Game, watch.Screen.Games.at(0));
         fs::path stateFile = entry.path();
         stateFile.replace_extension(".state");

@@ -79,7 +79,7 @@ void GameFixture::PlacePiece(int col, int bottom, int k0, int k1, int k2) {
 }
 
 void GameFixture::StartGame() {
-    W->Play().NewGame();
+    GameOf(*W).NewGame();
     FakeClock.Log.clear();
     Player->Calls.clear();
 }
@@ -87,7 +87,7 @@ void GameFixture::StartGame() {
 void GameFixture::EndGame(int place) {
     G().Place = std::uint8_t(place);
     S().Glass(4, 3) = 1;
-    W->Play().NextPiece(true);
+    GameOf(*W).NextPiece(true);
 }
 
 void GameFixture::Click(int control) {

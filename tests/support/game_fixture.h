@@ -7,6 +7,7 @@
 #include "game/gameplay.h"
 #include "intro/intro.h"
 #include "platform/clock.h"
+#include "tests/support/game_access.h"
 #include "tests/support/glass_picture.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
@@ -67,6 +68,11 @@ public:
     std::vector<std::string> Calls;
 };
 
+// The game a window shows, behind its record.
+inline TGameplay& GameOf(TGameWindow& window) {
+    return GameOf(window.Record());
+}
+
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -74,11 +80,11 @@ protected:
 
     // The game the window shows, its state to lay out situations in (TGameplay::Arrange), its
     // record and its top-ten table.
-    TGameplay& Play() { return W->Play(); }
-    TGameState& S() { return W->Play().Arrange(); }
+    TGameplay& Play() { return GameOf(*W); }
+    TGameState& S() { return GameOf(*W).Arrange(); }
     const TGameState& S() const { return W->Play().State(); }
     TGame& G() { return S().Game; }
-    TTopTenTable& TopTen() { return W->Play().ArrangeTopTen(); }
+    TTopTenTable& TopTen() { return GameOf(*W).ArrangeTopTen(); }
     // Fills the glass from a text picture of its bottom rows (tests/support/glass_picture.h).
     void SetGlass(const TPicture& rows);
     // The glass as such a picture, rows from the first that holds a stone down to row 19.

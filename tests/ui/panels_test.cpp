@@ -48,7 +48,7 @@ protected:
     void EndGameWithoutPlace() {
         G().Place = 11;
         S().Glass(4, 3) = 1;
-        W->Play().NextPiece(true);
+        GameOf(*W).NextPiece(true);
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
     G().Tallies[2] = 9;
     W->View().ShowTallies();
     EXPECT_EQ(Shown(2), Expected(9));
-    W->Play().NewGame();
+    GameOf(*W).NewGame();
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Shown(k), Expected(0)) << "kind " << k;
 }
@@ -209,12 +209,12 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
 TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
     const TRect tenthMarks = Rect(195, 270, 200, 500);
     auto endGame = [](TGameWindow& w, int place) {
-        w.Play().NewGame();
-        w.Play().Arrange().Game.Score = 50;
-        w.Play().Arrange().Game.Place = std::uint8_t(place);
+        GameOf(w).NewGame();
+        GameOf(w).Arrange().Game.Score = 50;
+        GameOf(w).Arrange().Game.Place = std::uint8_t(place);
         w.View().ShowStatus(); // as the resolution that earned them does
-        w.Play().Arrange().Glass(4, 3) = 2;
-        w.Play().NextPiece(true);
+        GameOf(w).Arrange().Glass(4, 3) = 2;
+        GameOf(w).NextPiece(true);
     };
     const struct {
         const char* state;
@@ -222,28 +222,28 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
         std::vector<TRect> leftAlone;
     } cases[] = {
         {"idle", [](TGameWindow&) {}, {}},
-        {"running", [](TGameWindow& w) { w.Play().NewGame(); }, {}},
+        {"running", [](TGameWindow& w) { GameOf(w).NewGame(); }, {}},
         {"running after removals",
          [](TGameWindow& w) {
-             w.Play().NewGame();
+             GameOf(w).NewGame();
              for (int t = 1; t <= 4; ++t) {
-                 w.Play().Arrange().Game.Tallies[3] = t;
+                 GameOf(w).Arrange().Game.Tallies[3] = t;
                  w.View().ShowTallies();
              }
          },
          {}},
         {"paused",
          [](TGameWindow& w) {
-             w.Play().NewGame();
-             w.Play().SetPaused(true);
+             GameOf(w).NewGame();
+             GameOf(w).SetPaused(true);
          },
          {tenthMarks}},
         {"continued",
          [](TGameWindow& w) {
-             w.Play().NewGame();
-             w.Play().Arrange().Glass(2, 19) = 3;
-             w.Play().SetPaused(true);
-             w.Play().SetPaused(false);
+             GameOf(w).NewGame();
+             GameOf(w).Arrange().Glass(2, 19) = 3;
+             GameOf(w).SetPaused(true);
+             GameOf(w).SetPaused(false);
          },
          {tenthMarks}},
         {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {}},
@@ -289,7 +289,7 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
 // repaint from the whole background does.
 TEST_F(PanelsTest, ARepaintAfterChangesShowsWhatARepaintFromTheWholeBackgroundShows) {
     auto arrange = [](TGameWindow& w, int turn) {
-        TGameState& s = w.Play().Arrange();
+        TGameState& s = GameOf(w).Arrange();
         for (int col = 1; col <= s.Game.Columns; ++col)
             for (int row = 1; row <= s.Game.Rows; ++row)
                 s.Glass(col, row) =
@@ -303,11 +303,11 @@ TEST_F(PanelsTest, ARepaintAfterChangesShowsWhatARepaintFromTheWholeBackgroundSh
         for (bool paused : {false, true}) {
             TearDown();
             SetUp();
-            W->Play().NewGame();
+            GameOf(*W).NewGame();
             W->WindowParts().glassImg.DrawingStyle = style;
             for (int turn = 0; turn < 4; ++turn) {
                 arrange(*W, turn);
-                W->Play().Arrange().Game.Paused = paused && turn == 2;
+                GameOf(*W).Arrange().Game.Paused = paused && turn == 2;
                 W->Repaint();
                 W->Repaint();
                 const TBitmap drawn = W->Picture();
@@ -341,7 +341,7 @@ TEST_F(PanelsTest, AWindowThatLivedThroughChangesShowsWhatANewWindowShows) {
                            {3, false, TImageList::TDrawingStyle::dsSelected, 2},
                            {3, false, TImageList::TDrawingStyle::dsNormal, 2}};
     auto arrange = [](TGameWindow& w, const TTurn& t) {
-        TGameState& s = w.Play().Arrange();
+        TGameState& s = GameOf(w).Arrange();
         for (int col = 1; col <= s.Game.Columns; ++col)
             for (int row = 1; row <= s.Game.Rows; ++row)
                 s.Glass(col, row) = std::uint8_t(
@@ -353,7 +353,7 @@ TEST_F(PanelsTest, AWindowThatLivedThroughChangesShowsWhatANewWindowShows) {
         w.WindowParts().glassImg.DrawingStyle = t.Style;
     };
     std::vector<TBitmap> lived;
-    W->Play().NewGame();
+    GameOf(*W).NewGame();
     int swaps = 0;
     for (const TTurn& t : turns) {
         for (; swaps < t.SoundSwaps; ++swaps)
@@ -364,7 +364,7 @@ TEST_F(PanelsTest, AWindowThatLivedThroughChangesShowsWhatANewWindowShows) {
         W->View().ShowPaused();
         W->WindowParts().Controls.DrawControl(ctPause, true);
         W->WindowParts().Controls.DrawControl(ctAbout, true);
-        W->Play().Arrange().Game.Tallies[1] = 11;
+        GameOf(*W).Arrange().Game.Tallies[1] = 11;
         W->View().ShowTallies();
         arrange(*W, t);
         W->Repaint();
@@ -373,7 +373,7 @@ TEST_F(PanelsTest, AWindowThatLivedThroughChangesShowsWhatANewWindowShows) {
     for (std::size_t i = 0; i < std::size(turns); ++i) {
         TearDown();
         SetUp();
-        W->Play().NewGame();
+        GameOf(*W).NewGame();
         for (int k = 0; k < turns[i].SoundSwaps; ++k)
             W->WindowParts().Controls.SwapSoundIcon();
         arrange(*W, turns[i]);

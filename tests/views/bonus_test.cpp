@@ -46,7 +46,7 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
         B->Close();
     });
     FindMatches(S());
-    W->Play().ResolveMatches();
+    GameOf(*W).ResolveMatches();
     EXPECT_TRUE(chose);
     EXPECT_FALSE(B->Visible());
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."}));
@@ -72,7 +72,7 @@ TEST_F(BonusWindow, AMarkMovedOverTheKindsPicksTheMarkedOne) {
            "111...."});
     SetTallies(10, 7);
     FindMatches(S());
-    W->Play().ResolveMatches();
+    GameOf(*W).ResolveMatches();
     EXPECT_EQ(marks, (std::vector<int>{kKinds, 1, 3}));
     EXPECT_FALSE(B->Visible());
     EXPECT_EQ(G().Tallies[3], 0) << "kind 3 was chosen: its tally is paid";
@@ -88,7 +88,7 @@ TEST_F(BonusWindow, AKindFromADeviceIsChosenThroughTheDoor) {
            "111...."});
     SetTallies(10, 7);
     FindMatches(S());
-    W->Play().ResolveMatches();
+    GameOf(*W).ResolveMatches();
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the twos went with the bonus";
 }
 

@@ -140,9 +140,9 @@ TEST_F(GlassDrawing, RotatingRightAfterAShiftErasesTheOldCellsAgainAndDrawsTheNe
     Setup({"...a...", //
            "...b...", //
            "...c..."});
-    W->Play().ShiftPiece(true);
+    GameOf(*W).ShiftPiece(true);
     MarkGlassArea();
-    W->Play().RotatePiece();
+    GameOf(*W).RotatePiece();
     EXPECT_EQ(Screen(17, 19), (TPicture{"###.3##", //
                                         "###.1##", //
                                         "###.2##"}));
@@ -184,7 +184,7 @@ TEST_F(GlassDrawing, AWaveShowsFadedStonesThenTheEmptiedGlassThenTheFall) {
         seen.push_back({FakeClock.Log.back(), Screen(17, 19), Picture(3)});
     };
     ASSERT_EQ(FindMatches(S()), 3);
-    W->Play().ResolveMatches();
+    GameOf(*W).ResolveMatches();
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].wait, "wait 200");

@@ -287,7 +287,7 @@ TEST_F(OnScreen, TheBonusWindowOpensOverTheGlassAndARealClickOnAnIconRemovesThat
         ADD_FAILURE() << "the bonus window is still open";
         B->Close();
     });
-    W->Play().DropPiece();
+    GameOf(*W).DropPiece();
     watch.stop();
 
     ASSERT_TRUE(clicked) << "the bonus window never showed its picture";
