@@ -49,6 +49,60 @@ std::span<const TKeyBinding> KeyBindings() {
     return kBindings;
 }
 
+std::string KeyName(int key, unsigned shift) {
+    std::string name;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        name = std::string(1, char(key));
+    else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        name = "keypad " + std::string(1, char('0' + key - VK_NUMPAD0));
+    else if (key >= VK_F1 && key < VK_F1 + 12)
+        name = "F" + std::to_string(key - VK_F1 + 1);
+    else
+        switch (key) {
+        case VK_BACK:
+            name = "Backspace";
+            break;
+        case VK_TAB:
+            name = "Tab";
+            break;
+        // What keypad 5 sends while Num Lock is off; it has no key of its own.
+        case VK_CLEAR:
+            name = "keypad 5 without Num Lock";
+            break;
+        case VK_RETURN:
+            name = "Enter";
+            break;
+        case VK_PAUSE:
+            name = "Pause";
+            break;
+        case VK_ESCAPE:
+            name = "Escape";
+            break;
+        case VK_SPACE:
+            name = "Space";
+            break;
+        case VK_LEFT:
+            name = "Left arrow";
+            break;
+        case VK_UP:
+            name = "Up arrow";
+            break;
+        case VK_RIGHT:
+            name = "Right arrow";
+            break;
+        case VK_DOWN:
+            name = "Down arrow";
+            break;
+        // The key is found by its place, whatever a layout prints on it.
+        case VK_OEM_1:
+            name = "; (the key right of L)";
+            break;
+        default:
+            return {};
+        }
+    return shift & ssCtrl ? "Ctrl+" + name : name;
+}
+
 namespace {
 
 TPlayerInput Lookup(int key, unsigned shift, TInputScene scene, bool onPress) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 struct TKeyBinding {
     int Key;        // a virtual key code (base/virtual_keys.h)
@@ -18,6 +19,10 @@ struct TKeyBinding {
 
 // Every binding of a key, in the order they are looked up.
 std::span<const TKeyBinding> KeyBindings();
+// The key with the modifiers shift held, as the players' documents name it: "Left arrow", "K",
+// "keypad 4", "Ctrl+N". Empty for a key not named here; every key of the table has a name, and
+// two keys never share one.
+std::string KeyName(int key, unsigned shift = ssNone);
 // What pressing or releasing key with the modifiers shift held does in scene: the first binding
 // of that moment for the scene that matches, else the first for every scene, or None. Game keys
 // act on the release, once per press; the commands on the press, as a desktop's shortcuts do. In
