@@ -1,6 +1,7 @@
 // Runs a feeder of the input door that the toolkit's events do not wake (a gamepad) in the
 // window's event loop: watches its descriptor, and pumps it on a timer only while it asks to be
-// pumped, so that an idle feed costs no wakeup.
+// pumped, so that an idle feed costs no wakeup. The window's feeds each have one
+// (app/input_feeds.h).
 #pragma once
 #include "input/input_feed.h"
 #include "platform/fd_watch.h"

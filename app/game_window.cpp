@@ -115,14 +115,22 @@ void TGameWindow::FormKeyPress(char key) {
 }
 
 void TGameWindow::StartDevices() {
-    Pad.Context = [this] {
-        return TPadContext{Scene(), Recorded.Play.Game().PlayerName.size(), kMaxNameLength};
+    // What is open, the window's door, and a device lost as the focus lost.
+    struct TWindowTarget final : TInputTarget {
+        explicit TWindowTarget(TGameWindow& window) : Window(window) {}
+        TInputContext Context() const override {
+            return {Window.Scene(), Window.Recorded.Play().Game().PlayerName.size(),
+                    kMaxNameLength};
+        }
+        void Act(const TPlayerInput& input) override { Window.Act(input); }
+        // A pad pulled out mid-game is a player who cannot play on: as when the focus goes.
+        void DeviceLost() override { Window.FormDeactivate(); }
+        TGameWindow& Window;
     };
-    Pad.OnInput = [this](const TPlayerInput& input) { Act(input); };
-    // A pad pulled out mid-game is a player who cannot play on: as when the focus goes.
-    Pad.OnPadLost = [this] { FormDeactivate(); };
-    if (Pad.Start())
-        PadFeed.Start();
+    if (DeviceTarget)
+        return;
+    DeviceTarget = std::make_unique<TWindowTarget>(*this);
+    Feeds.Start(*DeviceTarget);
 }
 
 void TGameWindow::FormDeactivate() {

@@ -5,12 +5,11 @@
 // the toolkit's events into the game's inputs and commands: every device's input comes through
 // one door, Act (input/player_input.h). It keeps no state of the game or of its modes.
 #pragma once
-#include "app/feed_runner.h"
+#include "app/input_feeds.h"
 #include "app/replay_player.h"
 #include "app/window_parts.h"
 #include "app/window_screen.h"
 #include "input/player_input.h"
-#include "pad/gamepad.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -45,8 +44,9 @@ public:
     void FormDropFile(const std::string& path) override;
     // What the player does, from any device, handed to the game or to the command it names.
     void Act(const TPlayerInput& input);
-    // Starts the devices other than the keyboard and the mouse (gamepads); without any, or when
-    // they cannot start, the game plays as before.
+    // Starts the devices other than the keyboard and the mouse (app/input_feeds.cpp: gamepads),
+    // the window their target; without any, or when they cannot start, the game plays as
+    // before. Once only.
     void StartDevices();
 
     // ---- replays ----
@@ -108,7 +108,8 @@ private:
     std::optional<TReplay> StartReplay;
     bool TopTenUnread = false;
     TTimer mouseChecker{125, false};
-    TGamepad Pad;
-    TFeedRunner PadFeed{Pad};
+    // The window as its devices see it (made by StartDevices), kept while they live.
+    std::unique_ptr<TInputTarget> DeviceTarget;
+    TInputFeeds Feeds;
     bool IsCreated = false;
 };

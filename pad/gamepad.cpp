@@ -1,15 +1,11 @@
 #include "pad/gamepad.h"
-#include "pad/virtual_pad.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/epoll.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(int(TPadButton::A) == SDL_CONTROLLER_BUTTON_A);
@@ -34,22 +30,21 @@ std::string OneLine(const char* text) {
 TGamepad::TGamepad(std::string dir) : Dir(std::move(dir)) {}
 
 TGamepad::~TGamepad() {
-    for (int fd : {InotifyFd, ScriptFd, EpollFd})
-        if (fd >= 0)
-            close(fd);
+    if (InotifyFd >= 0)
+        close(InotifyFd);
     if (!IsStarted)
         return;
-    ScriptPad.reset();
     for (const TPad& p : Pads)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(p.Controller));
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_Quit();
 }
 
-bool TGamepad::Start() {
+bool TGamepad::Start(TInputTarget& target) {
     if (TriedStart)
         return IsStarted;
     TriedStart = true;
+    Target = &target;
     // The window handles the signals; SDL would take SIGINT and SIGTERM for a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // There is no SDL window to have the focus: a pad's events always come.
@@ -78,92 +73,16 @@ bool TGamepad::Start() {
         close(InotifyFd);
         InotifyFd = -1;
     }
-    if (const char* script = std::getenv("GEMSTACK_VIRTUAL_PAD"); script && *script)
-        OpenScript(script);
     Pump(); // the pads attached already
     return true;
 }
 
-void TGamepad::OpenScript(const char* path) {
-    // Read and write: with no writer left the FIFO would read as ended, and be readable for ever.
-    ScriptFd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (ScriptFd < 0 || fstat(ScriptFd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
-        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: %s is no FIFO to read\n", path);
-        if (ScriptFd >= 0)
-            close(ScriptFd);
-        ScriptFd = -1;
-        return;
-    }
-    EpollFd = epoll_create1(EPOLL_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    if (EpollFd >= 0 && InotifyFd >= 0)
-        epoll_ctl(EpollFd, EPOLL_CTL_ADD, InotifyFd, &ev);
-    if (EpollFd < 0 || epoll_ctl(EpollFd, EPOLL_CTL_ADD, ScriptFd, &ev) != 0) {
-        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: %s cannot be watched\n", path);
-        if (EpollFd >= 0)
-            close(EpollFd);
-        close(ScriptFd);
-        EpollFd = ScriptFd = -1;
-    }
-}
-
-void TGamepad::ReadScript() {
-    if (ScriptFd < 0)
-        return;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(ScriptFd, buffer, sizeof buffer);
-        if (n > 0)
-            ScriptText.append(buffer, std::size_t(n));
-        else if (!(n < 0 && errno == EINTR))
-            break;
-    }
-    // One line a pump, as a player presses, so that the window takes each input (opens or
-    // closes a question) before the next; taken off the front first, since its input may open a
-    // modal window whose loop pumps again.
-    const std::size_t end = ScriptText.find('\n');
-    if (end == std::string::npos)
-        return;
-    const std::string line = ScriptText.substr(0, end);
-    ScriptText.erase(0, end + 1);
-    RunScriptLine(line);
-}
-
-void TGamepad::RunScriptLine(std::string_view line) {
-    const std::size_t space = line.find(' ');
-    const std::string_view command = line.substr(0, space);
-    const std::string arg(space == std::string_view::npos ? "" : line.substr(space + 1));
-    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(arg.c_str());
-    if (command == "plug") {
-        if (!ScriptPad)
-            ScriptPad = std::make_unique<TVirtualPad>();
-    } else if (command == "unplug") {
-        ScriptPad.reset();
-    } else if (ScriptPad && command == "stick") {
-        ScriptPad->SetAxis(SDL_CONTROLLER_AXIS_LEFTX,
-                           Sint16(std::clamp(std::atoi(arg.c_str()), -32768, 32767)));
-    } else if (ScriptPad && button != SDL_CONTROLLER_BUTTON_INVALID &&
-               (command == "press" || command == "release" || command == "tap")) {
-        ScriptPad->Set(button, command != "release");
-        if (command == "tap") {
-            PumpEvents();
-            ScriptPad->Set(button, false);
-        }
-    } else if (!line.empty()) {
-        std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: \"%.*s\" is not done\n",
-                     int(line.size()), line.data());
-    }
-    PumpEvents();
-}
-
 void TGamepad::FdReady() {
-    if (InotifyFd < 0 && ScriptFd < 0)
+    if (InotifyFd < 0)
         return;
     alignas(inotify_event) char buffer[4096];
     bool changed = false;
-    for (; InotifyFd >= 0;) {
+    for (;;) {
         const ssize_t n = read(InotifyFd, buffer, sizeof buffer);
         if (n > 0) {
             changed = true;
@@ -178,14 +97,13 @@ void TGamepad::FdReady() {
     Pump();
 }
 
-TPadContext TGamepad::Ctx() const {
-    return Context ? Context() : TPadContext{};
+TInputContext TGamepad::Ctx() const {
+    return Target->Context();
 }
 
 void TGamepad::Deliver(const std::vector<TPlayerInput>& inputs) {
     for (const TPlayerInput& in : inputs)
-        if (OnInput)
-            OnInput(in);
+        Target->Act(in);
 }
 
 void TGamepad::Pump() {
@@ -193,11 +111,12 @@ void TGamepad::Pump() {
         return;
     if (SettlePumps > 0)
         --SettlePumps;
-    ReadScript();
     PumpEvents();
 }
 
 void TGamepad::PumpEvents() {
+    if (!IsStarted)
+        return;
     SDL_PumpEvents();
     // One event at a time: an input may open a modal window whose loop pumps again, and the
     // events after it then belong to that window.
@@ -264,6 +183,5 @@ void TGamepad::Removed(std::int32_t id) {
     SDL_GameControllerClose(static_cast<SDL_GameController*>(it->Controller));
     Pads.erase(it);
     Mapper.Forget(id);
-    if (OnPadLost)
-        OnPadLost();
+    Target->DeviceLost();
 }

@@ -107,7 +107,7 @@ void TPadMapper::Forget(int pad) {
     std::erase_if(Pads, [pad](const TPadState& s) { return s.Pad == pad; });
 }
 
-void TPadMapper::Pressed(int pad, TPadButton button, const TPadContext& ctx) {
+void TPadMapper::Pressed(int pad, TPadButton button, const TInputContext& ctx) {
     if (std::size_t(button) >= kPadButtons)
         return;
     TPadState& s = State(pad);
@@ -115,7 +115,8 @@ void TPadMapper::Pressed(int pad, TPadButton button, const TPadContext& ctx) {
     s.PressScene[std::size_t(button)] = ctx.Scene;
 }
 
-std::vector<TPlayerInput> TPadMapper::Released(int pad, TPadButton button, const TPadContext& ctx) {
+std::vector<TPlayerInput> TPadMapper::Released(int pad, TPadButton button,
+                                               const TInputContext& ctx) {
     if (std::size_t(button) >= kPadButtons)
         return {};
     TPadState& s = State(pad);
@@ -145,7 +146,7 @@ std::vector<TPlayerInput> TPadMapper::Released(int pad, TPadButton button, const
     }
 }
 
-std::vector<TPlayerInput> TPadMapper::StickMoved(int pad, int value, const TPadContext& ctx) {
+std::vector<TPlayerInput> TPadMapper::StickMoved(int pad, int value, const TInputContext& ctx) {
     using TStick = TPadState::TStick;
     TPadState& s = State(pad);
     std::vector<TPlayerInput> out;
@@ -184,7 +185,7 @@ std::vector<TPlayerInput> TPadMapper::StickMoved(int pad, int value, const TPadC
     return out;
 }
 
-std::vector<TPlayerInput> TPadMapper::NameEntry(TPadButton button, const TPadContext& ctx) {
+std::vector<TPlayerInput> TPadMapper::NameEntry(TPadButton button, const TInputContext& ctx) {
     // The letter being chosen is the name's last character only while nothing else (a key
     // typed, a letter rubbed out) has changed the name's length since.
     const bool choosing = Choosing && ctx.NameLength == ChosenLength;
@@ -192,7 +193,7 @@ std::vector<TPlayerInput> TPadMapper::NameEntry(TPadButton button, const TPadCon
     case B::DpadUp:
     case B::DpadDown:
         if (!choosing) {
-            if (ctx.NameLength >= ctx.NameMax)
+            if (ctx.NameLength >= ctx.MaxNameLength)
                 return {}; // the name is full: rub out first
             Choosing = true;
             Letter = 0;

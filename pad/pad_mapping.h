@@ -2,6 +2,7 @@
 // entry by pad, arcade style. Plain C++: the pad's adapter (pad/gamepad.h) feeds it SDL's events
 // as these buttons; tests feed it by hand.
 #pragma once
+#include "input/input_feed.h"
 #include "input/player_input.h"
 #include <cstddef>
 #include <cstdint>
@@ -47,14 +48,6 @@ const char* PadButtonName(TPadButton button);
 constexpr int kStickPress = 16000;
 constexpr int kStickRelease = 8000;
 
-// What the window tells the pad about what is open. NameLength and NameMax matter only in the
-// name entry: the characters typed so far, and how many the name may hold.
-struct TPadContext {
-    TInputScene Scene = TInputScene::Play;
-    std::size_t NameLength = 0;
-    std::size_t NameMax = 0;
-};
-
 struct TPadBinding {
     TInputScene Scene;
     TPadButton Button;
@@ -75,12 +68,12 @@ std::string_view PadLetters();
 class TPadMapper {
 public:
     // pad: any number naming the pad (SDL's instance id).
-    void Pressed(int pad, TPadButton button, const TPadContext& ctx);
-    std::vector<TPlayerInput> Released(int pad, TPadButton button, const TPadContext& ctx);
+    void Pressed(int pad, TPadButton button, const TInputContext& ctx);
+    std::vector<TPlayerInput> Released(int pad, TPadButton button, const TInputContext& ctx);
     // The left stick's x axis moved to value: a press or a release of StickLeft/StickRight. The
     // first value of a pad is where it rests: one already past kStickPress presses nothing until
     // the stick has come back.
-    std::vector<TPlayerInput> StickMoved(int pad, int value, const TPadContext& ctx);
+    std::vector<TPlayerInput> StickMoved(int pad, int value, const TInputContext& ctx);
     // The pad is gone: its held buttons are forgotten.
     void Forget(int pad);
 
@@ -92,7 +85,7 @@ private:
         enum class TStick : std::uint8_t { Unknown, Centre, Left, Right } Stick = TStick::Unknown;
     };
     TPadState& State(int pad);
-    std::vector<TPlayerInput> NameEntry(TPadButton button, const TPadContext& ctx);
+    std::vector<TPlayerInput> NameEntry(TPadButton button, const TInputContext& ctx);
 
     std::vector<TPadState> Pads;
     // The name entry's letter being chosen: shown as the name's last character, while the name

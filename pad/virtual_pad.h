@@ -1,4 +1,4 @@
-// SDL's virtual pad, for tests, benchmarks and the pad's script (pad/gamepad.h): a standard
+// SDL's virtual pad, for tests, benchmarks and the pad's script (pad/pad_script.h): a standard
 // controller with every button and axis, attached and detached in the process. Its button i is
 // the controller's button i (the virtual buttons follow the set bits of the mask, and every bit
 // is set). Values set on it reach SDL at its next pump: a press and a release between two pumps

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -65,9 +66,20 @@ QCoreApplication& App() {
     return app;
 }
 
+// The window as the pad's target: nothing is open but the game, and an input runs OnAct.
+struct TBenchTarget : TInputTarget {
+    std::function<void()> OnAct;
+    TInputContext Context() const override { return {}; }
+    void Act(const TPlayerInput&) override {
+        if (OnAct)
+            OnAct();
+    }
+    void DeviceLost() override {}
+};
+
 // The window's part: watch the pad's descriptor, pump every 16 ms while it asks for it.
 struct TWindowLoop {
-    explicit TWindowLoop(TGamepad& pad) : Pad(pad), PumpTimer(TInputFeed::kPumpMs, false) {
+    explicit TWindowLoop(TInputFeed& pad) : Pad(pad), PumpTimer(TInputFeed::kPumpMs, false) {
         Watch = std::make_unique<TFdWatch>(Pad.WatchFd(), [this] {
             Pad.FdReady();
             Sync();
@@ -82,7 +94,7 @@ struct TWindowLoop {
         if (PumpTimer.Enabled() != Pad.NeedsPump())
             PumpTimer.SetEnabled(Pad.NeedsPump());
     }
-    TGamepad& Pad;
+    TInputFeed& Pad;
     TTimer PumpTimer;
     std::unique_ptr<TFdWatch> Watch;
 };
@@ -118,8 +130,9 @@ void BM_Start(benchmark::State& state) {
     double stopping = 0;
     for (auto _ : state) {
         auto pad = std::make_unique<TGamepad>(folder);
+        TBenchTarget target;
         const auto t0 = std::chrono::steady_clock::now();
-        if (!pad->Start()) {
+        if (!pad->Start(target)) {
             state.SkipWithError("SDL's game-controller subsystem did not start");
             return;
         }
@@ -140,9 +153,9 @@ void BM_IdleLoopAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLoopAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// Starts the pad adapter, or marks the benchmark skipped.
-bool Started(benchmark::State& state, TGamepad& pad) {
-    if (pad.Start())
+// Starts the pad adapter for target, or marks the benchmark skipped.
+bool Started(benchmark::State& state, TGamepad& pad, TBenchTarget& target) {
+    if (pad.Start(target))
         return true;
     state.SkipWithError("SDL's game-controller subsystem did not start");
     return false;
@@ -152,7 +165,8 @@ void BM_IdleLoopWithPadNoneAttached(benchmark::State& state) {
     App();
     TTempFolder own("bench");
     TGamepad pad(DeviceFolder(own));
-    if (!Started(state, pad))
+    TBenchTarget target;
+    if (!Started(state, pad, target))
         return;
     TWindowLoop loop(pad);
     state.counters["watching"] = pad.WatchFd() >= 0;
@@ -165,7 +179,8 @@ BENCHMARK(BM_IdleLoopWithPadNoneAttached)->Iterations(1)->UseManualTime()->Unit(
 void BM_LoopWithPadAttached(benchmark::State& state) {
     App();
     TGamepad pad("/nonexistent/input");
-    if (!Started(state, pad))
+    TBenchTarget target;
+    if (!Started(state, pad, target))
         return;
     TVirtualPad v;
     pad.Pump();
@@ -180,14 +195,15 @@ BENCHMARK(BM_LoopWithPadAttached)->Iterations(1)->UseManualTime()->Unit(benchmar
 void BM_ReleaseToInput(benchmark::State& state) {
     App();
     TGamepad pad("/nonexistent/input");
-    if (!Started(state, pad))
+    TBenchTarget target;
+    if (!Started(state, pad, target))
         return;
     TVirtualPad v;
     pad.Pump();
     TWindowLoop loop(pad);
     TClockTime released;
     double latency = 0, worst = 0;
-    pad.OnInput = [&](const TPlayerInput&) {
+    target.OnAct = [&] {
         latency =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
         worst = std::max(worst, latency);

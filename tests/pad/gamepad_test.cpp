@@ -2,17 +2,14 @@
 // a pull during a game, the device folder watched, and SDL refusing to start.
 #include "pad/gamepad.h"
 #include "pad/virtual_pad.h"
+#include "tests/pad/recording_target.h"
 #include "tests/support/temp_folder.h"
 #include <SDL.h>
 #include <csignal>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 bool FailSdlInit = false;
@@ -33,16 +30,12 @@ namespace {
 
 struct TPadFixture : testing::Test {
     TGamepad Pad{"/nonexistent/input"};
-    std::vector<TPlayerInput> Inputs;
-    int Lost = 0;
-    TPadContext Ctx;
+    TRecordingTarget Target;
+    std::vector<TPlayerInput>& Inputs = Target.Inputs;
+    int& Lost = Target.Lost;
+    TInputContext& Ctx = Target.Ctx;
 
-    void SetUp() override {
-        Pad.Context = [this] { return Ctx; };
-        Pad.OnInput = [this](const TPlayerInput& in) { Inputs.push_back(in); };
-        Pad.OnPadLost = [this] { ++Lost; };
-        ASSERT_TRUE(Pad.Start());
-    }
+    void SetUp() override { ASSERT_TRUE(Pad.Start(Target)); }
     // Pressed on one pump, released on the next, as a player does.
     std::vector<TPlayerInput> Tap(TVirtualPad& v, SDL_GameControllerButton b) {
         Inputs.clear();
@@ -184,9 +177,7 @@ TEST_F(TPadFixture, AnInputThatOpensAModalWindowLetsItsLoopPumpTheRest) {
     TVirtualPad v;
     Pad.Pump();
     // Back asks a question; the question's own loop pumps, and A answers it.
-    std::vector<TPlayerInput> answered;
-    Pad.OnInput = [&](const TPlayerInput& in) {
-        Inputs.push_back(in);
+    Target.OnAct = [&](const TPlayerInput& in) {
         if (in.Act != TAct::NewGame)
             return;
         Ctx = {TInputScene::Question};
@@ -206,7 +197,8 @@ TEST_F(TPadFixture, AnInputThatOpensAModalWindowLetsItsLoopPumpTheRest) {
 TEST(Gamepad, ADeviceNodeComingWakesTheWatchAndPumpsForAWhile) {
     TTempFolder dir;
     TGamepad pad(dir.String());
-    ASSERT_TRUE(pad.Start());
+    TRecordingTarget target;
+    ASSERT_TRUE(pad.Start(target));
     ASSERT_GE(pad.WatchFd(), 0);
     pollfd p{pad.WatchFd(), POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 0) << "readable with nothing changed";
@@ -234,11 +226,8 @@ TEST(Gamepad, APadAttachedBeforeTheStartIsTakenOnce) {
     {
         TVirtualPad v;
         TGamepad pad("/nonexistent/input");
-        std::vector<TPlayerInput> inputs;
-        int lost = 0;
-        pad.OnInput = [&](const TPlayerInput& in) { inputs.push_back(in); };
-        pad.OnPadLost = [&] { ++lost; };
-        ASSERT_TRUE(pad.Start());
+        TRecordingTarget target;
+        ASSERT_TRUE(pad.Start(target));
         EXPECT_EQ(pad.PadCount(), 1u);
         EXPECT_TRUE(pad.NeedsPump());
         pad.Pump();
@@ -247,111 +236,13 @@ TEST(Gamepad, APadAttachedBeforeTheStartIsTakenOnce) {
         pad.Pump();
         v.Set(SDL_CONTROLLER_BUTTON_A, false);
         pad.Pump();
-        EXPECT_EQ(inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
+        EXPECT_EQ(target.Inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
         v.Detach();
         pad.Pump();
         EXPECT_EQ(pad.PadCount(), 0u);
-        EXPECT_EQ(lost, 1);
+        EXPECT_EQ(target.Lost, 1);
     }
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-}
-
-// The whole program's tests drive a virtual pad through a FIFO.
-struct TScriptFixture : testing::Test {
-    TTempFolder Dir;
-    std::string Fifo = (Dir / "pad").string();
-    std::unique_ptr<TGamepad> Pad;
-    std::vector<TPlayerInput> Inputs;
-    int Lost = 0;
-    TPadContext Ctx;
-    int Writer = -1;
-
-    void SetUp() override {
-        ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
-        setenv("GEMSTACK_VIRTUAL_PAD", Fifo.c_str(), 1);
-        Pad = std::make_unique<TGamepad>(Dir.String());
-        Pad->Context = [this] { return Ctx; };
-        Pad->OnInput = [this](const TPlayerInput& in) { Inputs.push_back(in); };
-        Pad->OnPadLost = [this] { ++Lost; };
-        const bool started = Pad->Start();
-        unsetenv("GEMSTACK_VIRTUAL_PAD");
-        ASSERT_TRUE(started);
-        ASSERT_GE(Pad->WatchFd(), 0);
-        Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(Writer, 0);
-    }
-    void TearDown() override {
-        if (Writer >= 0)
-            close(Writer);
-    }
-    void Say(const std::string& lines) {
-        ASSERT_EQ(write(Writer, lines.data(), lines.size()), ssize_t(lines.size()));
-    }
-    // The window's pump timer, while the pad asks for it.
-    void PumpWhileAsked() {
-        for (int i = 0; i < 100 && Pad->NeedsPump() && (Pad->PadCount() == 0 || i < 20); ++i)
-            Pad->Pump();
-    }
-    bool Readable(int ms) {
-        pollfd p{Pad->WatchFd(), POLLIN, 0};
-        return poll(&p, 1, ms) == 1;
-    }
-};
-
-TEST_F(TScriptFixture, LinesInTheFifoPlayTheVirtualPad) {
-    EXPECT_FALSE(Readable(0));
-    Say("plug\ntap a\npress dpleft\n");
-    ASSERT_TRUE(Readable(1000));
-    Pad->FdReady();
-    EXPECT_EQ(Pad->PadCount(), 1u);
-    EXPECT_TRUE(Pad->NeedsPump());
-    PumpWhileAsked();
-    EXPECT_EQ(Inputs, (std::vector<TPlayerInput>{{TAct::Drop, 0}}));
-    // The rest comes in later; while lines wait, the pumping goes on without a pad too.
-    Say("release dpleft\nstick -30000\nstick 0\nunplug\nplug\ntap start\nunplug\n");
-    ASSERT_TRUE(Readable(1000));
-    Pad->FdReady();
-    PumpWhileAsked();
-    EXPECT_EQ(Inputs,
-              (std::vector<TPlayerInput>{
-                  {TAct::Drop, 0}, {TAct::ShiftLeft, 0}, {TAct::ShiftLeft, 0}, {TAct::Pause, 0}}));
-    EXPECT_EQ(Lost, 2);
-    EXPECT_EQ(Pad->PadCount(), 0u);
-    // Read empty, and with the writer gone: not readable, or the loop would spin.
-    EXPECT_FALSE(Readable(0));
-    close(Writer);
-    Writer = -1;
-    EXPECT_FALSE(Readable(0));
-}
-
-TEST_F(TScriptFixture, AQuestionOpenedByTheScriptIsAnsweredByItsNextLine) {
-    Pad->OnInput = [this](const TPlayerInput& in) {
-        Inputs.push_back(in);
-        if (in.Act != TAct::NewGame)
-            return;
-        // The question's loop: the pump timer goes on.
-        Ctx = {TInputScene::Question};
-        for (int i = 0; i < 100 && Inputs.back().Act != TAct::Yes; ++i)
-            Pad->Pump();
-        Ctx = {TInputScene::Play};
-    };
-    Say("plug\ntap back\ntap a\ntap a\n");
-    ASSERT_TRUE(Readable(1000));
-    Pad->FdReady();
-    PumpWhileAsked();
-    EXPECT_EQ(Inputs,
-              (std::vector<TPlayerInput>{{TAct::NewGame, 0}, {TAct::Yes, 0}, {TAct::Drop, 0}}));
-}
-
-TEST_F(TScriptFixture, ALineNotUnderstoodIsSaidOnce) {
-    testing::internal::CaptureStderr();
-    Say("plug\nhop a\ntap nothing\n");
-    ASSERT_TRUE(Readable(1000));
-    Pad->FdReady();
-    PumpWhileAsked();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
-    EXPECT_TRUE(Inputs.empty());
 }
 
 TEST_F(TPadFixture, AJoystickWithoutAKnownMappingIsSaidOnceAndLeftAlone) {
@@ -389,7 +280,8 @@ TEST_F(TPadFixture, SdlLeavesTheSignalsToTheProgram) {
 
 TEST(Gamepad, WithoutTheDeviceFolderNothingIsWatched) {
     TGamepad pad("/nonexistent/input");
-    ASSERT_TRUE(pad.Start());
+    TRecordingTarget target;
+    ASSERT_TRUE(pad.Start(target));
     EXPECT_EQ(pad.WatchFd(), -1);
     EXPECT_FALSE(pad.NeedsPump());
 }
@@ -402,11 +294,13 @@ TEST(Gamepad, SdlFailingToStartLeavesTheGameToTheKeyboardWithOneLine) {
     bool pump;
     {
         TGamepad pad("/tmp");
-        started = pad.Start();
+        TRecordingTarget target;
+        started = pad.Start(target);
         fd = pad.WatchFd();
         pump = pad.NeedsPump();
         pad.Pump();
-        EXPECT_FALSE(pad.Start()) << "a second start tried again";
+        pad.PumpEvents();
+        EXPECT_FALSE(pad.Start(target)) << "a second start tried again";
     }
     const std::string said = testing::internal::GetCapturedStderr();
     FailSdlInit = false;

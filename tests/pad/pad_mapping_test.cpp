@@ -9,7 +9,7 @@ namespace {
 using B = TPadButton;
 using S = TInputScene;
 
-std::vector<TPlayerInput> Tap(TPadMapper& m, B button, const TPadContext& ctx, int pad = 7) {
+std::vector<TPlayerInput> Tap(TPadMapper& m, B button, const TInputContext& ctx, int pad = 7) {
     m.Pressed(pad, button, ctx);
     return m.Released(pad, button, ctx);
 }
@@ -84,7 +84,7 @@ TEST(PadMapping, NoButtonIsBoundTwiceInAScene) {
 
 TEST(PadMapping, AButtonActsOnItsReleaseOncePerPress) {
     TPadMapper m;
-    const TPadContext play{S::Play};
+    const TInputContext play{S::Play};
     // Released without a press seen (held when the pad was plugged in): nothing.
     EXPECT_TRUE(m.Released(1, B::A, play).empty());
     m.Pressed(1, B::A, play);
@@ -152,7 +152,7 @@ struct TNameLine {
     std::string Name;
     bool Entered = false;
     static constexpr std::size_t kMax = 12;
-    TPadContext Ctx() const { return {S::NameEntry, Name.size(), kMax}; }
+    TInputContext Ctx() const { return {S::NameEntry, Name.size(), kMax}; }
     void Take(const std::vector<TPlayerInput>& inputs) {
         for (const TPlayerInput& in : inputs) {
             if (in.Act == TAct::Type && Name.size() < kMax)
