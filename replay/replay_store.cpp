@@ -161,11 +161,12 @@ void PruneReplaysBeside(const std::string& topTenPath, int waitMs) {
     });
 }
 
+void PruneStoredReplays(const std::string& topTenPath, const TTopTenTable& table) {
+    PruneReplays(ReplayFolderFor(topTenPath), TopTenResultScores(table));
+}
+
 std::function<void(const TReplay&)>
 ReplayKeeper(const std::string& topTenPath, std::function<void(const std::string& path)> written) {
-    TopTenStored = [](const std::string& path, const TTopTenTable& table) {
-        PruneReplays(ReplayFolderFor(path), TopTenResultScores(table));
-    };
     return [topTenPath, written](const TReplay& replay) {
         // A replay that cannot be written costs the player that replay and nothing else.
         std::string why;

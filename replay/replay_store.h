@@ -41,12 +41,18 @@ constexpr int kPruneLockWaitMs = 1000;
 // taken for waitMs: nothing is removed on a guess.
 void PruneReplaysBeside(const std::string& topTenPath, int waitMs = kPruneLockWaitMs);
 
+// Prunes the folder of replays beside the top-ten file at topTenPath (PruneReplays) by table,
+// the table just written there: the hook a store of that file is given (TTopTenStored), which
+// calls it under the store's lock. The result of a game whose replay was written before its name
+// was entered makes that replay one of the top ten's, and the result it pushes out makes
+// another's one of the others; the folder follows before another copy may store. Takes no lock
+// of its own: elsewhere, PruneReplaysBeside.
+void PruneStoredReplays(const std::string& topTenPath, const TTopTenTable& table);
+
 // What the game does with each game's replay: the handler for the end of every game, which
 // stores it beside the top-ten file at topTenPath (StoreReplay; one that cannot be written is
-// reported on stderr and lost). From then on, every result stored into a top-ten file prunes the
-// folder beside it too, under the lock of the store (TopTenStored): the result of a game whose
-// replay was written before its name was entered makes that replay one of the top ten's, and the
-// result it pushes out makes another's one of the others. written, when given, is told the path
+// reported on stderr and lost). It sets up nothing else: the stores of results into that file
+// prune the folder when they are handed PruneStoredReplays. written, when given, is told the path
 // of each replay stored ("" for one that could not be).
 std::function<void(const TReplay&)>
 ReplayKeeper(const std::string& topTenPath,

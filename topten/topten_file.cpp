@@ -19,7 +19,6 @@
 
 std::function<void(TSaveStep step)> TopTenSaveFault;
 int TopTenLockWaitMs = 5000;
-std::function<void(const std::string& path, const TTopTenTable& table)> TopTenStored;
 TTopTenSyncCalls TopTenSyncCalls;
 
 namespace {
@@ -380,7 +379,7 @@ bool Load(TTopTenTable& table, const std::string& path, int waitMs) {
 
 // A store: kTopTenBusy, changing nothing, when the lock stayed with another program for waitMs.
 int Store(TTopTenTable& table, const std::string& path, const std::string& name, std::int32_t score,
-          int waitMs) {
+          int waitMs, const TTopTenStored& stored) {
     TLockedFile file;
     if (const int err = OpenLocked(path, O_RDWR, file, waitMs)) {
         if (err == EWOULDBLOCK)
@@ -412,8 +411,9 @@ int Store(TTopTenTable& table, const std::string& path, const std::string& name,
         WriteInPlace(file, &now[1], path);
     }
     table = now;
-    if (place <= 10 && TopTenStored)
-        TopTenStored(path, now);
+    // Still under the lock, of the new file where one replaced the old.
+    if (place <= 10 && stored)
+        stored(path, now);
     return place;
 }
 
@@ -451,14 +451,14 @@ bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path) {
 }
 
 int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                      std::int32_t score) {
-    const int place = Store(table, path, name, score, TopTenLockWaitMs);
+                      std::int32_t score, const TTopTenStored& stored) {
+    const int place = Store(table, path, name, score, TopTenLockWaitMs, stored);
     if (place == kTopTenBusy)
         throw EInOutError(IoText(EWOULDBLOCK, path));
     return place;
 }
 
 int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                         std::int32_t score) {
-    return Store(table, path, name, score, 0);
+                         std::int32_t score, const TTopTenStored& stored) {
+    return Store(table, path, name, score, 0, stored);
 }

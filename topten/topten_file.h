@@ -12,6 +12,12 @@
 
 constexpr const char* kTopTenFile = "top10.gx";
 
+// What a store that has written a result tells its caller: the file's path and the table
+// written, while the store still holds the lock on the new file, so that what must follow the
+// table (the folder of replays beside it) follows it before another copy may store. Not called
+// for a result that takes no place; what it throws leaves the store, the result being written.
+using TTopTenStored = std::function<void(const std::string& path, const TTopTenTable& table)>;
+
 // Fills the table from the file. A missing or empty file gives ten "No Name" / 0 entries, which
 // are written to the file (created when missing). A short file keeps every whole record it holds
 // and gets the default entry in the places beyond them; its bytes are first kept beside it as
@@ -37,14 +43,15 @@ bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path);
 // free block or inode) rewrites the file in place and flushes it. A short file's bytes are kept
 // beside it first, as LoadTopTenFile does, where they can be. Waits up to TopTenLockWaitMs for
 // another program's lock, then throws "In use by another program".
+// stored, when given, is told of the result written (TTopTenStored).
 int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                      std::int32_t score);
+                      std::int32_t score, const TTopTenStored& stored = {});
 
 // The same without waiting: kTopTenBusy, changing neither table nor file, when another program
 // holds the lock now.
 constexpr int kTopTenBusy = 0;
 int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                         std::int32_t score);
+                         std::int32_t score, const TTopTenStored& stored = {});
 
 // Runs what with the table as the file holds it now, under the file's lock: no other copy's store
 // comes between the reading and the end of what. The file is only read; where it is shorter than
@@ -53,11 +60,6 @@ int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std
 // or the lock stays taken.
 bool WithTopTenFileLocked(const std::string& path, int waitMs,
                           const std::function<void(const TTopTenTable& table)>& what);
-
-// Called, when set, by every store that has written a result into a file, with the file's path
-// and the table written, while the store still holds the lock on the new file: what must follow
-// the table (the folder of replays beside it) follows it before another copy may store.
-extern std::function<void(const std::string& path, const TTopTenTable& table)> TopTenStored;
 
 // Test seam: called after each step of a store; throwing from it simulates a failure there,
 // ending the process a crash.

@@ -20,7 +20,7 @@ bool TTopTenKeeper::Load() {
 }
 
 int TTopTenKeeper::Store(const std::string& name, std::int32_t score) {
-    const int place = TryStoreTopTenResult(Table, Path, name, score);
+    const int place = TryStoreTopTenResult(Table, Path, name, score, Stored);
     if (place != kTopTenBusy) {
         Cancel();
         return place;
@@ -51,7 +51,7 @@ void TTopTenKeeper::RetryTimer() {
         if (what == twLoad) {
             done = TryLoadTopTenFile(Table, Path);
         } else if (what == twStore) {
-            place = TryStoreTopTenResult(Table, Path, Name, Score);
+            place = TryStoreTopTenResult(Table, Path, Name, Score, Stored);
             done = place != kTopTenBusy;
         }
     } catch (const EInOutError& e) {

@@ -36,6 +36,9 @@ public:
     // A waiting load or store failed, and waits no more: the lock stayed taken for GiveUpMs
     // ("In use by another program: ..."), or the file failed otherwise.
     std::function<void(TTopTenWait what, const std::string& error)> OnFailed;
+    // Handed to each store, at once or after a wait: told of the result written, under the
+    // file's lock (TTopTenStored). None by default.
+    TTopTenStored Stored;
 
     // How often the lock is tried, and for how long in all before the wait is given up.
     static constexpr int kRetryMs = 200;

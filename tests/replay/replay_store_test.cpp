@@ -2,18 +2,17 @@
 // failures that cost only the replay (a folder that cannot be written, a full disk).
 #include "replay/replay_store.h"
 #include "tests/support/as_user.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <set>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,7 +212,6 @@ protected:
         fs::create_directory(Folder());
         fs::create_directory(All());
     }
-    void TearDown() override { TopTenStored = nullptr; }
     std::string All() const { return (Dir / "all").string(); }
     // A replay in the folder from before, and its copy.
     void Old(const std::string& name, const TReplay& r) const {
@@ -265,7 +263,7 @@ TEST_F(ReplayKept, AGameWhoseNameIsBeingTypedKeepsThePlaceItWillTake) {
     EXPECT_EQ(Files(Folder()).count("top100.replay"), 0u);
     TTopTenTable table{};
     LoadTopTenFile(table, TopTen());
-    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000), 1);
+    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000, PruneStoredReplays), 1);
     EXPECT_EQ(Files(Folder()), WhatTheRuleKeeps());
 }
 
@@ -276,26 +274,22 @@ TEST_F(ReplayKept, AResultStoredPrunesTheFolderByTheTableItWrote) {
     Old("top100.replay", Game(kDay - 100, 100, 10));
     for (int i = 0; i < kKeptOtherReplays; ++i)
         Old("other" + std::to_string(i) + ".replay", Game(kDay + i, 5));
-    const auto keep = ReplayKeeper(TopTen());
     // While it prunes, the file the path names now, the one just written, is locked: no other
     // copy can store before the folder follows the table.
-    const auto prune = TopTenStored;
     bool locked = false;
-    TopTenStored = [&](const std::string& path, const TTopTenTable& written) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        ::close(fd);
-        prune(path, written);
+    const TTopTenStored stored = [&](const std::string& path, const TTopTenTable& written) {
+        locked = LockIsTaken(path);
+        PruneStoredReplays(path, written);
     };
     TTopTenTable table{};
     LoadTopTenFile(table, TopTen());
-    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000), 1);
+    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000, stored), 1);
     EXPECT_TRUE(locked);
     EXPECT_EQ(Files(Folder()).count("top100.replay"), 0u);
     EXPECT_EQ(Files(Folder()), WhatTheRuleKeeps());
     // A result that takes no place changes nothing.
     Old("top150.replay", Game(kDay - 99, 150, 9));
-    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Bob", 50), 11);
+    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Bob", 50, stored), 11);
     EXPECT_EQ(Files(Folder()).count("top150.replay"), 1u);
 }
 
@@ -342,7 +336,8 @@ TEST_F(ReplayKept, ThreeCopiesEndingGamesTogetherKeepWhatTheRuleSays) {
             WriteFile(fs::path(All()) / ReplayFileName(r), EncodeReplay(r));
             keep(r);
             try {
-                StoreTopTenResult(table, TopTen(), "Copy" + std::to_string(k), score);
+                StoreTopTenResult(table, TopTen(), "Copy" + std::to_string(k), score,
+                                  PruneStoredReplays);
             } catch (const std::exception&) {
                 ok = false;
             }

@@ -3,11 +3,11 @@
 // write the folder, shared folders and a full disk.
 #include "base/exceptions.h"
 #include "tests/support/as_user.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,7 +17,6 @@
 #include <iterator>
 #include <sched.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -106,23 +105,6 @@ protected:
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-    // Another program takes the file's lock (making the file when missing) and keeps it until
-    // Release.
-    pid_t LockedByAnotherProgram() {
-        const int fd = ::open(Path.c_str(), O_RDWR | O_CREAT, 0666);
-        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(fd); // only the other program holds it now
-        return holder;
-    }
-    static void Release(pid_t holder) {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
     }
     void ExpectDefaults(const TTopTenTable& t) {
         for (int n = 1; n <= 10; ++n) {
@@ -527,11 +509,11 @@ TEST_F(TopTenFile, ALockHeldTooLongIsReportedAndChangesNothing) {
     const Bytes old = TableFile({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
     WriteFile(old);
     LoadTopTenFile(Table, Path);
-    const pid_t holder = LockedByAnotherProgram();
+    TLockHolder holder(Path);
     TopTenLockWaitMs = 50;
     const std::string store = ErrorOf([&] { StoreTopTenResult(Table, Path, "New", 99); });
     const std::string load = ErrorOf([&] { LoadTopTenFile(Table, Path); });
-    Release(holder);
+    holder.LetGo();
     EXPECT_EQ(store, "In use by another program: \"" + Path + "\"");
     EXPECT_EQ(load, store);
     EXPECT_EQ(FileBytes(), old);
@@ -549,7 +531,7 @@ TEST_F(TopTenFile, TryingUnderAnotherProgramsLockChangesNothingUntilItIsFree) {
             WriteFile(old);
         Table = DefaultTopTen();
         // A missing file is made and locked by the other program first.
-        const pid_t holder = LockedByAnotherProgram();
+        TLockHolder holder(Path);
         const Bytes before = FileBytes();
         TTopTenTable loaded = Table;
         EXPECT_FALSE(TryLoadTopTenFile(loaded, Path));
@@ -557,7 +539,7 @@ TEST_F(TopTenFile, TryingUnderAnotherProgramsLockChangesNothingUntilItIsFree) {
         EXPECT_EQ(TableBytes(loaded), TableBytes(DefaultTopTen()));
         EXPECT_EQ(TableBytes(Table), TableBytes(DefaultTopTen()));
         EXPECT_EQ(FileBytes(), before);
-        Release(holder);
+        holder.LetGo();
         EXPECT_TRUE(TryLoadTopTenFile(loaded, Path));
         EXPECT_EQ(TableBytes(loaded), missing ? TableBytes(DefaultTopTen()) : old);
         EXPECT_EQ(TryStoreTopTenResult(loaded, Path, "New", 99), 1);

@@ -2,16 +2,12 @@
 // 30 s of 200 ms tries, a second wait after the first gave up with the lock still held, a load
 // asked while a store waits, a store that goes in at once over a waiting load, the place a
 // waiting store reports, and a file that fails otherwise while it waits.
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_keeper.h"
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,26 +24,6 @@ protected:
             Events.push_back((what == twLoad ? "load failed: " : "store failed: ") + error);
         };
     }
-    void TearDown() override { Release(); }
-
-    // Another program takes the file's lock and keeps it until Release.
-    void Lock() {
-        const int fd = ::open(Path.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        Holder = ::fork();
-        if (Holder == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(fd);
-    }
-    void Release() {
-        if (Holder <= 0)
-            return;
-        ::kill(Holder, SIGKILL);
-        ::waitpid(Holder, nullptr, 0);
-        Holder = 0;
-    }
     // Ticks of the retry timer, as long as it runs; how many came.
     int Tick(int most) {
         int n = 0;
@@ -63,7 +39,7 @@ protected:
     TTopTenTable Table = DefaultTopTen();
     TTopTenKeeper Keeper{Table, Path};
     std::vector<std::string> Events;
-    pid_t Holder = 0;
+    TLockHolder Holder; // another program's, on the file
 };
 
 } // namespace
@@ -72,7 +48,7 @@ protected:
 // held, waits as long again.
 TEST_F(TopTenKeeperTest, GivesUpAfterThirtySecondsOfTriesAndWaitsAsLongAgainWhenAskedAgain) {
     ASSERT_EQ(TTopTenKeeper::kRetryMs, 200);
-    Lock();
+    Holder.Take(Path);
     for (const TTopTenWait what : {twStore, twLoad}) {
         SCOPED_TRACE(what == twStore ? "store" : "load");
         for (int round = 1; round <= 2; ++round) {
@@ -98,12 +74,12 @@ TEST_F(TopTenKeeperTest, GivesUpAfterThirtySecondsOfTriesAndWaitsAsLongAgainWhen
 // A load asked while a result waits does not take its place: the result goes in when the lock
 // frees, and the table is what the file then holds.
 TEST_F(TopTenKeeperTest, ALoadAskedWhileAStoreWaitsLeavesTheStoreWaiting) {
-    Lock();
+    Holder.Take(Path);
     EXPECT_EQ(Keeper.Store("New", 5), kTopTenBusy);
     EXPECT_FALSE(Keeper.Load());
     EXPECT_EQ(Keeper.Waiting(), twStore);
     Tick(3);
-    Release();
+    Holder.LetGo();
     Tick(1);
     EXPECT_EQ(Events, std::vector<std::string>{"store done 1"});
     EXPECT_EQ(Table[1].Name(), "New");
@@ -116,10 +92,10 @@ TEST_F(TopTenKeeperTest, ALoadAskedWhileAStoreWaitsLeavesTheStoreWaiting) {
 // A store that goes in at once ends a waiting load with it: no ticks are left, and nothing is
 // reported of the load.
 TEST_F(TopTenKeeperTest, AStoreThatGoesInAtOnceEndsAWaitingLoad) {
-    Lock();
+    Holder.Take(Path);
     EXPECT_FALSE(Keeper.Load());
     Tick(2);
-    Release();
+    Holder.LetGo();
     EXPECT_EQ(Keeper.Store("New", 5), 1);
     EXPECT_EQ(Keeper.Waiting(), twNone);
     EXPECT_FALSE(Keeper.Retry.Enabled()) << "an idle game has no ticks";
@@ -130,9 +106,9 @@ TEST_F(TopTenKeeperTest, AStoreThatGoesInAtOnceEndsAWaitingLoad) {
 TEST_F(TopTenKeeperTest, AWaitingStoreReportsThePlaceItTook) {
     TTopTenTable other = DefaultTopTen();
     StoreTopTenResult(other, Path, "Other", 50);
-    Lock();
+    Holder.Take(Path);
     EXPECT_EQ(Keeper.Store("New", 20), kTopTenBusy);
-    Release();
+    Holder.LetGo();
     Tick(1);
     EXPECT_EQ(Events, std::vector<std::string>{"store done 2"});
     EXPECT_EQ(Table[1].Name(), "Other");
@@ -142,7 +118,7 @@ TEST_F(TopTenKeeperTest, AWaitingStoreReportsThePlaceItTook) {
 // The file goes while the result waits for its lock: that is reported at the next try, and the
 // wait ends there.
 TEST_F(TopTenKeeperTest, AFileThatFailsOtherwiseWhileItWaitsIsReportedAtOnce) {
-    Lock();
+    Holder.Take(Path);
     EXPECT_EQ(Keeper.Store("New", 5), kTopTenBusy);
     Tick(2);
     std::filesystem::remove(Path);
@@ -150,4 +126,22 @@ TEST_F(TopTenKeeperTest, AFileThatFailsOtherwiseWhileItWaitsIsReportedAtOnce) {
     ASSERT_EQ(Events.size(), 1u);
     EXPECT_EQ(Events[0].rfind("store failed: File not found", 0), 0u) << Events[0];
     EXPECT_EQ(Keeper.Waiting(), twNone);
+}
+
+// Each store, at once or after a wait, tells Stored of the table it wrote while the file's lock
+// is still taken.
+TEST_F(TopTenKeeperTest, EachStoreTellsStoredUnderTheLock) {
+    std::vector<std::string> told;
+    Keeper.Stored = [&](const std::string& path, const TTopTenTable& table) {
+        told.push_back(table[1].Name() + (LockIsTaken(path) ? " under the lock" : " unlocked"));
+    };
+    EXPECT_EQ(Keeper.Store("Now", 5), 1);
+    Holder.Take(Path);
+    EXPECT_EQ(Keeper.Store("Later", 6), kTopTenBusy);
+    Tick(2);
+    EXPECT_EQ(told.size(), 1u);
+    Holder.LetGo();
+    Tick(1);
+    EXPECT_EQ(Events, std::vector<std::string>{"store done 1"});
+    EXPECT_EQ(told, (std::vector<std::string>{"Now under the lock", "Later under the lock"}));
 }

@@ -2,6 +2,7 @@
 // earns no place touches nothing, a length byte past 24 goes back as 24, a short file's bytes
 // are kept beside it, and a file system that gives no locks is used without them.
 #include "base/exceptions.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_folder.h"
 #include "topten/topten_file.h"
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -193,4 +195,59 @@ TEST_F(TopTenStore, AFileSystemWithoutLocksIsUsedWithoutThem) {
     EXPECT_FALSE(TryLoadTopTenFile(Table, Path));
     EXPECT_EQ(TryStoreTopTenResult(Table, Path, "Blocked", 50), kTopTenBusy);
     EXPECT_EQ(Read(Path), before);
+}
+
+namespace {
+bool RefuseRename = false;
+} // namespace
+
+// What a store tells once the result is written: the path and the table now in the file, while
+// the lock on the file the path names is still taken, whether a new file replaced the old or the
+// old was written over, and whether the store waited or only tried. A result that takes no place
+// tells nothing; what the hook throws leaves the store, with the result written and the lock
+// given back.
+TEST_F(TopTenStore, AStoreTellsWhatItWroteWhileItHoldsTheLock) {
+    TopTenSyncCalls.Rename = [](const char* from, const char* to) {
+        if (RefuseRename) { // a sticky folder: the file is written in place
+            errno = EACCES;
+            return -1;
+        }
+        return std::rename(from, to);
+    };
+    for (const bool inPlace : {false, true})
+        for (const bool tried : {false, true}) {
+            SCOPED_TRACE(std::string(inPlace ? "in place" : "renamed") + (tried ? ", tried" : ""));
+            RefuseRename = inPlace;
+            WriteFile(Records({100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+            struct stat before {};
+            ASSERT_EQ(::stat(Path.c_str(), &before), 0);
+            std::vector<std::string> told;
+            const TTopTenStored stored = [&](const std::string& path, const TTopTenTable& table) {
+                EXPECT_EQ(path, Path);
+                EXPECT_TRUE(LockIsTaken(path));
+                const auto* first = reinterpret_cast<const unsigned char*>(&table[1]);
+                EXPECT_EQ(Read(path), Bytes(first, first + 360));
+                told.push_back(table[2].Name());
+            };
+            const auto store = [&](const std::string& name, std::int32_t score) {
+                return tried ? TryStoreTopTenResult(Table, Path, name, score, stored)
+                             : StoreTopTenResult(Table, Path, name, score, stored);
+            };
+            EXPECT_EQ(store("New", 95), 2);
+            EXPECT_EQ(store("Late", 5), 11);
+            EXPECT_EQ(told, std::vector<std::string>{"New"});
+            struct stat after {};
+            ASSERT_EQ(::stat(Path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino == before.st_ino, inPlace);
+        }
+    RefuseRename = false;
+    EXPECT_THROW(StoreTopTenResult(Table, Path, "Thrown", 200,
+                                   [](const std::string&, const TTopTenTable&) {
+                                       throw std::runtime_error("the hook failed");
+                                   }),
+                 std::runtime_error);
+    EXPECT_FALSE(LockIsTaken(Path));
+    TTopTenTable file = DefaultTopTen();
+    LoadTopTenFile(file, Path);
+    EXPECT_EQ(file[1].Name(), "Thrown");
 }
