@@ -2,16 +2,12 @@
 // insertion, the file after Enter, failed saves and a top ten that cannot be created.
 #include "game/rules.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "tests/ui/screen_reference.h"
 #include <algorithm>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -470,48 +466,18 @@ constexpr TRect kListWaitingLine{14, 66, 195, 86};
 class ToptenLockTest : public ToptenScreenTest {
 protected:
     void TearDown() override {
-        Release();
+        Holder.LetGo();
         ToptenScreenTest::TearDown();
-    }
-    // A second program takes the file's lock and keeps it until Release.
-    void LockedByAnotherProgram() {
-        const int fd = ::open("top10.gx", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        Holder = ::fork();
-        if (Holder == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(fd); // only the other program holds it now
-    }
-    void Release() {
-        if (Holder <= 0)
-            return;
-        ::kill(Holder, SIGKILL);
-        ::waitpid(Holder, nullptr, 0);
-        Holder = 0;
     }
     // Runs close with the bounded last try at 300 ms: the other program lets go 100 ms into it
     // when freed, else only once close has returned.
     void CloseUnderTheLock(bool freed, const std::function<void()>& close) {
         const int waitMs = TopTenLockWaitMs;
         TopTenLockWaitMs = 300;
-        if (freed) {
-            const pid_t holder = Holder;
-            Holder = 0;
-            const pid_t releaser = ::fork();
-            if (releaser == 0) {
-                ::usleep(100000);
-                ::kill(holder, SIGKILL);
-                ::_exit(0);
-            }
-            close();
-            ::waitpid(releaser, nullptr, 0);
-            ::waitpid(holder, nullptr, 0);
-        } else {
-            close();
-            Release();
-        }
+        if (freed)
+            Holder.LetGoAfter(100);
+        close();
+        Holder.LetGo();
         TopTenLockWaitMs = waitMs;
     }
     TTopTenKeeper& Keeper() { return W->TopTenKeeper(); }
@@ -521,7 +487,7 @@ protected:
         ref.Text(16, 290, TTopTenScreen::WaitingText);
         return ref.Shows(kWaitingLine);
     }
-    pid_t Holder = 0;
+    TLockHolder Holder; // a second program's, on the file
 };
 
 } // namespace
@@ -534,7 +500,7 @@ TEST_F(ToptenLockTest, AResultWaitsForTheLockWithoutBlockingAndGoesInByItself) {
     EndGameWith(65);
     G().PlayerName.clear();
     Type("New");
-    LockedByAnotherProgram();
+    Holder.Take(kTopTenFile);
     const Bytes old = FileBytes();
     PressEnter();
     EXPECT_TRUE(Errors.empty()) << Errors[0];
@@ -554,7 +520,7 @@ TEST_F(ToptenLockTest, AResultWaitsForTheLockWithoutBlockingAndGoesInByItself) {
     EXPECT_EQ(FileBytes(), old);
     EXPECT_TRUE(Errors.empty());
 
-    Release();
+    Holder.LetGo();
     Keeper().Retry.Fire();
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(Keeper().Waiting(), twNone);
@@ -580,7 +546,7 @@ TEST_F(ToptenLockTest, AfterTheBoundTheBoxOffersToTryAgainAndNothingIsLost) {
     EndGameWith(65);
     G().PlayerName.clear();
     Type("New");
-    LockedByAnotherProgram();
+    Holder.Take(kTopTenFile);
     const Bytes old = FileBytes(), table = TableBytes();
     PressEnter();
     Keeper().Retry.Fire();
@@ -603,7 +569,7 @@ TEST_F(ToptenLockTest, AfterTheBoundTheBoxOffersToTryAgainAndNothingIsLost) {
     PressEnter(); // try again: it waits again, and goes in once the lock is free
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Keeper().Waiting(), twStore);
-    Release();
+    Holder.LetGo();
     Keeper().Retry.Fire();
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Names()[4], "New");
@@ -616,7 +582,7 @@ TEST_F(ToptenLockTest, AfterTheBoundTheBoxOffersToTryAgainAndNothingIsLost) {
 TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
     UseFile({900, 90, 80, 70, 60, 50, 40, 30, 20, 10}, {"Alice"});
     TopTen() = DefaultTopTen();
-    LockedByAnotherProgram();
+    Holder.Take(kTopTenFile);
     W->Play().LoadTopTen(); // what the window's creation runs
     W->Repaint();
     EXPECT_TRUE(Errors.empty());
@@ -631,7 +597,7 @@ TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
     waiting.Text(35, 70, TTopTenScreen::WaitingText);
     EXPECT_TRUE(waiting.Shows(kGlassShortOfTallies));
 
-    Release();
+    Holder.LetGo();
     Keeper().Retry.Fire();
     EXPECT_EQ(Keeper().Waiting(), twNone);
     EXPECT_EQ(TopTen()[1].Name(), "Alice");
@@ -647,7 +613,7 @@ TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
 TEST_F(ToptenLockTest, AListThatWaitsPastTheBoundIsReportedAndTheCommandTriesAgain) {
     Keeper().GiveUpMs = TTopTenKeeper::kRetryMs;
     UseFile(kScores);
-    LockedByAnotherProgram();
+    Holder.Take(kTopTenFile);
     Click(3);
     EXPECT_TRUE(G().TopTenShown);
     Keeper().Retry.Fire();
@@ -655,7 +621,7 @@ TEST_F(ToptenLockTest, AListThatWaitsPastTheBoundIsReportedAndTheCommandTriesAga
     EXPECT_EQ(Errors[0], "In use by another program: \"top10.gx\"");
     EXPECT_FALSE(G().TopTenShown);
     EXPECT_TRUE(ShowsBackground(kListWaitingLine));
-    Release();
+    Holder.LetGo();
     Click(3);
     EXPECT_TRUE(G().TopTenShown);
     EXPECT_EQ(Keeper().Waiting(), twNone);
@@ -673,7 +639,7 @@ TEST_F(ToptenLockTest, LeavingWhileAResultWaitsStoresItOrSaysItIsNotStored) {
         EndGameWith(65);
         G().PlayerName.clear();
         Type("New");
-        LockedByAnotherProgram();
+        Holder.Take(kTopTenFile);
         const Bytes old = FileBytes();
         PressEnter();
         ASSERT_EQ(W->Play().Mode(), TMode::NameWaits);
@@ -786,7 +752,7 @@ TEST_F(ToptenLockTest, LeavingAtTheNameEntryUnderAForeignLockTriesABoundedTimeOr
         EndGameWith(65);
         Type("\bnny");
         Errors.clear();
-        LockedByAnotherProgram();
+        Holder.Take(kTopTenFile);
         const Bytes old = FileBytes();
         W->Show();
         CloseUnderTheLock(freed, [&] { W->Close(); });
