@@ -4,9 +4,7 @@
 #include "base/product.h"
 #include "base/virtual_keys.h"
 #include "input/keyboard.h"
-#include "replay/replay.h"
 #include "ui/cursors.h"
-#include <filesystem>
 
 TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
     IsMainForm = true;
@@ -33,13 +31,11 @@ void TGameWindow::FormCreate() {
     // free), the pen of the name's underline, the game defaults and the first kinds, no control
     // lit; 10. the first kinds again.
     // A replay watched at once leaves the file alone until the player leaves it.
-    TopTenUnread = StartReplay.has_value();
-    if (!TopTenUnread)
-        ReadTopTenOnce();
+    Replays.ReadTopTenAtStart();
     Canvas().PenColor = RGB(191, 223, 127);
-    Play().InitGame();
+    Recorded.InitGame();
     Parts.Controls.HotControl = kNoControl;
-    Play().NextPiece(false);
+    Recorded.NextPiece(false);
     IsCreated = true;
 }
 
@@ -104,7 +100,7 @@ TInputScene TGameWindow::Scene() const {
         return TInputScene::Intro;
     if (Replays.Watching())
         return TInputScene::Replay;
-    const TMode mode = Recorded.Play.Mode();
+    const TMode mode = Recorded.Play().Mode();
     if (mode == TMode::NameEntry || mode == TMode::NameWaits)
         return TInputScene::NameEntry;
     return mode == TMode::ListShown ? TInputScene::List : TInputScene::Play;
@@ -196,13 +192,13 @@ void TGameWindow::Act(const TPlayerInput& input) {
             Parts.Intro.FormKeyUp(0);
         break;
     case TAct::RowUp:
-        Screen.MoveChoice(-1);
+        Replays.MoveChoice(-1);
         break;
     case TAct::RowDown:
-        Screen.MoveChoice(1);
+        Replays.MoveChoice(1);
         break;
     case TAct::Watch:
-        WatchResult(int(input.Value));
+        Replays.WatchResult(int(input.Value));
         break;
     case TAct::Speed:
         Replays.SetSpeed(int(input.Value));
@@ -256,7 +252,7 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
 }
 
 void TGameWindow::RunControl(int control) {
-    if (Replays.Watching() && RunControlWatching(control))
+    if (Replays.RunControl(control))
         return;
     switch (control) {
     case ctNewGame:
@@ -300,109 +296,12 @@ void TGameWindow::RunControl(int control) {
     }
 }
 
-// ---- replays ----
-
-void TGameWindow::ReadTopTenOnce() {
-    TopTenUnread = false;
-    try {
-        Play().LoadTopTen();
-    } catch (const std::exception& e) {
-        Application->ShowException(e.what());
-    }
-}
-
-void TGameWindow::StartWatching() {
-    if (StartReplay)
-        Replays.Watch(*StartReplay, "", true);
-    StartReplay.reset();
-}
-
-bool TGameWindow::RunControlWatching(int control) {
-    switch (control) {
-    case ctExit:
-        // Leaving a replay loses nothing: no question. One the program was started with ends it.
-        if (Replays.Alone())
-            Close();
-        else
-            Replays.Leave();
-        return true;
-    case ctPause:
-        if (!Replays.Ended()) {
-            Replays.PauseWatching();
-            return true;
-        }
-        break;
-    case ctNewGame:
-    case ctTopTen:
-        if (!Replays.Ended())
-            return true; // the watched game takes no command
-        break;
-    case ctHomePage:
-    case ctMail:
-    case ctAbout:
-    case ctMinimise:
-        Replays.PauseForCommand();
-        return false;
-    default:
-        return false;
-    }
-    // At its end the replay gives way to the player's game, which takes the command.
-    Replays.Leave();
-    if (TopTenUnread)
-        ReadTopTenOnce();
-    return false;
-}
-
-void TGameWindow::WatchResult(int n) {
-    if (Replays.Watching()) {
-        if (Replays.Ended())
-            Replays.WatchAgain();
-        return;
-    }
-    const TMode mode = Play().Mode();
-    if (mode == TMode::ListShown) {
-        const int chosen = n == 0 ? Screens().ChosenResult() : n;
-        if (!Screen.ListReplay(chosen).empty()) {
-            WatchFile(Screen.ListReplay(chosen), Play().TopTen()[size_t(chosen)].Name());
-            return;
-        }
-        if (n != 0)
-            return;
-    }
-    // The game that just ended, from its game-over screen or the list over it.
-    const bool over = mode == TMode::GameOver ||
-                      (mode == TMode::ListShown && Play().ModeUnderList() == TMode::GameOver);
-    if (over && Replays.LastGame())
-        Replays.Watch(*Replays.LastGame(), "your game");
-}
-
 void TGameWindow::FormDropFile(const std::string& path) {
-    // A name being entered, or a bonus being chosen, is finished first.
-    const TMode mode = Play().Mode();
-    if (mode == TMode::NameEntry || mode == TMode::NameWaits || mode == TMode::Bonus)
-        return;
-    // A game in progress waits under the replay, paused, as under the list.
-    Recorded.PauseForCommand();
-    WatchFile(path, std::filesystem::path(path).stem().string());
-}
-
-void TGameWindow::WatchFile(const std::string& path, const std::string& whose) {
-    std::string why;
-    try {
-        const TReplay replay = ReadReplayFile(path);
-        why = ReplayFitsRules(replay);
-        if (why.empty()) {
-            Replays.Watch(replay, whose);
-            return;
-        }
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    Application->ShowException("The replay \"" + path + "\" cannot be played: " + why);
+    Replays.DropFile(path);
 }
 
 void TGameWindow::ToggleSound() {
-    Play().SwitchSound();
+    Recorded.SwitchSound();
     Parts.Controls.SwapSoundIcon();
     Parts.Tunes.SoundSwitched();
 }

@@ -14,7 +14,6 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "replay/recorded_game.h"
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,17 +48,18 @@ public:
     // before. Once only.
     void StartDevices();
 
-    // ---- replays ----
+    // ---- replays (app/replay_player.h) ----
     // Each game's replay goes into replays/ beside the top ten when the game ends.
     void KeepReplays() { Replays.KeepReplays(); }
     // The replay the program was started to watch: called before Create, so that the start-up
     // reads no top ten (it is read when the player leaves the replay for a game or the list).
-    void WatchAtStart(const TReplay& replay) { StartReplay = replay; }
+    void WatchAtStart(const TReplay& replay) { Replays.WatchAtStart(replay); }
     // Plays that replay from its start, at its pace, once the window shows.
-    void StartWatching();
+    void StartWatching() { Replays.StartWatching(); }
 
     // ---- the parts, by name (start-up and tests) ----
-    TGameplay& Play() { return Recorded.Play; }
+    // The player's game, to read; it changes only through its record.
+    const TGameplay& Play() const { return Recorded.Play(); }
     TRecordedGame& Record() { return Recorded; }
     TGameView& View() { return Screen; }
     TGameServices& Services() { return Screen; }
@@ -88,25 +88,15 @@ public:
 private:
     // Where the player is, for what a device's input means.
     TInputScene Scene() const;
-    // Watches result n (1..10) of the list shown, or with 0 the one chosen there, or the game
-    // that just ended from its game-over screen; at a replay's end, that replay again.
-    void WatchResult(int n);
-    // Watches the replay file of whose result; a file that cannot be played is named in a box.
-    void WatchFile(const std::string& path, const std::string& whose);
-    // A command while a replay is watched: true when it is done with.
-    bool RunControlWatching(int control);
-    // The top ten that a start to watch a replay left unread.
-    void ReadTopTenOnce();
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);
 
-    // Built in this order: the screen serves the game, whose state the parts draw.
-    TWindowScreen Screen{*this, Parts, Recorded};
+    // Built in this order: the screen serves the game, whose state the parts draw; replays are
+    // kept and watched over it.
+    TWindowScreen Screen{*this, Parts, Recorded, Replays};
     TRecordedGame Recorded{Screen, Screen};
-    TWindowParts Parts{*this, Recorded.Play};
-    TReplayPlayer Replays{Recorded, Screen, Parts.BonusWindow};
-    std::optional<TReplay> StartReplay;
-    bool TopTenUnread = false;
+    TWindowParts Parts{*this, Recorded.Play()};
+    TReplayPlayer Replays{*this, Recorded, Screen, Parts};
     TTimer mouseChecker{125, false};
     // The window as its devices see it (made by StartDevices), kept while they live.
     std::unique_ptr<TInputTarget> DeviceTarget;
