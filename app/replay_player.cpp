@@ -83,6 +83,8 @@ void TReplayPlayer::KeepReplays() {
         Last = replay;
         keep(replay);
     };
+    // Every result stored from now on prunes the folder under the store's lock.
+    Screen.Keeper().Stored = PruneStoredReplays;
 }
 
 // ---- opening ----

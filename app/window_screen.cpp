@@ -217,7 +217,8 @@ void TWindowScreen::StoreWaitingResult() {
     TopTenKeeper.Cancel();
     TTopTenTable table = Player().TopTen();
     try {
-        StoreTopTenResult(table, kTopTenFile, Player().Game().PlayerName, Player().Game().Score);
+        StoreTopTenResult(table, kTopTenFile, Player().Game().PlayerName, Player().Game().Score,
+                          TopTenKeeper.Stored);
     } catch (const EInOutError& e) {
         Application->ShowException(e.what() + std::string(kNotStored));
     }
