@@ -1,6 +1,7 @@
 #include "platform/application.h"
 #include "main_form.h"
 #include "platform/keys.h"
+#include "platform_private.h"
 #include "resource_image.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,9 +36,6 @@ std::map<int, QCursor>& CursorTable() {
     return table;
 }
 } // namespace
-
-bool HoldApplicationDeactivation(); // form.cpp
-void X11IgnoreGrabFocus();          // x11_focus.cpp
 
 QCursor PlatformCursor(int id) {
     auto& t = CursorTable();

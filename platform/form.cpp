@@ -2,6 +2,7 @@
 #include "main_form.h"
 #include "platform/application.h"
 #include "platform/keys.h"
+#include "platform_private.h"
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,12 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-QCursor PlatformCursor(int id);                                               // application.cpp
-bool X11ScreenComposited();                                                   // x11_compositor.cpp
-bool X11GrabScreen(int left, int top, int scale, QImage& into);               // x11_grab.cpp
-bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r); // bitmap.cpp
-void X11SetDesktopEntry(QWindow* window); // x11_desktop_entry.cpp
 
 std::function<void(TForm&)> TForm::ModalHook;
 

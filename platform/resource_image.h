@@ -1,9 +1,11 @@
-// Pictures compiled into the program, read in the format their name gives.
+// Pictures compiled into the program: read in the format their name gives (a plain BMP straight
+// into 24 bits), some ahead on a thread of their own, and found by names in any case.
 #pragma once
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 // Reads the picture at a resource path ending in ".png" or ".bmp"; a null image when it is
 // missing or unreadable. The format is taken from the name and nothing else is tried: guessing
@@ -21,3 +23,6 @@ void WaitForPicturesAhead();
 // The picture of a 24-bit uncompressed BMP file's bytes, as a 24-bit (blue, green, red) image; a
 // null image for any other kind of BMP, or for bytes that do not hold what the header says.
 QImage ReadPlainBmp(const QByteArray& bytes);
+
+// The name in lower case: the skin's pictures are stored so and asked for by name in any case.
+std::string Lower(std::string s);

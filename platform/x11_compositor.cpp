@@ -1,6 +1,7 @@
 // Whether a compositing manager runs on the X11 screen: it owns the screen's _NET_WM_CM_Sn
 // selection while it runs. Its windows are then blended over the desktop by it, and a snapshot
 // of the screen beneath a window shows no live desktop.
+#include "platform_private.h"
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <string>

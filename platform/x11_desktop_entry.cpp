@@ -2,6 +2,7 @@
 // match by class, but GNOME's shell takes a GTK program's _GTK_APPLICATION_ID and KWin a KDE
 // program's _KDE_NET_WM_DESKTOP_FILE first, and through XWayland KWin records no entry at all
 // without the latter. Both are set before the window is mapped, where the desktop reads them.
+#include "platform_private.h"
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>

@@ -3,6 +3,7 @@
 // the grab and came back: no other program became active, and the toolkit would report a
 // deactivation (which pauses a running game) all the same. Those focus events are dropped here,
 // as GTK does; a real change of focus during or after the grab still arrives.
+#include "platform_private.h"
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // The pixels of the X11 screen beneath a window, in one request on the toolkit's own connection,
 // written straight into a 32-bit picture: the intro takes them before its first window shows, so
 // the toolkit's general way (a pixmap of the area, a copy, two conversions) would delay it.
+#include "platform_private.h"
 #include <QGuiApplication>
 #include <QImage>
 #include <QtGui/qguiapplication_platform.h>

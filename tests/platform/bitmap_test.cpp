@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/bitmap.h"
 #include "platform/imagelist.h"
+#include "platform_private.h"
 #include "resource_image.h"
 #include <QFile>
 #include <QImageReader>
@@ -14,9 +15,6 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-
-// The window's presenting of its picture (bitmap.cpp).
-bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r);
 
 namespace {
 

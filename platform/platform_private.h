@@ -1,0 +1,34 @@
+// The platform's own functions that one of its files defines and others call, declared once:
+// the defining file includes this too, so that the compiler holds both to one signature. Not
+// among the platform's headers: nothing outside the platform (but its tests) can include it.
+#pragma once
+
+class QCursor;
+class QImage;
+class QPainter;
+class QRect;
+class QWindow;
+
+// application.cpp: the cursor registered under id, the arrow for one never registered.
+QCursor PlatformCursor(int id);
+
+// form.cpp: asked when the application loses the activation; true, the deactivation then held
+// back, while the system moves one of the program's windows.
+bool HoldApplicationDeactivation();
+
+// present_scaled.cpp: draws the part r of a 32-bit picture through the painter, each pixel as an
+// n x n block at its whole-number scale n; false, with nothing drawn, where it cannot.
+bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r);
+
+// x11_compositor.cpp: true while a compositing manager runs on the X11 screen.
+bool X11ScreenComposited();
+
+// x11_desktop_entry.cpp: names the program's desktop entry on the window (nothing off X11).
+void X11SetDesktopEntry(QWindow* window);
+
+// x11_focus.cpp: from now on drops the focus events of the keyboard's grabs (nothing off X11).
+void X11IgnoreGrabFocus();
+
+// x11_grab.cpp: the screen's pixels from (left, top) at scale into the 32-bit picture; false,
+// with the picture untouched, where they cannot be had so.
+bool X11GrabScreen(int left, int top, int scale, QImage& into);
