@@ -5,6 +5,7 @@
 #include "input/keyboard.h"
 #include "replay/replay_store.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "ui/layout.h"
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,12 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
-#include <csignal>
-#include <fcntl.h>
+#include <chrono>
 #include <fstream>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifndef GEMSTACK_REPLAYS_DIR
 #error "GEMSTACK_REPLAYS_DIR: the folder of the golden replays"
@@ -247,34 +244,15 @@ TEST_F(WatchTest, TheGameUnderAReplayDrawsNothingUntilItShowsAgain) {
     StartGame();
     ShowList(); // the table with its results
     Click(kPause);
-    // Another program takes the file's lock and keeps it until it is ended, whatever the test
-    // comes to.
-    struct THolder {
-        pid_t Pid = 0;
-        void End() {
-            if (Pid > 0) {
-                ::kill(Pid, SIGKILL);
-                ::waitpid(Pid, nullptr, 0);
-            }
-            Pid = 0;
-        }
-        ~THolder() { End(); }
-    } holder;
-    const int fd = ::open(kTopTenFile, O_RDWR | O_CLOEXEC);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    holder.Pid = ::fork();
-    if (holder.Pid == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(fd); // only the other program holds it now
+    // Another program takes the file's lock and keeps it until it is let go.
+    TLockHolder holder(kTopTenFile);
     Click(kTopTen);
     ASSERT_TRUE(Play().TopTenWaits());
     Key('R');
     ASSERT_TRUE(Replays().Watching());
     Replays().PlayUntil(20000);
     const TBitmap watching = W->Picture();
-    holder.End();
+    holder.LetGo();
     W->TopTenKeeper().Retry.Fire();
     EXPECT_FALSE(Play().TopTenWaits());
     EXPECT_TRUE(UnchangedOutside(watching));
@@ -346,3 +324,39 @@ TEST_F(WatchTest, AReplayDroppedOntoTheWindowIsWatched) {
 }
 
 } // namespace
+
+// Every result the window stores prunes the folder of replays under the store's lock: one stored
+// at once, one that waited for another program's lock, and one stored in the last try of the
+// program's end. A replay's write cut off long ago is what the prune is seen by.
+TEST_F(WatchTest, EveryResultTheWindowStoresPrunesTheReplays) {
+    W->KeepReplays();
+    enum THow { AtOnce, AfterTheLock, OnLeaving };
+    for (THow how : {AtOnce, AfterTheLock, OnLeaving}) {
+        SCOPED_TRACE(how);
+        const fs::path cutOff = Dir / kReplayFolderName / ".replay-1-1.tmp";
+        std::ofstream(cutOff) << "cut off";
+        fs::last_write_time(cutOff, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        StartGame();
+        G().Score = 5000;
+        EndGame(1);
+        ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+        TLockHolder holder;
+        if (how != AtOnce)
+            holder.Take(kTopTenFile);
+        TApplication::Guard([&] {
+            for (char c : std::string("Jade\r"))
+                W->FormKeyPress(c);
+        });
+        if (how == AfterTheLock) {
+            ASSERT_EQ(Play().Mode(), TMode::NameWaits);
+            holder.LetGo();
+            W->TopTenKeeper().Retry.Fire();
+        } else if (how == OnLeaving) {
+            ASSERT_EQ(Play().Mode(), TMode::NameWaits);
+            holder.LetGoAfter(100);
+            W->FormClose();
+            holder.LetGo();
+        }
+        EXPECT_FALSE(fs::exists(cutOff));
+    }
+}
