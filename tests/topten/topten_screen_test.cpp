@@ -31,7 +31,7 @@ protected:
             std::memcpy(&out[36 * i + 28], &scores[i], 4);
         }
         WriteFile(out);
-        W->Play().LoadTopTen();
+        W->Record().LoadTopTen();
     }
     void WriteFile(const Bytes& b) {
         std::ofstream("top10.gx", std::ios::binary)
@@ -246,7 +246,7 @@ TEST_F(ToptenScreenTest, FailedSaveReportsLeavesTableAndScreenAndEnterWorksOnceM
             << where;
         EXPECT_EQ(FileBytes(), TableBytes()) << where;
         WriteFile(old);
-        W->Play().LoadTopTen();
+        W->Record().LoadTopTen();
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(ToptenScreenTest, CharactersTypedOutsideTheNameEntryChangeNothing) {
         {"paused",
          [&] {
              StartGame();
-             W->Play().SetPaused(true);
+             GameOf(*W).SetPaused(true);
          }},
         {"list", [&] { Click(3); }},
         {"after the list of a name entry",
@@ -583,7 +583,7 @@ TEST_F(ToptenLockTest, TheTableFollowsTheFirstWindowWhenTheLockFrees) {
     UseFile({900, 90, 80, 70, 60, 50, 40, 30, 20, 10}, {"Alice"});
     TopTen() = DefaultTopTen();
     Holder.Take(kTopTenFile);
-    W->Play().LoadTopTen(); // what the window's creation runs
+    W->Record().LoadTopTen(); // what the window's creation runs
     W->Repaint();
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(Keeper().Waiting(), twLoad);
