@@ -103,6 +103,8 @@ TInputScene TGameWindow::Scene() const {
     const TMode mode = Recorded.Play().Mode();
     if (mode == TMode::NameEntry || mode == TMode::NameWaits)
         return TInputScene::NameEntry;
+    if (mode == TMode::Idle || mode == TMode::GameOver)
+        return TInputScene::Idle;
     return mode == TMode::ListShown ? TInputScene::List : TInputScene::Play;
 }
 
@@ -115,8 +117,11 @@ void TGameWindow::StartDevices() {
     struct TWindowTarget final : TInputTarget {
         explicit TWindowTarget(TGameWindow& window) : Window(window) {}
         TInputContext Context() const override {
-            return {Window.Scene(), Window.Recorded.Play().Game().PlayerName.size(),
-                    kMaxNameLength};
+            const TGameplay& play = Window.Recorded.Play();
+            TInputContext ctx{Window.Scene(), play.Game().PlayerName.size(), kMaxNameLength};
+            ctx.NoGame = play.Mode() == TMode::ListShown && play.ModeUnderList() != TMode::Paused;
+            ctx.Focused = !Window.OwnWindowFocused || Window.OwnWindowFocused();
+            return ctx;
         }
         void Act(const TPlayerInput& input) override { Window.Act(input); }
         // A pad pulled out mid-game is a player who cannot play on: as when the focus goes.
@@ -162,6 +167,9 @@ void TGameWindow::Act(const TPlayerInput& input) {
     case TAct::Help:
         RunControl(ctHelp);
         break;
+    case TAct::Sound:
+        RunControl(ctSound);
+        break;
     case TAct::Type:
         Recorded.TypeKey(char(input.Value));
         break;
@@ -170,6 +178,11 @@ void TGameWindow::Act(const TPlayerInput& input) {
         break;
     case TAct::RubOut:
         Recorded.TypeKey(VK_BACK);
+        break;
+    case TAct::MarkLetter:
+        // Drawn only over the name entry; elsewhere the mark is just forgotten.
+        Parts.TopTenScreen.MarkLastLetter(Recorded.Play().Game().PlayerName,
+                                          input.Value != 0 && Scene() == TInputScene::NameEntry);
         break;
     case TAct::Yes:
     case TAct::No:
@@ -239,6 +252,11 @@ void TGameWindow::FormMouseLeave() {
     FormMouseMove(-1, -1);
 }
 
+// Coming in is a move to where the pointer came in, however it got there.
+void TGameWindow::FormMouseEnter(int x, int y) {
+    FormMouseMove(x, y);
+}
+
 void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
     const int control = Parts.Controls.ControlAt(x, y);
     // A result of the list is chosen by a click on its line.
@@ -248,6 +266,11 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
                 Act({TAct::Watch, std::uint32_t(n)});
                 return;
             }
+    ReleasedOn = control;
+    struct TDone {
+        int& At;
+        ~TDone() { At = kNoControl; }
+    } done{ReleasedOn};
     RunControl(control);
 }
 
@@ -300,9 +323,14 @@ void TGameWindow::FormDropFile(const std::string& path) {
     Replays.DropFile(path);
 }
 
+bool TGameWindow::FormAcceptsDrop(const std::string&) {
+    return Replays.TakesDrop();
+}
+
 void TGameWindow::ToggleSound() {
     Recorded.SwitchSound();
-    Parts.Controls.SwapSoundIcon();
+    // Lit only under the pointer: a key switches the sound too.
+    Parts.Controls.SwapSoundIcon(ReleasedOn == ctSound || Parts.Controls.HotControl == ctSound);
     Parts.Tunes.SoundSwitched();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "replay/recorded_game.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,21 @@ public:
     void FormMouseMove(int x, int y) override;
     void FormMouseUp(TMouseButton button, int x, int y) override;
     void FormMouseLeave() override;
+    void FormMouseEnter(int x, int y) override;
     void WhAfterMessage(TMessage& msg) override;
-    // A replay file dropped onto the window is watched, as one chosen on the list is.
+    // A replay file dropped onto the window is watched, as one chosen on the list is; the drop
+    // is refused where none can be watched (the name entry, a bonus window).
     void FormDropFile(const std::string& path) override;
+    bool FormAcceptsDrop(const std::string& path) override;
     // What the player does, from any device, handed to the game or to the command it names.
     void Act(const TPlayerInput& input);
     // Starts the devices other than the keyboard and the mouse (app/input_feeds.cpp: gamepads),
     // the window their target; without any, or when they cannot start, the game plays as
     // before. Once only.
     void StartDevices();
+    // Whether one of the game's own windows (this one, its boxes, the bonus and the about
+    // window) has the focus: the devices' presses count only then. Unset, they always count.
+    std::function<bool()> OwnWindowFocused;
 
     // ---- replays (app/replay_player.h) ----
     // Each game's replay goes into replays/ beside the top ten when the game ends.
@@ -98,6 +105,9 @@ private:
     TWindowParts Parts{*this, Recorded.Play()};
     TReplayPlayer Replays{*this, Recorded, Screen, Parts};
     TTimer mouseChecker{125, false};
+    // The control whose command a mouse button's release runs, while it runs: the pointer is
+    // over it.
+    int ReleasedOn = kNoControl;
     // The window as its devices see it (made by StartDevices), kept while they live.
     std::unique_ptr<TInputTarget> DeviceTarget;
     TInputFeeds Feeds;

@@ -12,6 +12,12 @@ struct TInputContext {
     TInputScene Scene = TInputScene::Play;
     std::size_t NameLength = 0;
     std::size_t MaxNameLength = 0;
+    // On the top-ten list: no game runs under it, so what starts one at the start prompt starts
+    // one here too.
+    bool NoGame = false;
+    // One of the game's own windows has the focus. While another program's (or the help's) has
+    // it, a device's presses are dropped, not kept for later.
+    bool Focused = true;
 };
 
 // Where a feed's inputs go: the window, in the program.

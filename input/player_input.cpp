@@ -22,12 +22,16 @@ const char* ActName(TAct act) {
         return "exit";
     case TAct::Help:
         return "help";
+    case TAct::Sound:
+        return "sound";
     case TAct::Type:
         return "type";
     case TAct::Enter:
         return "enter";
     case TAct::RubOut:
         return "rub out";
+    case TAct::MarkLetter:
+        return "mark letter";
     case TAct::Yes:
         return "yes";
     case TAct::No:

@@ -21,17 +21,23 @@ enum class TAct : std::uint8_t {
     Exit,
     // The help document.
     Help,
+    // The sound switch of the toolbar: the tunes on or off.
+    Sound,
     // The name entry: a typed character (Value, printable ASCII), Enter, rub out the last one.
     Type,
     Enter,
     RubOut,
+    // The name entry by a pad: the name's last letter is the one being chosen (Value 1), or no
+    // letter is (0); the screen marks it meanwhile.
+    MarkLetter,
     // The answers to a yes/no question.
     Yes,
     No,
     // The bonus window: the kind Value (1 .. kKinds) is chosen.
     ChooseKind,
-    // The bonus window by a pad: move the mark to the kind before or after the marked one (the
-    // window wraps round), and choose the marked kind.
+    // The bonus window without a pointer: move the mark to the kind before or after the marked
+    // one, or with Value kByRow to the kind a row above or below (the window wraps round), and
+    // choose the marked kind.
     PrevKind,
     NextKind,
     PickKind,
@@ -46,6 +52,9 @@ enum class TAct : std::uint8_t {
     Speed,
 };
 
+// The Value of PrevKind and NextKind that moves the mark by a row of the bonus window.
+constexpr std::uint32_t kByRow = 1;
+
 struct TPlayerInput {
     TAct Act = TAct::None;
     std::uint32_t Value = 0;
@@ -56,6 +65,8 @@ struct TPlayerInput {
 // pad's A drops the piece in play and says yes to a question).
 enum class TInputScene : std::uint8_t {
     Play,
+    // No game runs: the start prompt, after the start or a game that ended without a place.
+    Idle,
     NameEntry,
     Question,
     Bonus,

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,13 @@ std::string OneLine(const char* text) {
     std::replace_if(
         s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return s.empty() ? "no reason given" : s;
+}
+
+// A steady clock's milliseconds, for a held button's repeats.
+std::uint64_t NowMs() {
+    using namespace std::chrono;
+    return std::uint64_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -112,6 +120,9 @@ void TGamepad::Pump() {
     if (SettlePumps > 0)
         --SettlePumps;
     PumpEvents();
+    // A held button's repeats come on the pumps: while a pad is attached they run anyway.
+    if (!Pads.empty())
+        Deliver(Mapper.Tick(NowMs(), Ctx()));
 }
 
 void TGamepad::PumpEvents() {
@@ -138,7 +149,7 @@ void TGamepad::PumpEvents() {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            Mapper.Pressed(e.cbutton.which, TPadButton(e.cbutton.button), Ctx());
+            Deliver(Mapper.Pressed(e.cbutton.which, TPadButton(e.cbutton.button), Ctx(), NowMs()));
             break;
         case SDL_CONTROLLERBUTTONUP:
             // A pad pulled out lets go of its buttons and its stick before it is gone.

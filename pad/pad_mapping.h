@@ -54,26 +54,41 @@ struct TPadBinding {
     TAct Act;
 };
 
-// The fixed part of the mapping, looked up in this order. In the intro any button closes, and
-// the name entry goes by its own rules (TPadMapper); neither is in the table.
+// The fixed part of the mapping, looked up in this order: the scene's own rows, then, for the
+// start prompt, the list (over no game, the start prompt's first) and a replay, play's rows. In
+// the intro any button closes, and the name entry's letters go by their own rules (TPadMapper);
+// neither is in the table.
 std::span<const TPadBinding> PadBindings();
 
-// The letters a pad's up and down run through in the name entry: every character the font has
-// (printable ASCII), each once, capitals first.
+// The letters a pad's up and down run through in the name entry, in capitals: A to Z, the
+// space, the digits, then the signs. With small letters chosen (the left shoulder) A to Z are a
+// to z; so every character the font has (printable ASCII) is reached.
 std::string_view PadLetters();
+
+// How long up or down in the name entry must be held before the letter goes on changing, and
+// how often it changes then (ms).
+constexpr std::uint64_t kLetterRepeatDelayMs = 400;
+constexpr std::uint64_t kLetterRepeatMs = 100;
 
 // Turns one or more pads' presses and releases into the door's inputs. A button acts when it is
 // released, once per press, and only if it was pressed while the same scene was open: a press
-// that opened a question does not answer it on its release.
+// that opened a question does not answer it on its release. Up and down in the name entry act
+// on the press instead, and again while held (Tick). While no window of the game has the focus
+// (TInputContext::Focused false) presses are dropped: neither they nor their releases act.
 class TPadMapper {
 public:
-    // pad: any number naming the pad (SDL's instance id).
-    void Pressed(int pad, TPadButton button, const TInputContext& ctx);
+    // pad: any number naming the pad (SDL's instance id); nowMs: a steady clock's time.
+    std::vector<TPlayerInput> Pressed(int pad, TPadButton button, const TInputContext& ctx,
+                                      std::uint64_t nowMs = 0);
     std::vector<TPlayerInput> Released(int pad, TPadButton button, const TInputContext& ctx);
     // The left stick's x axis moved to value: a press or a release of StickLeft/StickRight. The
     // first value of a pad is where it rests: one already past kStickPress presses nothing until
     // the stick has come back.
     std::vector<TPlayerInput> StickMoved(int pad, int value, const TInputContext& ctx);
+    // Called at each pump: up or down held in the name entry changes the letter again once
+    // kLetterRepeatDelayMs have passed since its press, then every kLetterRepeatMs, at most
+    // once a call.
+    std::vector<TPlayerInput> Tick(std::uint64_t nowMs, const TInputContext& ctx);
     // The pad is gone: its held buttons are forgotten.
     void Forget(int pad);
 
@@ -86,6 +101,10 @@ private:
     };
     TPadState& State(int pad);
     std::vector<TPlayerInput> NameEntry(TPadButton button, const TInputContext& ctx);
+    // The letter being chosen moved by step (+1 up, -1 down), or begun.
+    std::vector<TPlayerInput> StepLetter(int step, const TInputContext& ctx);
+    // The letter being chosen taken as it stands: its mark goes.
+    void EndChoosing(std::vector<TPlayerInput>& out);
 
     std::vector<TPadState> Pads;
     // The name entry's letter being chosen: shown as the name's last character, while the name
@@ -93,4 +112,11 @@ private:
     bool Choosing = false;
     std::size_t Letter = 0;
     std::size_t ChosenLength = 0;
+    // Small letters instead of capitals, for this letter and the ones after it.
+    bool Small = false;
+    // Up or down held in the name entry: which pad, which way, and when it next acts.
+    bool Holding = false;
+    int HeldPad = 0;
+    TPadButton HeldButton = TPadButton::DpadUp;
+    std::uint64_t NextRepeatMs = 0;
 };

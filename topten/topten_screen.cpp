@@ -45,6 +45,7 @@ void TTopTenScreen::ShowNameEntry(const std::string& name, int place, bool waiti
                           "You took the " + std::to_string(place) + " place.", false);
     }
     DrawUnderline(DrawName(name));
+    KeepMark(name);
     if (waiting)
         ShowStoreWaiting();
 }
@@ -55,6 +56,7 @@ void TTopTenScreen::ShowStoreWaiting() {
 
 void TTopTenScreen::DrawTypedName(const std::string& name) {
     DrawUnderline(DrawName(name));
+    KeepMark(name);
 }
 
 void TTopTenScreen::EraseLastLetter(const std::string& name) {
@@ -62,6 +64,36 @@ void TTopTenScreen::EraseLastLetter(const std::string& name) {
     const TRect wipe = Rect(w + kNamePos.X, kNamePos.Y, w + kNamePos.X + 20, kNamePos.Y + 20);
     Form.Canvas().CopyRect(wipe, Background.Canvas(), wipe);
     DrawUnderline(w);
+    KeepMark(name);
+}
+
+void TTopTenScreen::MarkLastLetter(const std::string& name, bool on) {
+    WipeMark();
+    if (!on || name.empty())
+        return;
+    const int left = kNamePos.X + Font.Width(name.substr(0, name.size() - 1));
+    const int right = kNamePos.X + Font.Width(name);
+    const int top = kNameUnderlineY + LetterMarkBelow;
+    MarkedLength = name.size();
+    MarkRect = Rect(left, top, right, top + LetterMarkRows);
+    for (int y = MarkRect.Top; y < MarkRect.Bottom; ++y)
+        Form.Canvas().Line(MarkRect.Left, y, MarkRect.Right, y);
+}
+
+void TTopTenScreen::KeepMark(const std::string& name) {
+    if (MarkedLength == 0)
+        return;
+    if (name.size() == MarkedLength)
+        MarkLastLetter(name, true);
+    else
+        WipeMark();
+}
+
+void TTopTenScreen::WipeMark() {
+    if (MarkedLength == 0)
+        return;
+    Form.Canvas().CopyRect(MarkRect, Background.Canvas(), MarkRect);
+    MarkedLength = 0;
 }
 
 void TTopTenScreen::DrawMark(int right, int top) {
@@ -77,6 +109,7 @@ void TTopTenScreen::DrawMark(int right, int top) {
 
 void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused,
                                bool playing, bool waiting, const TListMarks* marks) {
+    MarkedLength = 0; // the glass was drawn afresh under the list
     TCanvas& canvas = Form.Canvas();
     Font.DrawText(75, 50, canvas, "TOP 10", false);
     if (waiting)

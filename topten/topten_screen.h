@@ -28,6 +28,13 @@ public:
     void DrawTypedName(const std::string& name);
     // The name again, after its last letter was taken away: the letter's place is wiped.
     void EraseLastLetter(const std::string& name);
+    // Marks the name's last letter as the one a pad is choosing (on), or takes the mark away:
+    // two rows in the underline's pen, LetterMarkBelow pixels under the underline, as wide as
+    // the letter. The mark stays with that letter through the name's redraws and the entry's
+    // repaints, and goes by itself once the name's length changes or the list is shown.
+    void MarkLastLetter(const std::string& name, bool on);
+    static constexpr int LetterMarkBelow = 2;
+    static constexpr int LetterMarkRows = 2;
     // The list on the cells of listArea, and under it what the player can do: continue a
     // paused game or begin a new one. With waiting, a line under the title says that the list
     // waits for the file. With marks, a result that can be watched has its mark before its
@@ -44,10 +51,17 @@ private:
     // The typed name; returns its width modulo 256, as the underline uses.
     int DrawName(const std::string& name);
     void DrawUnderline(int width);
+    // The mark drawn under the last letter of name while it is the letter marked; wiped, and
+    // forgotten, once the name has another length.
+    void KeepMark(const std::string& name);
+    void WipeMark();
     // The mark of a result with a replay, its right edge at right, on the line at top.
     void DrawMark(int right, int top);
 
     TForm& Form;
     const TBitmap& Background;
     const TBitmapFont& Font;
+    // The length of the name whose last letter is marked (0: none), and where the mark is.
+    std::size_t MarkedLength = 0;
+    TRect MarkRect{};
 };

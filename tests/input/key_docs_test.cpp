@@ -59,6 +59,7 @@ const std::vector<TActRow>& ActRows() {
         {{TAct::TopTen}, "top (10|ten)$"},
         {{TAct::Exit}, "exit"},
         {{TAct::Help}, "help"},
+        {{TAct::Sound}, "sound"},
         {{TAct::RowUp, TAct::RowDown}, "choose a result"},
         {{TAct::Watch}, "(^|: )watch"},
         {{TAct::Speed}, "times its pace"},

@@ -5,11 +5,14 @@
 #include "tests/pad/recording_target.h"
 #include "tests/support/temp_folder.h"
 #include <SDL.h>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <thread>
 
 namespace {
 bool FailSdlInit = false;
@@ -69,7 +72,12 @@ TEST_F(TPadFixture, EveryMappedButtonReachesTheDoorOnItsRelease) {
         {TInputScene::Play, SDL_CONTROLLER_BUTTON_START, TAct::Pause},
         {TInputScene::Play, SDL_CONTROLLER_BUTTON_BACK, TAct::NewGame},
         {TInputScene::Play, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TAct::TopTen},
-        {TInputScene::Play, SDL_CONTROLLER_BUTTON_X, TAct::None},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_X, TAct::Sound},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_Y, TAct::Help},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_GUIDE, TAct::Exit},
+        {TInputScene::Play, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TAct::None},
+        {TInputScene::Idle, SDL_CONTROLLER_BUTTON_START, TAct::NewGame},
+        {TInputScene::Idle, SDL_CONTROLLER_BUTTON_A, TAct::NewGame},
         {TInputScene::Question, SDL_CONTROLLER_BUTTON_A, TAct::Yes},
         {TInputScene::Question, SDL_CONTROLLER_BUTTON_B, TAct::No},
         {TInputScene::Bonus, SDL_CONTROLLER_BUTTON_DPAD_LEFT, TAct::PrevKind},
@@ -87,6 +95,12 @@ TEST_F(TPadFixture, EveryMappedButtonReachesTheDoorOnItsRelease) {
             << "a press acts: " << SDL_GameControllerGetStringForButton(c.Button);
         v.Set(c.Button, false);
         Pad.Pump();
+        if (c.Button == SDL_CONTROLLER_BUTTON_GUIDE) {
+            // SDL holds a short press of the guide button back and tells of its release at
+            // a pump a quarter of a second after the press.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Pad.Pump();
+        }
         const TAct got = Inputs.empty() ? TAct::None : Inputs[0].Act;
         EXPECT_EQ(got, c.Act) << SDL_GameControllerGetStringForButton(c.Button) << " in scene "
                               << int(c.Scene) << ": " << ActName(got);
@@ -113,14 +127,57 @@ TEST_F(TPadFixture, TheNameEntryShowsTheLetterBeingChosen) {
     TVirtualPad v;
     Pad.Pump();
     Ctx = {TInputScene::NameEntry, 0, 12};
+    const TPlayerInput marked{TAct::MarkLetter, 1}, unmarked{TAct::MarkLetter, 0};
     EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_UP),
-              (std::vector<TPlayerInput>{{TAct::Type, 'A'}}));
+              (std::vector<TPlayerInput>{{TAct::Type, 'A'}, marked}));
     Ctx.NameLength = 1;
     EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_UP),
-              (std::vector<TPlayerInput>{{TAct::RubOut, 0}, {TAct::Type, 'B'}}));
-    EXPECT_TRUE(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_RIGHT).empty());
+              (std::vector<TPlayerInput>{{TAct::RubOut, 0}, {TAct::Type, 'B'}, marked}));
+    EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), (std::vector<TPlayerInput>{unmarked}));
     EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_B), (std::vector<TPlayerInput>{{TAct::RubOut, 0}}));
     EXPECT_EQ(Tap(v, SDL_CONTROLLER_BUTTON_START), (std::vector<TPlayerInput>{{TAct::Enter, 0}}));
+}
+
+TEST_F(TPadFixture, UpHeldInTheNameEntryGoesOnChangingTheLetterOnThePumps) {
+    TVirtualPad v;
+    Pad.Pump();
+    Ctx = {TInputScene::NameEntry, 1, 12};
+    Target.OnAct = [&](const TPlayerInput& in) {
+        Ctx.NameLength += in.Act == TAct::Type ? 1 : in.Act == TAct::RubOut ? -1 : 0;
+    };
+    auto letters = [&] {
+        return std::count_if(Inputs.begin(), Inputs.end(),
+                             [](const TPlayerInput& in) { return in.Act == TAct::Type; });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+    };
+    v.Set(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    Pad.Pump();
+    ASSERT_EQ(letters(), 1) << "the press shows the first letter at once";
+    // Pumped as the window's timer pumps: no second letter before the delay.
+    while (elapsed() + 50 < kLetterRepeatDelayMs) {
+        Pad.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(TInputFeed::kPumpMs));
+    }
+    EXPECT_EQ(letters(), 1) << "a letter changed before the delay";
+    while (elapsed() < kLetterRepeatDelayMs + 2 * kLetterRepeatMs + 50) {
+        Pad.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(TInputFeed::kPumpMs));
+    }
+    // Three more at most (at the delay and twice after it); a slow machine's pumps may bring
+    // fewer, never more.
+    EXPECT_GE(letters(), 2);
+    EXPECT_LE(letters(), 4);
+    const auto held = letters();
+    v.Set(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    Pad.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kLetterRepeatMs));
+    Pad.Pump();
+    EXPECT_EQ(letters(), held) << "the letter went on changing after the release";
 }
 
 TEST_F(TPadFixture, APadPluggedInWorksAtOnceAndPulledOutIsReported) {

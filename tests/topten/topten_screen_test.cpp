@@ -145,6 +145,53 @@ TEST_F(ToptenScreenTest, NameEntryKeysEditTheNameAndItsUnderline) {
     }
 }
 
+TEST_F(ToptenScreenTest, ThePadsLetterIsMarkedUnderTheNameUntilTheNameChangesOtherwise) {
+    // The name row with the mark under its last letter: two rows of the pen under the underline.
+    auto marked = [&](const std::string& name) {
+        TScreenReference ref = NameRow(name);
+        const int left = 20 + W->Font().Width(name.substr(0, name.size() - 1));
+        const int right = 20 + W->Font().Width(name);
+        for (int y = 129; y < 131; ++y)
+            for (int x = left; x < right; ++x)
+                ref.Canvas().SetPixel(x, y, kUnderline);
+        return ref;
+    };
+    UseFile(kScores);
+    G().PlayerName = "P";
+    EndGameWith(55);
+    // A letter being chosen by a pad, then another in its place: one mark, under it.
+    for (const TPlayerInput& in :
+         {TPlayerInput{TAct::Type, 'W'}, TPlayerInput{TAct::MarkLetter, 1}})
+        W->Act(in);
+    EXPECT_TRUE(marked("PW").Shows(kNameRow));
+    for (const TPlayerInput& in : {TPlayerInput{TAct::RubOut, 0}, TPlayerInput{TAct::Type, 'i'},
+                                   TPlayerInput{TAct::MarkLetter, 1}})
+        W->Act(in);
+    EXPECT_TRUE(marked("Pi").Shows(kNameRow));
+    // A full repaint keeps it.
+    W->Screens().PaintAll();
+    EXPECT_TRUE(marked("Pi").Shows(kNameRow));
+    // Taken: the mark goes.
+    W->Act({TAct::MarkLetter, 0});
+    EXPECT_TRUE(NameRow("Pi").Shows(kNameRow));
+    // A key typed after a marked letter, or the letter rubbed out, takes the mark away too.
+    W->Act({TAct::MarkLetter, 1});
+    W->FormKeyPress('x');
+    EXPECT_TRUE(NameRow("Pix").Shows(kNameRow));
+    W->Act({TAct::MarkLetter, 1});
+    W->FormKeyPress(8);
+    EXPECT_TRUE(NameRow("Pi").Shows(kNameRow));
+    W->FormKeyPress(8);
+    EXPECT_TRUE(NameRow("P").Shows(kNameRow));
+    // Outside the name entry nothing is drawn.
+    W->Act({TAct::MarkLetter, 1});
+    PressEnter();
+    ASSERT_TRUE(G().TopTenShown);
+    W->Act({TAct::MarkLetter, 1});
+    EXPECT_NE(Pixel(21, 129), kUnderline);
+    EXPECT_NE(Pixel(21, 130), kUnderline);
+}
+
 TEST_F(ToptenScreenTest, EnterStoresTheResultAtItsPlaceSavesAndShowsTheList) {
     const struct {
         int score, place;
