@@ -35,7 +35,20 @@ constexpr std::array kBindings{
     TKeyBinding{'2', ssNone, TAct::Speed, kOnPress, 2, TInputScene::Replay},
     TKeyBinding{'4', ssNone, TAct::Speed, kOnPress, 4, TInputScene::Replay},
     TKeyBinding{'8', ssNone, TAct::Speed, kOnPress, 8, TInputScene::Replay},
+    // The bonus window: the arrows move the frame over the kinds, Enter or Space takes the framed
+    // one. On the release, as the game keys: the Space that takes a kind drops no piece after.
+    TKeyBinding{VK_LEFT, ssNone, TAct::PrevKind, kOnRelease, 0, TInputScene::Bonus},
+    TKeyBinding{VK_RIGHT, ssNone, TAct::NextKind, kOnRelease, 0, TInputScene::Bonus},
+    TKeyBinding{VK_UP, ssNone, TAct::PrevKind, kOnRelease, kByRow, TInputScene::Bonus},
+    TKeyBinding{VK_DOWN, ssNone, TAct::NextKind, kOnRelease, kByRow, TInputScene::Bonus},
+    TKeyBinding{VK_RETURN, ssNone, TAct::PickKind, kOnRelease, 0, TInputScene::Bonus},
+    TKeyBinding{VK_SPACE, ssNone, TAct::PickKind, kOnRelease, 0, TInputScene::Bonus},
 };
+
+// The scenes whose keys are theirs alone: the bonus window is closed by a choice only.
+bool OwnKeysOnly(TInputScene scene) {
+    return scene == TInputScene::Bonus;
+}
 
 // A key that types a character into the name entry.
 bool TypesACharacter(int key) {
@@ -111,6 +124,8 @@ TPlayerInput Lookup(int key, unsigned shift, TInputScene scene, bool onPress) {
     for (const TKeyBinding& b : kBindings)
         if (b.Key == key && b.Shift == shift && b.OnPress == onPress && b.Scene == scene)
             return {b.Act, b.Value};
+    if (OwnKeysOnly(scene))
+        return {};
     for (const TKeyBinding& b : kBindings)
         if (b.Key == key && b.Shift == shift && b.OnPress == onPress && !b.Scene)
             return {b.Act, b.Value};

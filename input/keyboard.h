@@ -24,10 +24,11 @@ std::span<const TKeyBinding> KeyBindings();
 // two keys never share one.
 std::string KeyName(int key, unsigned shift = ssNone);
 // What pressing or releasing key with the modifiers shift held does in scene: the first binding
-// of that moment for the scene that matches, else the first for every scene, or None. Game keys
-// act on the release, once per press; the commands on the press, as a desktop's shortcuts do. In
-// the name entry a key that types a letter does only that: its binding without a modifier does
-// nothing there.
+// of that moment for the scene that matches, else the first for every scene (but in the bonus
+// window, which takes its own keys only), or None. Game keys and the bonus window's act on the
+// release, once per press; the commands on the press, as a desktop's shortcuts do. In the name
+// entry a key that types a letter does only that: its binding without a modifier does nothing
+// there.
 TPlayerInput KeyPressed(int key, unsigned shift = ssNone, TInputScene scene = TInputScene::Play);
 TPlayerInput KeyReleased(int key, unsigned shift = ssNone, TInputScene scene = TInputScene::Play);
 // What a typed character does: Enter (13), RubOut (8), Type for a printable character, None for

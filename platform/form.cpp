@@ -19,6 +19,8 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QWidget>
@@ -32,7 +34,8 @@ std::function<void(TForm&)> TForm::ModalHook;
 namespace {
 // The modal window that takes no keys while it is shown: the toolkit's own modality would hand
 // it the keyboard's focus, and the focus would not come back when it closes; the other windows
-// ignore the input themselves instead.
+// ignore the pointer themselves instead, and their key handlers, which know what is open, take
+// the keys.
 TForm* InputOwner = nullptr;
 // The window that the system moves now, if any, and whether the application's deactivation came
 // meanwhile (see TFormWidget::SystemMove).
@@ -75,6 +78,15 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        HintWake.setSingleShot(true);
+        QObject::connect(&HintWake, &QTimer::timeout, this, [this] {
+            const QPoint at = QCursor::pos();
+            QWidget* under = QApplication::widgetAt(at);
+            if (!under || under->window() != this)
+                return;
+            QHelpEvent tip(QEvent::ToolTip, mapFromGlobal(at), at);
+            event(&tip);
+        });
     }
     ~TFormWidget() override {
         if (MovingWindow == this)
@@ -86,6 +98,8 @@ public:
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
     bool ClientPress = false;
+    // Which presses of the keys are a held key's repeats.
+    TKeyRepeats Repeats{AutoRepeatDelayMs()};
     // The system moves the window: the button's release goes to the mover, and a compositor
     // does not hand it on. The next press or move without the button ends the move for us, so
     // that the next click acts and the controls answer the pointer at once. A mover may take the
@@ -94,6 +108,8 @@ public:
     bool SystemMove = false;
     bool DeactivationHeld = false;
     QPoint DragStart, WindowStart;
+    // The hint of a pointer that came in and has not moved since (enterEvent).
+    QTimer HintWake;
 
     std::intptr_t HitTest(QPoint global) {
         TMessage msg{WM_NCHITTEST, 0, PackPoint(global.x(), global.y()), HTCLIENT};
@@ -189,15 +205,27 @@ protected:
             Form->Close();
     }
 
+    // One code per physical key: the X key code, or the toolkit's key where there is none.
+    static std::uint32_t PhysicalKey(const QKeyEvent* e) {
+        return e->nativeScanCode() != 0 ? e->nativeScanCode() : 0x80000000u | unsigned(e->key());
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat()) {
+        const bool repeat =
+            Repeats.IsRepeatPress(PhysicalKey(e), e->timestamp(), e->isAutoRepeat());
+        const unsigned shift = e->modifiers() & Qt::ControlModifier ? ssCtrl : ssNone;
+        if (!repeat) {
             const int vk = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier,
                                             e->nativeScanCode());
-            const unsigned shift = e->modifiers() & Qt::ControlModifier ? ssCtrl : ssNone;
             if (vk != 0)
                 TApplication::Guard([&] { Form->FormKeyDown(vk, shift); });
         }
-        // One key may type more than one character (ß types ss), each handed on by itself.
+        // A chord with Ctrl is a command: the control character or the letter it would type
+        // (Ctrl+H a Backspace, Ctrl+M an Enter) is not typed.
+        if (shift & ssCtrl)
+            return;
+        // One key may type more than one character (ß types ss), each handed on by itself; a
+        // held key types again at each repeat.
         const std::string typed = CharsFromQt(e->key(), e->text().toStdU16String());
         for (char ch : typed)
             TApplication::Guard([&] { Form->FormKeyPress(ch); });
@@ -206,7 +234,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         // The server reports a held key with one release when it goes up (detectable
         // auto-repeat); where it cannot, the toolkit's own guess is all there is.
-        if (e->isAutoRepeat())
+        if (Repeats.IsRepeatRelease(PhysicalKey(e), e->timestamp(), e->isAutoRepeat()))
             return;
         // Keys without a code of their own arrive as 0: a window may still care that a key
         // was released at all.
@@ -264,9 +292,26 @@ protected:
                 return url.toLocalFile();
         return {};
     }
+    // A local file the window takes now; asked again at each move, as what the window shows may
+    // have changed.
+    bool TakesDrop(const QMimeData* data) {
+        const QString file = LocalFile(data);
+        bool takes = false;
+        if (!file.isEmpty())
+            TApplication::Guard([&] { takes = Form->FormAcceptsDrop(file.toStdString()); });
+        return takes;
+    }
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (!LocalFile(e->mimeData()).isEmpty())
+        if (TakesDrop(e->mimeData()))
             e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (TakesDrop(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
     }
     void dropEvent(QDropEvent* e) override {
         const QString file = LocalFile(e->mimeData());
@@ -296,6 +341,19 @@ protected:
         UpdateCursor();
     }
 
+    // As a move is, unless another window holds the input. Only a move wakes the toolkit's
+    // hint, and a pointer that comes in standing still makes none: the hint is woken here.
+    void enterEvent(QEnterEvent* e) override {
+        if (Dragging || SystemMove || (InputOwner && InputOwner != Form))
+            return;
+        HitTest(e->globalPosition().toPoint());
+        const QPoint p = e->position().toPoint();
+        TApplication::Guard([&] { Form->FormMouseEnter(p.x(), p.y()); });
+        UpdateCursor();
+        if (Form->HintOn)
+            HintWake.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
+    }
+
     bool event(QEvent* e) override {
         if (InputOwner && InputOwner != Form) {
             switch (e->type()) {
@@ -303,8 +361,6 @@ protected:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
             case QEvent::Wheel:
                 return true;
             default:

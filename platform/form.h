@@ -53,20 +53,29 @@ public:
     virtual void FormDeactivate() {}
     // The virtual key code of a released key (0 for a key without one), once per physical
     // release: a held key that the system repeats arrives once, when it goes up; shift holds
-    // the modifier keys held then (TShiftState).
+    // the modifier keys held then (TShiftState). Also while a window in front that takes no
+    // keys is shown.
     virtual void FormKeyUp(int /*key*/, unsigned /*shift*/ = ssNone) {}
     // The virtual key code of a pressed key, once per physical press (a held key's repeats do
-    // not come), with the modifier keys held (TShiftState).
+    // not come, whether the system sends them as presses or as release/press pairs), with the
+    // modifier keys held (TShiftState). Also while a window in front that takes no keys is shown.
     virtual void FormKeyDown(int /*key*/, unsigned /*shift*/) {}
-    // One typed character (single byte); Backspace is 8, Enter 13.
+    // One typed character (single byte); Backspace is 8, Enter 13; a held key types again at
+    // each repeat. A key held with Ctrl types nothing.
     virtual void FormKeyPress(char /*key*/) {}
     virtual void FormMouseMove(int /*x*/, int /*y*/) {}
     virtual void FormMouseDown(TMouseButton, int /*x*/, int /*y*/) {}
     virtual void FormMouseUp(TMouseButton, int /*x*/, int /*y*/) {}
     // The pointer left the window: no mouse move tells where it went.
     virtual void FormMouseLeave() {}
+    // The pointer came into the window at (x, y), perhaps with no mouse move: the window showed,
+    // was uncovered or restored under a pointer that stood still.
+    virtual void FormMouseEnter(int /*x*/, int /*y*/) {}
     // A file of the computer's own was dropped onto the window (AcceptFileDrops): its path.
     virtual void FormDropFile(const std::string& /*path*/) {}
+    // Asked while a drag brings such a file over the window: false refuses the drop there, and
+    // the drag shows it refused. Every file is taken unless overridden.
+    virtual bool FormAcceptsDrop(const std::string& /*path*/) { return true; }
     // Every hit test of the window after its own processing (Result HTCLIENT); the handler may
     // replace the result: HTCAPTION makes a left-button press there move the window.
     virtual void WhAfterMessage(TMessage& /*msg*/) {}

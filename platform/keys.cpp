@@ -121,3 +121,35 @@ std::string CharsFromQt(int qtKey, const std::u16string& text) {
         AppendAscii(c, out);
     return out;
 }
+
+namespace {
+
+// The X server's own wait before a held key repeats, where the server says none.
+constexpr std::uint32_t kUsualRepeatDelayMs = 660;
+// What a repeat's time stamp may lag the delay by: the server's timer is not exact.
+constexpr std::uint32_t kRepeatSlackMs = 100;
+
+} // namespace
+
+TKeyRepeats::TKeyRepeats(std::uint32_t repeatDelayMs)
+    : DelayMs(repeatDelayMs != 0 ? repeatDelayMs : kUsualRepeatDelayMs) {}
+
+bool TKeyRepeats::IsRepeatPress(std::uint32_t key, std::uint64_t time, bool toolkitSaysRepeat) {
+    // A pair: the server's release and press of one held key carry the same time stamp.
+    const bool pair = key == LastReleased && time == LastReleaseTime;
+    // Presses alone: the key still down since its last press, within the wait of a repeat. A
+    // key whose release went to another window is pressed again later than that.
+    const bool held = key == LastPressed && time >= LastPressTime &&
+                      time - LastPressTime <= DelayMs + kRepeatSlackMs;
+    LastPressed = key;
+    LastPressTime = time;
+    return toolkitSaysRepeat || pair || held;
+}
+
+bool TKeyRepeats::IsRepeatRelease(std::uint32_t key, std::uint64_t time, bool toolkitSaysRepeat) {
+    LastReleased = key;
+    LastReleaseTime = time;
+    if (key == LastPressed)
+        LastPressed = 0;
+    return toolkitSaysRepeat;
+}

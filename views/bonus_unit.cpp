@@ -1,6 +1,7 @@
 #include "views/bonus_unit.h"
 #include "ui/cursors.h"
 #include "ui/layout.h"
+#include <algorithm>
 
 TBonus::TBonus(const TImageList& stones, const TForm& mainWindow)
     : TForm(kBonusWindowSize.X, kBonusWindowSize.Y, "Bonus"), Stones(stones),
@@ -63,18 +64,27 @@ void TBonus::FormMouseUp(TMouseButton, int x, int y) {
 
 int TBonus::ChooseKind() {
     Chosen = 0;
-    Mark = 0;
+    // Framed from the start: a player without a pointer sees at once where the keys begin.
+    Mark = 1;
     ShowModal();
     return Chosen;
 }
 
-void TBonus::MoveMark(int d) {
-    if (!IsModal() || d == 0)
+void TBonus::MoveMark(int d, bool byRow) {
+    if (!IsModal() || d == 0 || Mark == 0)
         return;
-    if (Mark == 0)
-        Mark = d > 0 ? 1 : kKinds;
-    else
-        Mark = ((Mark - 1 + d) % kKinds + kKinds) % kKinds + 1;
+    auto wrap = [](int i, int n) { return (i % n + n) % n; };
+    if (!byRow) {
+        Mark = wrap(Mark - 1 + d, kKinds) + 1;
+    } else {
+        // The rows as the icons stand: the kinds level with the first make a row.
+        int perRow = 0;
+        for (int k = 1; k <= kKinds; ++k)
+            perRow += BonusRects[size_t(k)].Top == BonusRects[1].Top;
+        const int rows = (kKinds + perRow - 1) / perRow;
+        const int row = wrap((Mark - 1) / perRow + d, rows), column = (Mark - 1) % perRow;
+        Mark = std::min(row * perRow + column + 1, kKinds);
+    }
     Repaint();
 }
 

@@ -16,20 +16,20 @@ public:
     void FormMouseUp(TMouseButton button, int x, int y) override;
     // The kind 1..kKinds whose icon holds the point, or 0.
     int KindAt(int x, int y) const;
-    // Shows the window modally; returns the kind the player chose, or 0 when it was closed
-    // without a choice.
+    // Shows the window modally with the first kind marked; returns the kind the player chose, or
+    // 0 when it was closed without a choice.
     int ChooseKind();
 
-    // ---- the choice by a device without a pointer: a mark moved over the kinds ----
-    // Moves the mark d kinds on, wrapping round; from no mark, to the first kind (d > 0) or the
-    // last. Nothing unless the window is open.
-    void MoveMark(int d);
-    // Chooses the marked kind and closes the window; nothing while no kind is marked.
+    // ---- the choice without a pointer: a mark, framed, moved over the kinds ----
+    // Moves the mark d kinds on, or with byRow d rows on to the kind in the same place (the last
+    // kind where a short row has none there), wrapping round. Nothing unless the window is open.
+    void MoveMark(int d, bool byRow = false);
+    // Chooses the marked kind and closes the window.
     void PickMark();
     // Chooses kind (1..kKinds) and closes the window; nothing for another number or unless the
     // window is open.
     void Choose(int kind);
-    // The marked kind, or 0.
+    // The marked kind, or 0 before the window first opens.
     int Marked() const { return Mark; }
 
     TPerKind<TRect> BonusRects{};

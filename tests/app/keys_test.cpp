@@ -1,10 +1,11 @@
 // The game keys: the key codes of the toolkit's keys, the commands of the released codes, and
-// releases that are only auto-repeat.
+// presses and releases that are only auto-repeat; keys with Ctrl in the name entry.
 #include "platform/keys.h"
 #include "tests/support/play_fixture.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <vector>
 
 namespace {
 
@@ -185,6 +186,96 @@ TEST_F(KeyRelease, TheCommandsHaveTheirShortcuts) {
     EXPECT_EQ(Play().Mode(), TMode::Running);
     Press(w, Qt::Key_P, Qt::NoModifier, true);
     EXPECT_EQ(Play().Mode(), TMode::Running);
+}
+
+// ---- a held key, as X servers repeat it ----
+
+// An event of a held key as the server sends it: a press or a release at a time stamp.
+struct THeld {
+    bool Press;
+    std::uint64_t Time;
+};
+
+// P held from 1000 to 2000 ms, repeated from 1660 every 40 ms, as a server without detectable
+// auto-repeat sends it (release/press pairs of one time stamp) and as one with it (presses).
+std::vector<THeld> HeldKey(bool pairs) {
+    std::vector<THeld> events{{true, 1000}};
+    for (std::uint64_t t = 1660; t < 2000; t += 40) {
+        if (pairs)
+            events.push_back({false, t});
+        events.push_back({true, t});
+    }
+    events.push_back({false, 2000});
+    return events;
+}
+
+void Send(QWidget* w, int key, const THeld& e) {
+    QKeyEvent k(e.Press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, "p");
+    k.setTimestamp(e.Time);
+    QApplication::sendEvent(w, &k);
+}
+
+class HeldKeyTest : public PlayFixture, public ::testing::WithParamInterface<bool> {};
+
+// The toolkit marks none of these as repeats, as it does not when the pair has not arrived whole.
+TEST_P(HeldKeyTest, AHeldPPausesOnceAndThePressAfterContinues) {
+    Setup({});
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    for (const THeld& e : HeldKey(GetParam()))
+        Send(w, Qt::Key_P, e);
+    EXPECT_EQ(Play().Mode(), TMode::Paused);
+    Send(w, Qt::Key_P, {true, 2300});
+    EXPECT_EQ(Play().Mode(), TMode::Running) << "a press again is a press";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HeldKeyTest, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "PressReleasePairs" : "PressesAlone");
+                         });
+
+// Presses that look like a repeat but are not: another key came between, or the key's release
+// went to another window (a box that it opened) and it is pressed again later.
+TEST(KeyRepeats, APressAfterAnotherKeyOrLongAfterIsARealPress) {
+    constexpr std::uint32_t P = 33, Q = 24;
+    TKeyRepeats r(500);
+    EXPECT_FALSE(r.IsRepeatPress(P, 1000, false));
+    EXPECT_TRUE(r.IsRepeatPress(P, 1500, false)) << "within the server's delay";
+    EXPECT_FALSE(r.IsRepeatPress(Q, 1520, false));
+    EXPECT_FALSE(r.IsRepeatPress(P, 1540, false)) << "only the key pressed last repeats";
+    EXPECT_FALSE(r.IsRepeatPress(P, 2200, false)) << "its release was lost";
+    EXPECT_FALSE(r.IsRepeatRelease(P, 2300, false));
+    EXPECT_FALSE(r.IsRepeatPress(P, 2310, false)) << "released, then pressed again";
+    EXPECT_TRUE(r.IsRepeatRelease(P, 2900, true)) << "the toolkit's own mark holds";
+    EXPECT_TRUE(r.IsRepeatPress(P, 2900, false));
+}
+
+// ---- keys with Ctrl in the name entry ----
+
+// Ctrl+H (Top 10) would type a Backspace, Ctrl+M an Enter, and on some desktops Ctrl with a
+// letter types the letter: none of them edits the name.
+TEST_F(KeyRelease, AKeyWithCtrlNeverEditsTheName) {
+    G().PlayerName = "Ada";
+    StartGame();
+    EndGame(1);
+    ASSERT_TRUE(G().EnteringName);
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int Key;
+        const char* Text;
+    } chords[] = {
+        {Qt::Key_H, "\b"}, {Qt::Key_M, "\r"}, {Qt::Key_A, "a"}, {Qt::Key_Backspace, "\b"}};
+    for (const auto& c : chords) {
+        QKeyEvent e(QEvent::KeyPress, c.Key, Qt::ControlModifier, QString::fromLatin1(c.Text));
+        QApplication::sendEvent(w, &e);
+        EXPECT_EQ(G().PlayerName, "Ada") << c.Text;
+        EXPECT_TRUE(G().EnteringName) << c.Text;
+    }
+    // Without Ctrl, the same keys edit it.
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(w, &a);
+    EXPECT_EQ(G().PlayerName, "Adaa");
 }
 
 } // namespace

@@ -124,6 +124,38 @@ TEST(KeyboardTable, TheListAndAReplayHaveKeysOfTheirOwn) {
     EXPECT_EQ(KeyPressed('Q', ssCtrl, TInputScene::Replay).Act, TAct::Exit);
 }
 
+// In the bonus window the arrows move the frame, up and down by a row, and Enter or Space takes
+// the framed kind, all on the release; no other key does anything there, the commands neither.
+TEST(KeyboardTable, TheBonusWindowTakesItsOwnKeysOnly) {
+    struct TBonusCase {
+        int Key;
+        unsigned Shift;
+        TPlayerInput Input;
+    };
+    const TBonusCase cases[] = {
+        {VK_LEFT, ssNone, {TAct::PrevKind, 0}},
+        {VK_RIGHT, ssNone, {TAct::NextKind, 0}},
+        {VK_UP, ssNone, {TAct::PrevKind, kByRow}},
+        {VK_DOWN, ssNone, {TAct::NextKind, kByRow}},
+        {VK_RETURN, ssNone, {TAct::PickKind, 0}},
+        {VK_SPACE, ssNone, {TAct::PickKind, 0}},
+        {'K', ssNone, {}},
+        {VK_NUMPAD0 + 4, ssNone, {}},
+        {'P', ssNone, {}},
+        {VK_PAUSE, ssNone, {}},
+        {'Q', ssCtrl, {}},
+        {'N', ssCtrl, {}},
+        {VK_F1, ssNone, {}},
+        {VK_RETURN, ssCtrl, {}},
+    };
+    for (const TBonusCase& c : cases) {
+        EXPECT_EQ(KeyReleased(c.Key, c.Shift, TInputScene::Bonus), c.Input) << "key " << c.Key;
+        EXPECT_EQ(KeyPressed(c.Key, c.Shift, TInputScene::Bonus).Act, TAct::None)
+            << "key " << c.Key;
+    }
+    EXPECT_EQ(KeyReleased(VK_RETURN).Act, TAct::None) << "Enter in play does nothing";
+}
+
 TEST(KeyboardTable, NoKeyIsBoundTwiceInOneScene) {
     const auto table = KeyBindings();
     for (std::size_t i = 0; i < table.size(); ++i)

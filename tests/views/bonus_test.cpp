@@ -3,8 +3,11 @@
 #include "game/rules.h"
 #include "platform/keys.h"
 #include "tests/support/play_fixture.h"
+#include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -53,19 +56,35 @@ TEST_F(BonusWindow, ShownForRealItRunsItsOwnLoopUntilAKindIsChosen) {
     EXPECT_EQ(G().Score, 6 + 9);
 }
 
-// Without a pointer: a mark moves over the kinds, wrapping round, and picks the marked kind; a
-// kind handed in by a device through the window's door is chosen at once.
+// The frame of the marked kind, two pixels out from its stone.
+bool Framed(TBonus& b, int kind) {
+    const TRect& r = b.BonusRects[size_t(kind)];
+    return b.Canvas().Pixel(r.Left - 2, r.Top - 2) == RGB(255, 230, 120) &&
+           b.Canvas().Pixel(r.Right + 1, r.Bottom + 1) == RGB(255, 230, 120);
+}
+
+// Without a pointer: the first kind is framed from the start, and the mark moves over the kinds,
+// by a kind or by a row, wrapping round, and picks the marked kind.
 TEST_F(BonusWindow, AMarkMovedOverTheKindsPicksTheMarkedOne) {
     std::vector<int> marks;
     OnBonus = [&](TBonus& bonus) {
-        bonus.PickMark(); // no mark yet: nothing is chosen
         ASSERT_TRUE(bonus.IsModal());
-        bonus.MoveMark(-1);
+        bonus.Repaint();
+        EXPECT_TRUE(Framed(bonus, 1)) << "framed as the window opens";
+        EXPECT_FALSE(Framed(bonus, 2));
         marks.push_back(bonus.Marked());
-        bonus.MoveMark(1);
-        marks.push_back(bonus.Marked());
-        bonus.MoveMark(2);
-        marks.push_back(bonus.Marked());
+        for (auto [d, byRow] : {std::pair{-1, false},
+                                {1, false},
+                                {2, false},
+                                {1, true},
+                                {1, true},
+                                {-1, true},
+                                {-3, false}}) {
+            bonus.MoveMark(d, byRow);
+            marks.push_back(bonus.Marked());
+        }
+        EXPECT_TRUE(Framed(bonus, 4));
+        EXPECT_FALSE(Framed(bonus, 1));
         bonus.PickMark();
     };
     Setup({"2......", //
@@ -73,9 +92,61 @@ TEST_F(BonusWindow, AMarkMovedOverTheKindsPicksTheMarkedOne) {
     SetTallies(10, 7);
     FindMatches(S());
     GameOf(*W).ResolveMatches();
-    EXPECT_EQ(marks, (std::vector<int>{kKinds, 1, 3}));
+    // 1, back round to the last, on to 1, two on, a row down, down again round to the top row,
+    // up round to the bottom row, three back.
+    EXPECT_EQ(marks, (std::vector<int>{1, kKinds, 1, 3, 7, 3, 7, 4}));
     EXPECT_FALSE(B->Visible());
-    EXPECT_EQ(G().Tallies[3], 0) << "kind 3 was chosen: its tally is paid";
+    EXPECT_EQ(G().Tallies[4], 0) << "kind 4 was chosen: its tally is paid";
+}
+
+// The pad's first move goes on from the first kind, framed as the window opened.
+TEST_F(BonusWindow, APadsFirstMoveGoesOnFromTheFirstKind) {
+    OnBonus = [&](TBonus&) {
+        W->Act({TAct::NextKind, 0});
+        W->Act({TAct::PickKind, 0});
+    };
+    Setup({"2......", //
+           "111...."});
+    SetTallies(10, 7);
+    FindMatches(S());
+    GameOf(*W).ResolveMatches();
+    EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the twos went with the bonus";
+}
+
+// The keyboard alone, in the window's own loop: the keys go to the main window beneath, which
+// hands them to the bonus window.
+TEST_F(BonusWindow, TheKeysMoveTheFrameAndTakeTheKindInTheWindowsOwnLoop) {
+    TForm::ModalHook = nullptr;
+    Setup({"3......", //
+           "111...."});
+    SetTallies(10, 7);
+    QObject guard;
+    auto key = [](QEvent::Type type, int qtKey, const char* text) {
+        QKeyEvent e(type, qtKey, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(MainWidget(), &e);
+    };
+    QTimer::singleShot(0, &guard, [&] {
+        ASSERT_TRUE(B->IsModal());
+        for (int k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+            key(QEvent::KeyPress, k, "");
+            key(QEvent::KeyRelease, k, "");
+        }
+        EXPECT_EQ(B->Marked(), 3);
+        key(QEvent::KeyPress, Qt::Key_P, "p");
+        key(QEvent::KeyRelease, Qt::Key_P, "p");
+        EXPECT_EQ(Play().Mode(), TMode::Bonus) << "P does not pause in the bonus window";
+        key(QEvent::KeyPress, Qt::Key_Return, "\r");
+        EXPECT_TRUE(B->Visible()) << "the kind is taken on the release";
+        key(QEvent::KeyRelease, Qt::Key_Return, "\r");
+    });
+    QTimer::singleShot(5000, &guard, [&] {
+        ADD_FAILURE() << "the bonus window is still open";
+        B->Close();
+    });
+    FindMatches(S());
+    GameOf(*W).ResolveMatches();
+    EXPECT_FALSE(B->Visible());
+    EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the threes went with the bonus";
 }
 
 TEST_F(BonusWindow, AKindFromADeviceIsChosenThroughTheDoor) {
