@@ -59,9 +59,13 @@ void TControls::DrawAll() {
     };
     kept(KeptButtons, kButtonsRect, Buttons, 0, kButtonCount);
     kept(KeptIcons, kIconsRect, Icons, kButtonCount, kIconCount);
+    // A repaint comes with no move (a restore, an uncovering) and may come after the pointer's
+    // last one: the control under it stays lit.
+    if (HotControl != kNoControl)
+        DrawControl(HotControl, true);
 }
 
-void TControls::SwapSoundIcon() {
+void TControls::SwapSoundIcon(bool lit) {
     TBitmap a, b;
     Icons.GetBitmap(kOtherSoundIcon, a);
     Icons.GetBitmap(kSoundIcon, b);
@@ -70,5 +74,5 @@ void TControls::SwapSoundIcon() {
     Icons.Insert(kSoundIcon, a);
     Icons.Insert(kOtherSoundIcon, b);
     const TRect r = IconRect(kSoundIcon);
-    DrawGreyed(Form.Canvas(), r.Left, r.Top, a, kIconHover);
+    DrawGreyed(Form.Canvas(), r.Left, r.Top, a, lit ? kIconHover : kIconRest);
 }

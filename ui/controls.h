@@ -32,11 +32,12 @@ public:
     int ControlAt(int x, int y) const;
     // One control at rest or lit under the pointer.
     void DrawControl(int index, bool hover);
-    // All buttons and icons at rest, as a full repaint shows them: every pixel of kButtonsRect
-    // and kIconsRect.
+    // All buttons and icons as a full repaint shows them, every pixel of kButtonsRect and
+    // kIconsRect: at rest, but HotControl lit, the pointer being over it.
     void DrawAll();
-    // Swaps the sound icon's two pictures, on and off, and shows the new one lit.
-    void SwapSoundIcon();
+    // Swaps the sound icon's two pictures, on and off, and shows the new one lit (the pointer
+    // is over it) or at rest.
+    void SwapSoundIcon(bool lit = true);
 
     static constexpr std::array<const char*, kControlCount> HintTexts{
         "Start new game",        "Pause/continue game", "Exit and close the game",

@@ -1,5 +1,6 @@
 // The drawing of the glass, the piece and the preview.
 #include "views/glass_view.h"
+#include "base/rects.h"
 #include "ui/blend.h"
 #include "ui/layout.h"
 
@@ -108,5 +109,8 @@ void TGlassView::DrawFaded(int col, int row) {
 }
 
 void TGlassView::ClearGlassArea() {
-    Form.Canvas().CopyRect(kGlassArea, Background->Canvas(), kGlassArea);
+    // The rim reaches into the tallies' rows, whose marks are not the glass's to clear.
+    const TRect tallies[] = {TalliesRect(kKinds)};
+    for (const TRect& r : RectsOutside(kGlassArea, tallies))
+        Form.Canvas().CopyRect(r, Background->Canvas(), r);
 }

@@ -32,7 +32,8 @@ public:
     void EraseNextPiece();
     // The stone of a cell half mixed into the background: a stone about to vanish.
     void DrawFaded(int col, int row);
-    // The glass with its rim back to the background: what a pause shows under its text.
+    // The glass with its rim back to the background, but where the tally marks reach into the
+    // rim: what a pause shows under its text.
     void ClearGlassArea();
 
 private:

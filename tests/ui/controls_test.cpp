@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <fstream>
 
 namespace {
@@ -44,6 +46,35 @@ protected:
                 if (Pixel(x, y) != Resting.Canvas().Pixel(x, y))
                     return false;
         return true;
+    }
+    // The sound icon as it looks now, at rest or lit, whichever picture it has.
+    ::testing::AssertionResult SoundIconShows(bool lit) {
+        TScreenReference ref(*W);
+        TBitmap picture;
+        W->WindowParts().menus.GetBitmap(ctSound - 4, picture);
+        DrawGreyed(ref.Canvas(), Area(ctSound).Left, Area(ctSound).Top, picture, lit ? 0 : 100);
+        return ref.Shows(Area(ctSound));
+    }
+    // The pointer comes into the window at p without moving there, and leaves it, as the toolkit
+    // tells the window.
+    void Enter(TPoint p) {
+        QWidget* w = MainWidget();
+        const QPointF global = w->mapToGlobal(QPointF(p.X, p.Y));
+        QEnterEvent e(QPointF(p.X, p.Y), QPointF(p.X, p.Y), global);
+        QApplication::sendEvent(w, &e);
+    }
+    void Leave() {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(MainWidget(), &e);
+    }
+    void Move(TPoint p) { W->FormMouseMove(p.X, p.Y); }
+    // The control lit, the hand cursor and its hint on.
+    void ExpectPointerOn(int control, const std::string& where) {
+        ExpectLooks(control, where);
+        EXPECT_EQ(W->WindowParts().Controls.HotControl, control) << where;
+        EXPECT_EQ(W->Cursor(), crHand) << where;
+        EXPECT_EQ(W->Hint(), TControls::HintTexts[size_t(control)]) << where;
+        EXPECT_TRUE(W->ShowHint()) << where;
     }
     // Every control rests but the one given, which shows its hover look.
     void ExpectLooks(int hot, const std::string& where) {
@@ -107,17 +138,113 @@ TEST_F(ControlsTest, HoverFollowsThePointerAndKeepsTheHintFromControlToControl) 
     }
 }
 
-TEST_F(ControlsTest, RepaintRestsTheHoveredControlUntilThePointerComesBack) {
-    const TPoint top = ControlCentre(3);
-    W->FormMouseMove(top.X, top.Y);
-    W->Repaint();
-    EXPECT_TRUE(LooksResting(3));
-    EXPECT_EQ(W->WindowParts().Controls.HotControl, 3);
-    W->FormMouseMove(top.X + 5, top.Y);
-    EXPECT_TRUE(LooksResting(3)) << "a move within the control draws nothing";
-    W->FormMouseMove(100, 100);
-    W->FormMouseMove(top.X, top.Y);
-    ExpectLooks(3, "back on the button");
+// However the pointer came onto a control, with no move on the way (windows in front closing over
+// it, the window coming back under it) and repaints before or after, the control is lit with the
+// hand and its hint, and rests once the pointer leaves.
+TEST_F(ControlsTest, TheControlUnderThePointerIsLitHoweverThePointerCameThere) {
+    const struct {
+        const char* what;
+        std::function<void()> before; // with the pointer elsewhere, or covered
+        int control;                  // where the pointer then comes in
+        bool repaintAfter;            // the window is repainted after it came in
+    } cases[] = {
+        {"entering from outside", [] {}, ctNewGame, false},
+        {"a box closing over it",
+         [&] {
+             Move(ControlCentre(ctExit));
+             Application->MessageBoxHook = [&](const std::string&, const std::string&, int) {
+                 Leave(); // the box comes up under the pointer
+                 return int(IDNO);
+             };
+             Click(ctExit);
+         },
+         ctTopTen, false},
+        {"the about window closing over it",
+         [&] {
+             Move(ControlCentre(ctAbout));
+             OnAbout = [&](Tintroduc&) { Leave(); };
+             Click(ctAbout);
+         },
+         ctExit, false},
+        {"a restore, repainted after the pointer came in",
+         [&] {
+             Move(ControlCentre(ctMinimise));
+             Click(ctMinimise);
+             Leave();
+             MainWidget()->showNormal();
+         },
+         ctPause, true},
+        {"a repaint with the pointer resting on it", [&] { Move(ControlCentre(ctTopTen)); },
+         ctTopTen, true},
+        {"a restore, repainted before the pointer came in",
+         [&] {
+             Click(ctMinimise);
+             Leave();
+             MainWidget()->showNormal();
+             W->Repaint();
+         },
+         ctHelp, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        W->Show();
+        c.before();
+        Enter(ControlCentre(c.control));
+        if (c.repaintAfter)
+            W->Repaint();
+        ExpectPointerOn(c.control, "on it");
+        W->FormMouseMove(ControlCentre(c.control).X + 3, ControlCentre(c.control).Y);
+        ExpectLooks(c.control, "moving within it");
+        Leave();
+        ExpectLooks(kNone, "gone");
+        EXPECT_EQ(W->Cursor(), crCoolArrow);
+        EXPECT_FALSE(W->ShowHint());
+    }
+}
+
+// A click on the sound icon entered straight onto shows the new icon lit, at rest once the
+// pointer leaves; switched with the pointer elsewhere (a key), the icon stays at rest.
+TEST_F(ControlsTest, TheSoundIconIsLitOnlyUnderThePointer) {
+    W->Show();
+    Enter(ControlCentre(ctSound));
+    ExpectPointerOn(ctSound, "entered onto");
+    Click(ctSound);
+    EXPECT_EQ(G().SoundOn, 0);
+    EXPECT_TRUE(SoundIconShows(true)) << "after the click";
+    Leave();
+    EXPECT_TRUE(SoundIconShows(false)) << "after leaving";
+    W->ToggleSound();
+    EXPECT_EQ(G().SoundOn, 1);
+    EXPECT_TRUE(SoundIconShows(false)) << "switched with the pointer elsewhere";
+    Move(ControlCentre(ctSound));
+    W->ToggleSound();
+    EXPECT_TRUE(SoundIconShows(true)) << "switched with the pointer on it";
+}
+
+// The window shows (a restore, the intro closing) under a pointer that stands still: the toolkit
+// tells it only that the pointer came in, and wakes its own hint only on a move. The control is
+// lit all the same, and its hint shows after the usual delay.
+TEST_F(ControlsTest, AWindowShownUnderAStillPointerLightsTheControlAndShowsItsHint) {
+    const auto waitFor = [](bool shown) {
+        for (int i = 0; i < 300 && QToolTip::isVisible() != shown; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return QToolTip::isVisible() == shown;
+    };
+    const TPoint help = ControlCentre(ctHelp);
+    const QPoint at = MainWidget()->mapToGlobal(QPoint(help.X, help.Y));
+    QCursor::setPos(at);
+    QApplication::processEvents();
+    W->Show();
+    ASSERT_EQ(MainWidget()->mapToGlobal(QPoint(help.X, help.Y)), at);
+    ASSERT_TRUE(waitFor(true));
+    ExpectPointerOn(ctHelp, "shown under it");
+    EXPECT_EQ(QToolTip::text().toStdString(), "Open help window");
+    Leave();
+    EXPECT_TRUE(waitFor(false));
 }
 
 TEST_F(ControlsTest, EveryMouseButtonsReleaseRunsTheCommand) {

@@ -1,4 +1,5 @@
 // What the glass, the piece and the preview put into the window's picture, read back per cell.
+#include "base/rects.h"
 #include "game/rules.h"
 #include "tests/support/play_fixture.h"
 
@@ -198,6 +199,38 @@ TEST_F(GlassDrawing, AWaveShowsFadedStonesThenTheEmptiedGlassThenTheFall) {
     EXPECT_EQ(S().RemovalCount, 0);
     EXPECT_EQ(G().Tallies[1], 3);
     EXPECT_EQ(G().Tallies[2], 0);
+}
+
+// Pausing clears the glass with its rim, whose right edge the tenth tally marks reach into: the
+// marks stay whole, whatever the tallies, and everything else of the rim goes back to the
+// background.
+TEST_F(GlassDrawing, PausingClearsTheRimButLeavesTheTalliesWhole) {
+    const TRect tallies = TalliesRect(kKinds);
+    const TRect intoRim = Rect(tallies.Left, tallies.Top, kGlassArea.Right, tallies.Bottom);
+    for (const int tally : {0, 9, 10}) {
+        SCOPED_TRACE(tally);
+        Setup({"1234567"});
+        SetTallies(tally, tally);
+        W->View().ShowTallies();
+        ASSERT_FALSE(ShowsBackground(intoRim)) << "no mark reaches into the rim";
+        const TBitmap before = W->Picture();
+        const TRect hole[] = {tallies};
+        for (const TRect& r : RectsOutside(kGlassArea, hole))
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    W->Canvas().SetPixel(x, y, RGB(255, 0, 255));
+        W->GlassView().ClearGlassArea();
+        for (const TRect& r : RectsOutside(kGlassArea, hole))
+            EXPECT_TRUE(ShowsBackground(r));
+        const TRect shortOfTallies =
+            Rect(kGlassArea.Left, kGlassArea.Top, tallies.Left, kGlassArea.Bottom);
+        EXPECT_TRUE(UnchangedOutside(before, shortOfTallies));
+        // And as the game pauses, its text over the cleared glass.
+        W->Repaint();
+        const TBitmap running = W->Picture();
+        GameOf(*W).SetPaused(true);
+        EXPECT_TRUE(UnchangedOutside(running, shortOfTallies));
+    }
 }
 
 } // namespace
