@@ -5,7 +5,8 @@
 // Costs nothing while no pad is attached: the window watches WatchFd (an inotify descriptor on
 // /dev/input, which tells of a device node coming or going) and runs no timer; only while a pad
 // is attached, or for a few seconds after a device node changed (udev opens it to users a moment
-// later), does it pump every TInputFeed::kPumpMs. The tests of the whole program drive a virtual
+// later), does it pump every TInputFeed::kPumpMs; a button held in the name entry repeats on
+// those pumps (TPadMapper::Tick). The tests of the whole program drive a virtual
 // pad into it through a script of their own (pad/pad_script.h).
 #pragma once
 #include "input/input_feed.h"
