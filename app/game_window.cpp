@@ -194,7 +194,7 @@ void TGameWindow::Act(const TPlayerInput& input) {
         break;
     case TAct::PrevKind:
     case TAct::NextKind:
-        Parts.BonusWindow.MoveMark(input.Act == TAct::NextKind ? 1 : -1);
+        Parts.BonusWindow.MoveMark(input.Act == TAct::NextKind ? 1 : -1, input.Value == kByRow);
         break;
     case TAct::PickKind:
         Parts.BonusWindow.PickMark();

@@ -127,6 +127,13 @@ TEST_F(BonusWindow, TheKeysMoveTheFrameAndTakeTheKindInTheWindowsOwnLoop) {
     };
     QTimer::singleShot(0, &guard, [&] {
         ASSERT_TRUE(B->IsModal());
+        // Down and up by a row of the grid, through the window's door.
+        key(QEvent::KeyPress, Qt::Key_Down, "");
+        key(QEvent::KeyRelease, Qt::Key_Down, "");
+        EXPECT_EQ(B->Marked(), 5);
+        key(QEvent::KeyPress, Qt::Key_Up, "");
+        key(QEvent::KeyRelease, Qt::Key_Up, "");
+        EXPECT_EQ(B->Marked(), 1);
         for (int k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
             key(QEvent::KeyPress, k, "");
             key(QEvent::KeyRelease, k, "");
