@@ -109,6 +109,7 @@ off_t ScannedLength(const char* name) {
 
 TEngine::~TEngine() {
     CloseTune();
+    ReapStopped(true);
 }
 
 int TEngine::Init() {
@@ -118,6 +119,8 @@ int TEngine::Init() {
 
 void TEngine::Deinit() {
     CloseTune();
+    // The library may be unloaded next: no thread of it may run on.
+    ReapStopped(true);
     EndByte = nullptr;
     PlaybackError = MPEG_OK;
     Initialised = false;
@@ -222,7 +225,8 @@ int TEngine::SetPriority(int level) {
     if (!Initialised)
         return MPEG_ERR_MODE;
     PriorityLevel = level;
-    ApplyPriority(WorkerTid.load(), level);
+    if (Current)
+        ApplyPriority(Current->Tid.load(), level);
     return MPEG_OK;
 }
 
@@ -318,33 +322,33 @@ int TEngine::OpenDevice(out123_struct** device) {
 }
 
 int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
-    Paused = false;
-    StopRequested = false;
+    ReapStopped(false);
     PendingSeek = -1;
     PlaybackError = MPEG_OK;
     Fresh = false;
     const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
-    TPlayback playback;
-    playback.Device = device;
-    playback.File = file;
-    playback.Rate = Rate;
-    playback.Channels = Channels;
-    playback.EndFrame = EndFrame;
-    playback.EndByte = endByte;
     TStep first = TStep::More;
     try {
+        auto playback = std::make_shared<TPlayback>();
+        playback->Device = device;
+        playback->File = file;
+        playback->Rate = Rate;
+        playback->Channels = Channels;
+        playback->EndFrame = EndFrame;
+        playback->EndByte = endByte;
         // A sound device takes a frame at a time, so that pause and stop act at once; a file
         // takes bigger blocks, with fewer calls.
         const size_t frameBlock = mpg123_outblock(Decoder);
-        playback.Block.resize(file ? 16 * frameBlock : frameBlock);
+        playback->Block.resize(file ? 16 * frameBlock : frameBlock);
         // A file that cannot be written (a full disk, /dev/full) fails here, not in silence.
-        if (file && (first = PlayBlock(playback)) == TStep::DeviceFailed) {
+        if (file && (first = PlayBlock(*playback)) == TStep::DeviceFailed) {
             out123_del(device);
             return MPEG_ERR_OUTPUT;
         }
         StoreEndByte(endByte, 0);
         Mode = MPEG_MODE_PLAYING;
-        Worker = std::thread(&TEngine::Run, this, std::move(playback), first);
+        playback->Thread = std::thread(&TEngine::Run, this, playback, first);
+        Current = std::move(playback);
     } catch (const std::exception&) {
         out123_del(device);
         Mode = MPEG_MODE_OPENED;
@@ -354,16 +358,32 @@ int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
 }
 
 void TEngine::StopPlayback() {
-    if (!Worker.joinable())
+    if (!Current)
         return;
     {
         std::lock_guard lock(M);
-        StopRequested = true;
+        Current->Stopped = true;
     }
     Wake.notify_all();
-    Worker.join();
+    // A decoding under way ends within a frame; after it the thread leaves the decoder alone.
+    { const std::lock_guard decoding(DecoderLock); }
+    if (Current->File)
+        Current->Thread.join();
+    else
+        Stopping.push_back(std::move(Current));
+    Current.reset();
     if (Decoder)
         Mode = MPEG_MODE_OPENED;
+    ReapStopped(false);
+}
+
+void TEngine::ReapStopped(bool wait) {
+    std::erase_if(Stopping, [wait](const std::shared_ptr<TPlayback>& playback) {
+        if (!wait && !playback->Finished.load())
+            return false;
+        playback->Thread.join();
+        return true;
+    });
 }
 
 int TEngine::Pause(bool resume) {
@@ -377,7 +397,8 @@ int TEngine::Pause(bool resume) {
         return MPEG_ERR_MODE;
     {
         std::lock_guard lock(M);
-        Paused = !resume;
+        if (Current)
+            Current->Paused = !resume;
         // The thread may have ended meanwhile; it then keeps its own mode.
         int expected = resume ? MPEG_MODE_PAUSED : MPEG_MODE_PLAYING;
         Mode.compare_exchange_strong(expected, resume ? MPEG_MODE_PLAYING : MPEG_MODE_PAUSED);
@@ -399,7 +420,7 @@ int TEngine::Seek(int ms) {
     if (!Seekable)
         return MPEG_ERR_NONSEEKABLE;
     const std::int64_t frame = MsToFrames(ms);
-    if (Worker.joinable() && Mode.load() != MPEG_MODE_ENDED) {
+    if (Current && Mode.load() != MPEG_MODE_ENDED) {
         // The playback thread owns the decoder now: it seeks between two blocks.
         std::lock_guard lock(M);
         PendingSeek = frame;
@@ -441,67 +462,97 @@ int TEngine::Length() const {
 
 TEngine::TStep TEngine::PlayBlock(TPlayback& playback) {
     const size_t frameBytes = static_cast<size_t>(playback.Channels) * SampleBytes;
-    size_t got = 0;
-    const int res = mpg123_read(Decoder, playback.Block.data(), playback.Block.size(), &got);
-    std::int64_t frames = static_cast<std::int64_t>(got / frameBytes);
-    bool atEnd = res != MPG123_OK && res != MPG123_NEW_FORMAT;
-    const std::int64_t endFrame = playback.EndFrame;
-    if (endFrame > 0 && PlayedFrames.load() + frames >= endFrame) {
-        frames = std::max<std::int64_t>(0, endFrame - PlayedFrames.load());
-        atEnd = true;
+    std::int64_t frames = 0;
+    bool atEnd = false;
+    bool newFormat = false;
+    long rate = playback.Rate;
+    int channels = playback.Channels;
+    {
+        const std::lock_guard decoding(DecoderLock);
+        {
+            std::lock_guard lock(M);
+            if (playback.Stopped)
+                return TStep::Stopped;
+        }
+        size_t got = 0;
+        const int res = mpg123_read(Decoder, playback.Block.data(), playback.Block.size(), &got);
+        frames = static_cast<std::int64_t>(got / frameBytes);
+        atEnd = res != MPG123_OK && res != MPG123_NEW_FORMAT;
+        const std::int64_t endFrame = playback.EndFrame;
+        if (endFrame > 0 && PlayedFrames.load() + frames >= endFrame) {
+            frames = std::max<std::int64_t>(0, endFrame - PlayedFrames.load());
+            atEnd = true;
+        }
+        int encoding = 0;
+        newFormat = res == MPG123_NEW_FORMAT && !atEnd;
+        if (newFormat && mpg123_getformat(Decoder, &rate, &channels, &encoding) != MPG123_OK)
+            return TStep::DeviceFailed;
     }
     if (frames > 0) {
+        // The one call that may block for long: the sound server takes the block when it has
+        // room for it.
         const size_t bytes = static_cast<size_t>(frames) * frameBytes;
         if (out123_play(playback.Device, playback.Block.data(), bytes) < bytes)
             return TStep::DeviceFailed;
+        std::lock_guard lock(M);
+        if (playback.Stopped)
+            return TStep::Stopped;
         PlayedFrames += frames;
     }
-    if (res == MPG123_NEW_FORMAT && !atEnd) {
-        int encoding = 0;
-        if (mpg123_getformat(Decoder, &playback.Rate, &playback.Channels, &encoding) != MPG123_OK ||
-            out123_start(playback.Device, playback.Rate, playback.Channels, Encoding) != 0)
+    if (newFormat) {
+        playback.Rate = rate;
+        playback.Channels = channels;
+        if (out123_start(playback.Device, rate, channels, Encoding) != 0)
             return TStep::DeviceFailed;
     }
     return atEnd ? TStep::End : TStep::More;
 }
 
-void TEngine::Run(TPlayback playback, TStep step) {
-    WorkerTid = gettid();
-    ApplyPriority(WorkerTid.load(), PriorityLevel.load());
-    out123_handle* const device = playback.Device;
-    bool stopped = false;
+void TEngine::Run(std::shared_ptr<TPlayback> playback, TStep step) {
+    TPlayback& p = *playback;
+    p.Tid = gettid();
+    ApplyPriority(p.Tid.load(), PriorityLevel.load());
+    out123_handle* const device = p.Device;
     while (step == TStep::More) {
         std::int64_t seekTo = -1;
         {
             std::unique_lock lock(M);
-            if (Paused && !StopRequested) {
+            if (p.Paused && !p.Stopped) {
                 lock.unlock();
                 out123_pause(device);
                 lock.lock();
-                Wake.wait(lock, [this] { return !Paused || StopRequested; });
-                if (!StopRequested) {
+                Wake.wait(lock, [&p] { return !p.Paused || p.Stopped; });
+                if (!p.Stopped) {
                     lock.unlock();
                     out123_continue(device);
                     lock.lock();
                 }
             }
-            if (StopRequested) {
-                stopped = true;
+            if (p.Stopped) {
+                step = TStep::Stopped;
                 break;
             }
             seekTo = std::exchange(PendingSeek, -1);
         }
         if (seekTo >= 0) {
             out123_drop(device);
+            const std::lock_guard decoding(DecoderLock);
+            std::lock_guard lock(M);
+            if (p.Stopped) {
+                step = TStep::Stopped;
+                break;
+            }
             const off_t at = mpg123_seek(Decoder, static_cast<off_t>(seekTo), SEEK_SET);
             if (at >= 0)
                 PlayedFrames = at;
         }
-        step = PlayBlock(playback);
+        step = PlayBlock(p);
     }
-    // A sound device that went away (the sound server ended) only silences the tune; a WAV
-    // file cut short is lost work, and the caller hears of it.
-    if (stopped || step == TStep::DeviceFailed)
+    // From here on a stopped playback has only its device. What the sound server still holds
+    // of a stopped tune is dropped, so that it falls silent now; a sound device that went away
+    // (the sound server ended) only silences the tune; a WAV file cut short is lost work, and
+    // the caller hears of it.
+    if (step == TStep::Stopped || step == TStep::DeviceFailed)
         out123_drop(device);
     else
         out123_drain(device);
@@ -509,12 +560,16 @@ void TEngine::Run(TPlayback playback, TStep step) {
     out123_close(device);
     const bool failed = step == TStep::DeviceFailed || out123_errcode(device) != OUT123_OK;
     out123_del(device);
-    if (playback.File && failed)
-        PlaybackError = MPEG_ERR_OUTPUT;
-    WorkerTid = 0;
-    if (!stopped) {
+    {
         std::lock_guard lock(M);
-        Mode = MPEG_MODE_ENDED;
-        StoreEndByte(playback.EndByte, 1);
+        // A file's playback is always waited for, so its error is the open tune's.
+        if (p.File && failed)
+            PlaybackError = MPEG_ERR_OUTPUT;
+        p.Tid = 0;
+        if (!p.Stopped) {
+            Mode = MPEG_MODE_ENDED;
+            StoreEndByte(p.EndByte, 1);
+        }
     }
+    p.Finished = true;
 }

@@ -1,6 +1,8 @@
 // The library's one player: a decoder over a file or a caller's stream, an output device, and
 // the playback thread between them. The methods run on the caller's thread and give an error
 // code of mpegdll.h (0 = success); the playback thread only decodes, writes, pauses and ends.
+// No method waits for a sound device: a stopped playback's thread may still be handing the
+// sound server its last block, and drops what the server holds as soon as that returns.
 #pragma once
 #include "mpegdll/stream.h"
 #include <atomic>
@@ -19,12 +21,13 @@ struct out123_struct;
 class TEngine {
 public:
     TEngine() = default;
-    // Stops playback and closes the open tune.
+    // Stops playback, closes the open tune and waits for every playback thread to end.
     ~TEngine();
     TEngine(const TEngine&) = delete;
     TEngine& operator=(const TEngine&) = delete;
 
     int Init();
+    // Also waits for the threads of stopped playbacks, so that none runs once it returns.
     void Deinit();
     // name is a file name when mode is 0 (anything but a regular file is refused at once);
     // mode 1 reads through the callbacks.
@@ -37,7 +40,8 @@ public:
     // A WAV file gets its first block before Play returns, so an unwritable one fails here.
     int Play(int startMs, int endMs, unsigned char* endByte);
     int Pause(bool resume);
-    // Also reports a WAV file that the last playback could not write whole.
+    // Returns at once for a sound device (waits for a WAV file's last block). Also reports a WAV
+    // file that the last playback could not write whole.
     int Stop();
     int Restart();
     int Seek(int ms);
@@ -52,7 +56,8 @@ public:
     int Length() const;
 
 private:
-    // One playback: the device and what the thread needs to feed it.
+    // One playback: the device, what its thread needs to feed it, and the caller's word to it.
+    // Shared by the engine and the thread, so that a stopped playback can finish on its own.
     struct TPlayback {
         out123_struct* Device = nullptr;
         bool File = false; // a WAV file rather than a sound device
@@ -61,21 +66,31 @@ private:
         int Channels = 0;
         std::int64_t EndFrame = 0;
         unsigned char* EndByte = nullptr;
+        bool Paused = false;  // guarded by M
+        bool Stopped = false; // guarded by M; once set, the thread touches nothing of the engine's
+        std::atomic<pid_t> Tid{0};
+        std::atomic<bool> Finished{false}; // the thread has nothing left to do but end
+        std::thread Thread;
     };
-    enum class TStep { More, End, DeviceFailed };
+    enum class TStep { More, End, DeviceFailed, Stopped };
 
     void CloseTune();
     int Rewind(std::int64_t frame);
     int OpenDevice(out123_struct** device);
     int StartPlayback(out123_struct* device, unsigned char* endByte);
+    // Tells the playback to stop and takes the decoder back; waits only for a file's playback,
+    // whose file must be whole when the caller goes on.
     void StopPlayback();
+    // Ends the threads of stopped playbacks: those that have finished, or all, waiting for them.
+    void ReapStopped(bool wait);
     TStep PlayBlock(TPlayback& playback);
-    void Run(TPlayback playback, TStep first);
+    void Run(std::shared_ptr<TPlayback> playback, TStep first);
     std::int64_t MsToFrames(int ms) const;
     int TakePlaybackError();
 
     bool Initialised = false;
-    // Touched by the calling thread only while no playback thread runs, then by that thread.
+    // The calling thread's while no playback decodes; a playback thread decodes only while it
+    // holds DecoderLock and has not been stopped.
     mpg123_handle_struct* Decoder = nullptr;
     std::unique_ptr<TStreamSource> Stream;
     bool Seekable = false;
@@ -89,7 +104,6 @@ private:
     int DeviceCode = 0;
     std::string OutName;
     std::atomic<int> PriorityLevel{0};
-    std::atomic<pid_t> WorkerTid{0};
 
     std::int64_t StartFrame = 0;
     std::int64_t EndFrame = 0;
@@ -102,9 +116,11 @@ private:
     std::atomic<std::int64_t> PlayedFrames{0};
 
     std::mutex M;
+    std::mutex DecoderLock;
     std::condition_variable Wake;
-    bool Paused = false;           // guarded by M
-    bool StopRequested = false;    // guarded by M
     std::int64_t PendingSeek = -1; // guarded by M
-    std::thread Worker;
+    // The playback that sounds, and those stopped whose threads still finish their last write
+    // to the sound server: only the calling thread touches the two.
+    std::shared_ptr<TPlayback> Current;
+    std::vector<std::shared_ptr<TPlayback>> Stopping;
 };

@@ -4,10 +4,13 @@
 // (else its last half second is lost). Into a file both take no time, so only the calls the
 // library makes of the output library tell them apart here: this program takes them first, notes
 // them and hands them on. The output library calls its own entries too (closing drains): only the
-// decoder library's calls count.
+// decoder library's calls count. The same door holds a write of the library's as long as a test
+// likes, as a sound server that takes its next block late does; and parec records what the server
+// plays, to see how soon a stopped tune falls silent.
 #include "mpegdll/mpegdll.h"
 #include "tests/mpegdll/mpeg_test_support.h"
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +37,58 @@ void Reset() {
     Pauses = Continues = 0;
     FirstOfDropAndDrain = 0;
 }
+
+// One thread's write held in the output library's door: the first write of the library's made
+// while armed, and that thread's later ones, wait until Release.
+class TWriteHold {
+public:
+    void Arm() {
+        std::lock_guard lock(M);
+        Armed = true;
+    }
+    // Called in the door: waits while this thread is the one held.
+    void Enter() {
+        std::unique_lock lock(M);
+        if (Armed && Held == 0)
+            Held = gettid();
+        if (Held != gettid())
+            return;
+        Waiting = true;
+        Moved.notify_all();
+        Moved.wait(lock, [&] { return !Armed; });
+        Waiting = false;
+    }
+    bool IsHeldThread() {
+        std::lock_guard lock(M);
+        return Held != 0 && Held == gettid();
+    }
+    bool WaitUntilHeld() {
+        std::unique_lock lock(M);
+        return Moved.wait_for(lock, std::chrono::seconds(20), [&] { return Waiting; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(M);
+            Armed = false;
+        }
+        Moved.notify_all();
+    }
+    void Reset() {
+        Release();
+        std::lock_guard lock(M);
+        Held = 0;
+    }
+
+private:
+    std::mutex M;
+    std::condition_variable Moved;
+    bool Armed = false;
+    bool Waiting = false;
+    pid_t Held = 0;
+};
+TWriteHold Hold;
+// What the held thread did with its device once let go.
+std::atomic<int> HeldDrops{0}, HeldDrains{0};
 // True when the code at the address is the decoder library's.
 bool FromTheLibrary(void* caller) {
     Dl_info info{};
@@ -62,15 +118,23 @@ extern "C" {
 struct out123_struct;
 void out123_drop(out123_struct* ao) {
     Note('p', __builtin_return_address(0));
+    HeldDrops += FromTheLibrary(__builtin_return_address(0)) && Hold.IsHeldThread();
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drop"))(ao);
 }
 void out123_drain(out123_struct* ao) {
     Note('n', __builtin_return_address(0));
+    HeldDrains += FromTheLibrary(__builtin_return_address(0)) && Hold.IsHeldThread();
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drain"))(ao);
 }
 void out123_pause(out123_struct* ao) {
     Pauses += FromTheLibrary(__builtin_return_address(0));
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_pause"))(ao);
+}
+size_t out123_play(out123_struct* ao, void* buffer, size_t bytes) {
+    if (FromTheLibrary(__builtin_return_address(0)))
+        Hold.Enter();
+    return reinterpret_cast<size_t (*)(out123_struct*, void*, size_t)>(Real("out123_play"))(
+        ao, buffer, bytes);
 }
 void out123_continue(out123_struct* ao) {
     Continues += FromTheLibrary(__builtin_return_address(0));
@@ -133,6 +197,8 @@ private:
 class LiveDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Hold.Reset();
+        HeldDrops = HeldDrains = 0;
         Server = std::make_unique<TSoundServer>(Tmp.Path);
         if (!Server->Start())
             GTEST_SKIP() << "no PulseAudio daemon can start here";
@@ -145,6 +211,8 @@ protected:
         Play = reinterpret_cast<TMpegPlay>(dlsym(Lib, "Play"));
         Pause = reinterpret_cast<TMpegPause>(dlsym(Lib, "Pause"));
         Stop = reinterpret_cast<TMpegCall>(dlsym(Lib, "Stop"));
+        Close = reinterpret_cast<TMpegCall>(dlsym(Lib, "Close"));
+        PlayerMode = reinterpret_cast<TMpegCall>(dlsym(Lib, "GetPlayerMode"));
         CurrentPos = reinterpret_cast<TMpegCall>(dlsym(Lib, "GetCurrentPos"));
         LastError = reinterpret_cast<TMpegCall>(dlsym(Lib, "LastError"));
         ASSERT_EQ(Init() & 0xff, 1);
@@ -155,6 +223,7 @@ protected:
         ASSERT_EQ(LastError(), MPEG_OK);
     }
     void TearDown() override {
+        Hold.Release();
         if (Lib) {
             Deinit();
             dlclose(Lib);
@@ -180,6 +249,8 @@ protected:
     TMpegPlay Play = nullptr;
     TMpegPause Pause = nullptr;
     TMpegCall Stop = nullptr;
+    TMpegCall Close = nullptr;
+    TMpegCall PlayerMode = nullptr;
     TMpegCall CurrentPos = nullptr;
     TMpegCall LastError = nullptr;
     unsigned char EndByte = 0;
@@ -194,6 +265,8 @@ TEST_F(LiveDeviceTest, StopDropsTheSoundTheDeviceHolds) {
         << "the tune is no stream of the sound server";
     ASSERT_EQ(FirstOfDropAndDrain.load(), 0) << "a playing tune neither drops nor drains";
     ASSERT_EQ(Stop(), 0);
+    // The tune's own thread drops it, as soon as the write it is in returns.
+    EXPECT_TRUE(WaitUntil([&] { return FirstOfDropAndDrain.load() != 0; }));
     EXPECT_EQ(FirstOfDropAndDrain.load(), 'p')
         << "the stopped tune sounds on until the device is empty";
     EXPECT_FALSE(Ended());
@@ -209,6 +282,7 @@ TEST_F(LiveDeviceTest, PauseHoldsTheDeviceAndStopWhilePausedDropsItsSound) {
     ASSERT_EQ(Pause(0), 0);
     ASSERT_TRUE(WaitUntil([&] { return Pauses.load() == 2; }));
     ASSERT_EQ(Stop(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return FirstOfDropAndDrain.load() != 0; }));
     EXPECT_EQ(FirstOfDropAndDrain.load(), 'p');
 }
 
@@ -216,4 +290,145 @@ TEST_F(LiveDeviceTest, ATunesEndPlaysOutWhatTheDeviceHolds) {
     PlayAWhile(600);
     ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
     EXPECT_EQ(FirstOfDropAndDrain.load(), 'n') << "the tune's last moments are lost";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Lets the held write go after a while at the latest, so that a call that waits for it shows as
+// slow instead of hanging the test.
+class TLateRelease {
+public:
+    explicit TLateRelease(Clock::duration after)
+        : Thread([after] {
+              std::this_thread::sleep_for(after);
+              Hold.Release();
+          }) {}
+    ~TLateRelease() { Thread.join(); }
+    TLateRelease(const TLateRelease&) = delete;
+    TLateRelease& operator=(const TLateRelease&) = delete;
+
+private:
+    std::thread Thread;
+};
+
+template <typename F> Clock::duration TimeOf(F call) {
+    const Clock::time_point start = Clock::now();
+    call();
+    return Clock::now() - start;
+}
+
+long long Ms(Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+} // namespace
+
+TEST_F(LiveDeviceTest, StopAndTheNextTuneReturnAtOnceWhileTheServerHoldsAWrite) {
+    Hold.Arm();
+    Reset();
+    ASSERT_EQ(Play(0, 0, &EndByte), 0);
+    ASSERT_TRUE(Hold.WaitUntilHeld());
+    const TLateRelease release(2s);
+    const Clock::duration stop = TimeOf([&] { EXPECT_EQ(Stop(), 0); });
+    EXPECT_LT(stop, 100ms) << "the stop waited " << Ms(stop) << " ms for the sound server";
+    EXPECT_EQ(PlayerMode(), MPEG_MODE_OPENED);
+
+    // The next tune plays from its start and to its end while the stopped one's write waits.
+    unsigned char nextEnd = 0;
+    const Clock::duration play = TimeOf([&] { EXPECT_EQ(Play(0, 600, &nextEnd), 0); });
+    EXPECT_LT(play, 1s) << "the next tune waited " << Ms(play) << " ms for the stopped one";
+    ASSERT_TRUE(WaitUntil([&] { return std::atomic_ref<unsigned char>(nextEnd).load() != 0; }));
+    EXPECT_EQ(CurrentPos(), 600);
+
+    // Let go, the stopped tune drops what the server holds and reports nothing.
+    Hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return HeldDrops.load() == 1; }))
+        << "the stopped tune's thread never dropped its sound";
+    EXPECT_EQ(HeldDrains.load(), 0);
+    EXPECT_FALSE(Ended()) << "a stopped tune set its end byte";
+    EXPECT_EQ(PlayerMode(), MPEG_MODE_ENDED) << "the stopped tune changed the next one's mode";
+}
+
+TEST_F(LiveDeviceTest, DeinitWaitsForAStoppedTunesThread) {
+    Hold.Arm();
+    Reset();
+    ASSERT_EQ(Play(0, 0, &EndByte), 0);
+    ASSERT_TRUE(Hold.WaitUntilHeld());
+    const TLateRelease release(300ms);
+    const Clock::duration close = TimeOf([&] { EXPECT_EQ(Close(), 0); });
+    EXPECT_LT(close, 100ms) << "the close waited " << Ms(close) << " ms for the sound server";
+    Deinit();
+    // The library may be unloaded now: its thread must be done.
+    EXPECT_EQ(HeldDrops.load(), 1) << "a thread of the library runs on after deinit";
+}
+
+// What the sound server plays, recorded from the null sink's monitor by parec.
+class TRecording {
+public:
+    explicit TRecording(const fs::path& file) : File(file) {
+        Pid = ::fork();
+        if (Pid == 0) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::execlp("parec", "parec", "-d", "gemstack.monitor", "--format=s16le", "--rate=44100",
+                     "--channels=2", "--raw", "--latency-msec=10", nullptr);
+            ::_exit(127);
+        }
+    }
+    ~TRecording() { End(); }
+    TRecording(const TRecording&) = delete;
+    TRecording& operator=(const TRecording&) = delete;
+
+    // Stereo frames recorded so far.
+    std::size_t Frames() const {
+        std::error_code ec;
+        const auto size = fs::file_size(File, ec);
+        return ec ? 0 : size / 4;
+    }
+    void End() {
+        if (Pid > 0) {
+            ::kill(Pid, SIGINT);
+            ::waitpid(Pid, nullptr, 0);
+        }
+        Pid = 0;
+    }
+    // The last frame louder than silence, or -1.
+    long LastSound() const {
+        const auto bytes = ReadBytes(File);
+        for (long at = static_cast<long>(bytes.size() / 2) - 1; at >= 0; --at) {
+            const auto sample = static_cast<std::int16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
+            if (std::abs(sample) > 64)
+                return at / 2;
+        }
+        return -1;
+    }
+
+private:
+    fs::path File;
+    pid_t Pid = 0;
+};
+
+TEST_F(LiveDeviceTest, AStoppedTuneFallsSilentOnTheServerSoonAfter) {
+    if (std::system("command -v parec >/dev/null") != 0)
+        GTEST_SKIP() << "no parec here";
+    TRecording heard(Tmp / "heard.raw");
+    // A new recording of an idle sink delivers only after a while.
+    ASSERT_TRUE(WaitUntil([&] { return heard.Frames() > 44100 / 4; }, 10s));
+    PlayAWhile();
+    // Long enough for the server to hold all it takes of a tune.
+    std::this_thread::sleep_for(700ms);
+    const std::size_t stopped = heard.Frames();
+    ASSERT_EQ(Stop(), 0);
+    std::this_thread::sleep_for(1500ms);
+    heard.End();
+    const long last = heard.LastSound();
+    ASSERT_GT(last, 0) << "the server never played the tune";
+    const long long tail = (last - static_cast<long>(stopped)) * 1000 / 44100;
+    RecordProperty("sound_after_stop_ms", std::to_string(tail));
+    std::printf("sound after stop: %lld ms\n", tail);
+    // Dropped, it ends within a few blocks; played out, it would sound some 250 ms on.
+    EXPECT_LT(tail, 150) << "the server played the stopped tune " << tail << " ms on";
 }
