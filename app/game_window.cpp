@@ -120,7 +120,8 @@ void TGameWindow::StartDevices() {
             const TGameplay& play = Window.Recorded.Play();
             TInputContext ctx{Window.Scene(), play.Game().PlayerName.size(), kMaxNameLength};
             ctx.NoGame = play.Mode() == TMode::ListShown && play.ModeUnderList() != TMode::Paused;
-            ctx.Focused = !Window.OwnWindowFocused || Window.OwnWindowFocused();
+            // The devices' presses count only while one of the game's own windows is active.
+            ctx.Focused = Application->OwnWindowActive();
             return ctx;
         }
         void Act(const TPlayerInput& input) override { Window.Act(input); }

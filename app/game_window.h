@@ -51,9 +51,6 @@ public:
     // the window their target; without any, or when they cannot start, the game plays as
     // before. Once only.
     void StartDevices();
-    // Whether one of the game's own windows (this one, its boxes, the bonus and the about
-    // window) has the focus: the devices' presses count only then. Unset, they always count.
-    std::function<bool()> OwnWindowFocused;
 
     // ---- replays (app/replay_player.h) ----
     // Each game's replay goes into replays/ beside the top ten when the game ends.

@@ -226,6 +226,11 @@ bool TApplication::BoxShown() const {
     return !P->Box.isNull();
 }
 
+bool TApplication::OwnWindowActive() const {
+    const QWidget* active = QApplication::activeWindow();
+    return active && active != P->Help.get();
+}
+
 void TApplication::AnswerBox(bool yes) {
     if (!P->Box)
         return;

@@ -39,6 +39,9 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, int flags);
     // True while MessageBox shows a box.
     bool BoxShown() const;
+    // Whether one of the program's own windows is the active one (a form or a box); false while
+    // the help viewer or another program has the focus.
+    bool OwnWindowActive() const;
     // Answers the box MessageBox shows as its buttons do: Yes (or OK) for yes, No (or OK) for
     // no. Nothing when no box shows.
     void AnswerBox(bool yes);

@@ -60,6 +60,22 @@ def flow_pad():
         wait_for(lambda: paused(origin, fld), what="the pause when the pad is pulled out")
         pad.send("plug", "tap start")
         wait_for(lambda: not paused(origin, fld), what="the game going on with the pad back")
+        # A game paused, then the help by Y, which takes the focus: the pad's Start there does not
+        # go on with the game hidden behind it.
+        pad.send("tap start")
+        wait_for(lambda: paused(origin, fld), what="the pause by Start")
+        pad.send("tap y")
+        helps = wait_for(lambda: g.windows(name="Gemstack Help"), what="the help window by Y")
+        # Beside the glass, so that the pause stays in sight; no window manager gives it the focus.
+        harness.sh("xdotool", "windowmove", "--sync", helps[0][0], str(origin[0] + 400), "0")
+        harness.sh("xdotool", "windowfocus", "--sync", helps[0][0])
+        pad.send("tap start", pause=0.5)
+        assert paused(origin, fld), "the pad's Start went on with the game behind the help"
+        for wid, *_ in helps:
+            harness.sh("xdotool", "windowunmap", wid)
+        click(origin[0] + 100, origin[1] + 300)  # the main window takes the focus again
+        pad.send("tap start")
+        wait_for(lambda: not paused(origin, fld), what="the game going on after the help")
         # A question by Back in a game: B says no and the game goes on, A says yes.
         pad.send("tap back", pause=0.5)
         pad.send("tap b", pause=0.5)
