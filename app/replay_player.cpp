@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 // The watched game as the window shows it: as the player's is shown, but for its waits, which go
 // at the replay's pace, and its end, which is the replay's end screen (a replay never asks for a
@@ -61,8 +62,6 @@ struct TReplayPlayer::TWatched {
     TReplayView View;
     TWatchedGame Game;
     std::string Whose;
-    // The background of the glass with the replay's line.
-    TBitmap Background;
 };
 
 TReplayPlayer::TReplayPlayer(TForm& window, TRecordedGame& game, TWindowScreen& screen,
@@ -82,6 +81,8 @@ void TReplayPlayer::KeepReplays() {
                             })](const TReplay& replay) {
         Last = replay;
         keep(replay);
+        // The game-over screen was drawn before its replay was at hand.
+        ShowWatchHint();
     };
     // Every result stored from now on prunes the folder under the store's lock.
     Screen.Keeper().Stored = PruneStoredReplays;
@@ -112,7 +113,9 @@ void TReplayPlayer::StartWatching() {
 
 void TReplayPlayer::WatchResult(int n) {
     if (Watching()) {
-        if (Ended())
+        if (InPlay)
+            Due = [this] { WatchAgain(); };
+        else
             WatchAgain();
         return;
     }
@@ -134,10 +137,15 @@ void TReplayPlayer::WatchResult(int n) {
         Watch(*Last, "your game");
 }
 
-void TReplayPlayer::DropFile(const std::string& path) {
-    // A name being entered, or a bonus being chosen, is finished first.
+bool TReplayPlayer::TakesDrop() const {
+    // A name being entered, or a bonus being chosen, is finished first; a watched replay's bonus
+    // window holds its game inside an input.
     const TMode mode = Game.Play().Mode();
-    if (mode == TMode::NameEntry || mode == TMode::NameWaits || mode == TMode::Bonus)
+    return !InPlay && mode != TMode::NameEntry && mode != TMode::NameWaits && mode != TMode::Bonus;
+}
+
+void TReplayPlayer::DropFile(const std::string& path) {
+    if (!TakesDrop())
         return;
     // A game in progress waits under the replay, paused, as under the list.
     if (!Watching())
@@ -172,14 +180,12 @@ void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool 
     Played = 0;
     Anchor = Now();
     WatchPaused = EndShown = LeaveDue = false;
-    // The player's game waits unseen; the replay's shows, its line in the glass's empty cells so
-    // that the stones pass over it.
+    // The player's game waits unseen; the replay's shows, whose it is in the status panel, where
+    // no piece falls over it.
     Game.ShowOn(Hidden);
     watched.ShowOn(Watched->View);
-    Watched->Background = Parts.FieldBitmap;
-    DrawReplayLine(Parts.Font, Watched->Background.Canvas(), whose, replay.StartedAt, replay.Score,
-                   Parts.GlassView.GlassRect());
-    Parts.GlassView.Show(watched.Play().State(), Watched->Background);
+    Parts.Panels.ReplayTitle = TReplayTitle{whose, replay.StartedAt, Pace};
+    Parts.GlassView.Show(watched.Play().State(), Parts.FieldBitmap);
     Window.Repaint();
     ScheduleReplay();
 }
@@ -217,12 +223,12 @@ void TReplayPlayer::PlayUntil(std::uint32_t t) {
         throw;
     }
     InPlay = false;
-    if (LeaveDue) {
+    if (LeaveDue)
         Leave();
-        return;
-    }
-    if (!Watched->Game.NextDue())
+    else if (!Watched->Game.NextDue())
         EndOfReplay();
+    if (const std::function<void()> due = std::exchange(Due, nullptr))
+        due();
 }
 
 void TReplayPlayer::replayTimerTimer() {
@@ -252,6 +258,9 @@ void TReplayPlayer::EndOfReplay() {
     EndShown = true;
     TWatchedGame& watched = Watched->Game;
     watched.EndPlayback();
+    // Beside the end screen the panel shows the table the replay was played against.
+    Parts.Panels.ReplayTitle.reset();
+    Screen.ShowStatus();
     // The end-to-end tests read this line to compare the watched game with the recorded one.
     std::printf("replay ended: score %d, level %d, place %d\n", int(watched.Play().Game().Score),
                 int(watched.Play().Game().Level), int(watched.Play().Game().Place));
@@ -288,6 +297,10 @@ void TReplayPlayer::SetSpeed(int speed) {
         replayTimer.SetEnabled(false);
         ScheduleReplay();
     }
+    if (Parts.Panels.ReplayTitle && Parts.Panels.ReplayTitle->Speed != speed) {
+        Parts.Panels.ReplayTitle->Speed = speed;
+        Screen.ShowStatus();
+    }
 }
 
 // ---- the commands while watching ----
@@ -295,6 +308,12 @@ void TReplayPlayer::SetSpeed(int speed) {
 bool TReplayPlayer::RunControl(int control) {
     if (!Watching())
         return false;
+    // The watched game is inside an input, its bonus window open: the command waits for it.
+    if (InPlay &&
+        (control == ctExit || control == ctPause || control == ctNewGame || control == ctTopTen)) {
+        Due = [this, control] { RunDue(control); };
+        return true;
+    }
     switch (control) {
     case ctExit:
         // Leaving a replay loses nothing: no question. One the program was started with ends it.
@@ -311,25 +330,36 @@ bool TReplayPlayer::RunControl(int control) {
         break;
     case ctNewGame:
     case ctTopTen:
-        if (!EndShown)
-            return true; // the watched game takes no command
         break;
+    case ctHelp:
     case ctHomePage:
     case ctMail:
     case ctAbout:
     case ctMinimise:
         // A command that leaves the window: a playback going on pauses.
-        if (!EndShown && !WatchPaused)
+        if (!EndShown && !WatchPaused && !InPlay)
             PauseWatching();
         return false;
     default:
         return false;
     }
-    // At its end the replay gives way to the player's game, which takes the command.
+    // The replay gives way to the player's game, which takes the command.
     Leave();
     if (TopTenUnread)
         ReadTopTen();
     return false;
+}
+
+void TReplayPlayer::RunDue(int control) {
+    if (RunControl(control))
+        return;
+    // Left to the player's game, as the window runs it.
+    if (control == ctNewGame)
+        Game.StartNewGameCommand();
+    else if (control == ctPause)
+        Game.PauseCommand();
+    else if (control == ctTopTen)
+        Game.TopTenCommand();
 }
 
 void TReplayPlayer::Leave() {
@@ -348,6 +378,7 @@ void TReplayPlayer::Leave() {
 void TReplayPlayer::ShowPlayersGame() {
     if (Watched)
         Watched->Game.ShowOn(Watched->Quiet);
+    Parts.Panels.ReplayTitle.reset();
     Game.ShowOn(Screen);
     Parts.GlassView.Show(Game.Play().State(), Parts.FieldBitmap);
     Watched.reset();
@@ -358,6 +389,23 @@ void TReplayPlayer::ShowPlayersGame() {
 
 const TGameplay* TReplayPlayer::ReplayShown() const {
     return Watched ? &Watched->Game.Play() : nullptr;
+}
+
+bool TReplayPlayer::CanWatchFromList() const {
+    const TGameplay& play = Game.Play();
+    if (!ListReplay(Marks.Chosen).empty())
+        return true;
+    return play.ModeUnderList() == TMode::GameOver && Last.has_value();
+}
+
+void TReplayPlayer::ShowWatchHint() {
+    if (Watching())
+        return; // the replay's end screen says it itself
+    const TMode mode = Game.Play().Mode();
+    if (mode == TMode::ListShown && CanWatchFromList())
+        Parts.Panels.ShowWatchHint(kWatchHintUnderList);
+    else if (mode == TMode::GameOver && Last)
+        Parts.Panels.ShowWatchHint(kWatchHintOnGlass);
 }
 
 const TListMarks* TReplayPlayer::ListMarks(bool afresh) {

@@ -6,8 +6,8 @@
 // (app/window_screen.h) until the player leaves it; the commands while watching; the replay's end
 // screen; and which results of the list have a replay, and which one is chosen.
 //
-// The screen asks it only what it shows: whether a replay is shown, and the list's marks
-// (TReplaysShown).
+// The screen asks it only what it shows: whether a replay is shown, the list's marks and the line
+// that says how to watch one (TReplaysShown).
 #pragma once
 #include "app/window_parts.h"
 #include "app/window_screen.h"
@@ -53,15 +53,21 @@ public:
     // that just ended from its game-over screen; at a replay's end, that replay again.
     void WatchResult(int n);
     // A replay file dropped onto the window: a running game waits under it, paused, as under the
-    // list; during the name entry or the bonus nothing is opened.
+    // list; where TakesDrop is false nothing is opened.
     void DropFile(const std::string& path);
+    // Whether a dropped replay can be watched now: not during the name entry, nor while a bonus
+    // window shows, the player's or a watched replay's.
+    bool TakesDrop() const;
 
     // ---- while watching ----
     // A command of a button or an icon (ctNewGame .. ctMinimise): true when watching took it;
-    // false when the window runs it as usual (then on the player's game, a replay at its end
-    // left first).
+    // false when the window runs it as usual (then on the player's game: Start new game and
+    // Top 10 leave the replay first). Exit game, Pause/Continue, Start new game and Top 10
+    // given while the watched game is inside an input (its bonus window shows) are taken, and
+    // run once the input returns. Help and the commands that leave the window pause a playback.
     bool RunControl(int control);
-    // Watches at speed (1, 2, 4 or 8) times the pace the game was played; others are ignored.
+    // Watches at speed (1, 2, 4 or 8) times the pace the game was played, the speed shown
+    // while not 1; others are ignored.
     void SetSpeed(int speed);
     int Speed() const { return Pace; }
     // Moves the list's choice to the next result with a replay up (step -1) or down (1), drawn.
@@ -77,6 +83,7 @@ public:
     // ---- what the screen asks ----
     const TGameplay* ReplayShown() const override;
     const TListMarks* ListMarks(bool afresh) override;
+    void ShowWatchHint() override;
 
     // ---- for tests ----
     // The watched game (while watching).
@@ -100,6 +107,10 @@ private:
     // Opens the replay file of whose result; one that cannot be played is named in a box.
     void WatchFile(const std::string& path, const std::string& whose);
     void WatchAgain();
+    // A command run once the watched game's input has returned: what it does then.
+    void RunDue(int control);
+    // Whether R watches a replay from the list as it is shown.
+    bool CanWatchFromList() const;
     void PauseWatching();
     void ReadTopTen();
     void replayTimerTimer();
@@ -128,9 +139,11 @@ private:
     int Pace = 1;
     bool WatchPaused = false;
     bool EndShown = false;
-    // Inside the game's inputs: leaving waits until they return.
+    // Inside the game's inputs: leaving waits until they return, and so does a command given
+    // meanwhile (the last one given).
     bool InPlay = false;
     bool LeaveDue = false;
+    std::function<void()> Due;
     // The replays of the list's results, the marks drawn from them and the choice, and the
     // replay of the game that ended last, chosen when the list next shows its result.
     std::array<std::string, 10> ListReplays;

@@ -68,6 +68,7 @@ void TWindowScreen::PaintAll() {
         Parts.Panels.ShowOops();
     if (!g.Playing && !g.EnteringName && !g.TopTenShown)
         Parts.Panels.ShowPressStart();
+    Replays.ShowWatchHint();
 }
 
 // ---- the view ----
@@ -104,6 +105,7 @@ void TWindowScreen::ShowPaused() {
 void TWindowScreen::ShowGameOver() {
     Parts.Panels.ShowOops();
     Parts.Panels.ShowPressStart();
+    Replays.ShowWatchHint();
 }
 
 void TWindowScreen::ShowStatus() {
@@ -155,6 +157,7 @@ void TWindowScreen::DrawList(bool afresh) {
     Parts.TopTenScreen.ShowTopTen(Shown().TopTen(), Parts.GlassView.GlassRect(),
                                   Shown().Game().Paused, Shown().Game().Playing,
                                   Shown().TopTenWaits(), Replays.ListMarks(afresh));
+    Replays.ShowWatchHint();
 }
 
 void TWindowScreen::PlayTune(const std::string& fileName, bool interrupt) {

@@ -31,6 +31,9 @@ public:
     // The marks of the list shown (which results have a replay, which one is chosen), renewed
     // from the folder of replays when afresh; null while a replay is shown.
     virtual const TListMarks* ListMarks(bool afresh) = 0;
+    // Draws the line that says how to watch a replay on the screen just drawn, where one can be
+    // watched from it: the list, the game-over screen.
+    virtual void ShowWatchHint() = 0;
 };
 
 class TWindowScreen final : public TGameView, public TGameServices {

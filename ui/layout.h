@@ -103,13 +103,25 @@ constexpr TRect ListRowRect(int n) {
 }
 constexpr TPoint kListMarkSize{5, 9};
 constexpr int kListChoiceBelow = 16; // the chosen result's underline, below its line's top
-// The replay's line, two lines in the top cells of the glass, behind the stones.
-constexpr std::array<TPoint, 2> kReplayLinePos{{{20, 33}, {20, 51}}};
+// While a replay plays, the status panel's first two lines say whose it is and when it was
+// played, out of the falling pieces' way; the speed mark, when it is not 1x, ends the first.
+constexpr int kReplayTitleLine = 0;
+constexpr int kReplayWhenLine = 1;
 // The end screen of a replay: the message, then its score and place, values right-aligned at
 // kListScoreRight; the start prompt stands where it stands under the list.
 constexpr TPoint kReplayEndPos{20, 110};
 constexpr int kReplayEndScoreTop = 150;
 constexpr int kReplayEndPlaceTop = 170;
+// How to watch a replay, one line where one can be watched: under the start prompt on the glass
+// after a game over, and under the pause message's or the start prompt's last line beneath the
+// list and on a replay's end screen.
+constexpr int kTextLineHeight = 15;
+constexpr TPoint kWatchHintOnGlass{20, 230};
+constexpr TPoint kWatchHintUnderList{20, 466};
+// The line of the hint at, across the cells: what it may take.
+constexpr TRect WatchHintRect(TPoint at) {
+    return Rect(at.X, at.Y, CellRect(7, 1).Right, at.Y + kTextLineHeight);
+}
 
 // ---- the bonus window: placed at kBonusOffset from the main window's corner ----
 constexpr TPoint kBonusWindowSize{200, 150};

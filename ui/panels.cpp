@@ -10,6 +10,16 @@ namespace {
 constexpr int kTallyStoneAlpha = 70;
 // Room left between a text and a number that would run into it.
 constexpr int kTextGap = 4;
+
+// A time of seconds since 1970 as the local date and time to the minute.
+std::string LocalTimeText(std::int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm local{};
+    char when[32] = "?";
+    if (::localtime_r(&t, &local))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    return when;
+}
 } // namespace
 
 TPanels::TPanels(TForm& form, const TBitmap& background, const TImageList& stones,
@@ -60,9 +70,11 @@ void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
 
 void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                          std::int32_t score, bool replay) {
+    const bool titled = replay && ReplayTitle;
     const std::string from = DrawnFrom(
-        {Background.PixelsKey(), LightFont.Strip.PixelsKey(), topScore, place, score, replay},
-        bestName);
+        {Background.PixelsKey(), LightFont.Strip.PixelsKey(), topScore, place, score, replay,
+         titled, titled ? ReplayTitle->StartedAt : 0, titled ? ReplayTitle->Speed : 0},
+        bestName + (titled ? "\n" + ReplayTitle->Whose : ""));
     KeptStatus.Show(Form.Canvas(), kStatusPanel, from, [&](TCanvas& canvas) {
         const TRect panel = kStatusPanel;
         const int ox = panel.Left, oy = panel.Top;
@@ -83,11 +95,25 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
             text(panel.Left, line, label, false, labelClip);
             text(kStatusValueRight, line, value, true, panel);
         };
-        labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
-        if (LightFont.Width(bestName) <= kStatusValueRight - panel.Left)
-            text(kStatusValueRight, 1, bestName, true, panel);
-        else
-            text(panel.Left, 1, bestName, false, panel);
+        if (replay && ReplayTitle) {
+            // The speed mark stands whole; the title gives way to it.
+            TRect titleClip = panel;
+            if (ReplayTitle->Speed != 1) {
+                const std::string speed = std::to_string(ReplayTitle->Speed) + "x";
+                text(kStatusValueRight, kReplayTitleLine, speed, true, panel);
+                titleClip.Right = kStatusValueRight - LightFont.Width(speed) - kTextGap;
+            }
+            text(panel.Left, kReplayTitleLine,
+                 ReplayTitle->Whose.empty() ? "Replay" : "Replay of " + ReplayTitle->Whose, false,
+                 titleClip);
+            text(panel.Left, kReplayWhenLine, LocalTimeText(ReplayTitle->StartedAt), false, panel);
+        } else {
+            labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
+            if (LightFont.Width(bestName) <= kStatusValueRight - panel.Left)
+                text(kStatusValueRight, 1, bestName, true, panel);
+            else
+                text(panel.Left, 1, bestName, false, panel);
+        }
         labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
         labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
     });
@@ -120,20 +146,6 @@ void TPanels::ShowPressStart() {
 
 // ---- replays ----
 
-void DrawReplayLine(const TBitmapFont& font, TCanvas& canvas, const std::string& whose,
-                    std::int64_t startedAt, std::int32_t score, const TRect& clip) {
-    const std::time_t t = std::time_t(startedAt);
-    std::tm local{};
-    char when[32] = "?";
-    if (::localtime_r(&t, &local))
-        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-    const TPoint* at = kReplayLinePos.data();
-    font.DrawText(at[0].X, at[0].Y, canvas, whose.empty() ? "Replay" : "Replay of " + whose, false,
-                  clip);
-    font.DrawText(at[1].X, at[1].Y, canvas, std::string(when) + ", " + std::to_string(score), false,
-                  clip);
-}
-
 void TPanels::ShowReplayEnd(std::int32_t score, int place) {
     TCanvas& canvas = Form.Canvas();
     Font.DrawText(kReplayEndPos.X, kReplayEndPos.Y, canvas, "The replay has ended.", false);
@@ -143,4 +155,10 @@ void TPanels::ShowReplayEnd(std::int32_t score, int place) {
     Font.DrawText(kListScoreRight, kReplayEndPlaceTop, canvas,
                   place >= 1 && place <= 10 ? std::to_string(place) : "none", true);
     DrawStartPrompt(Font, canvas, kStartPromptUnderList);
+    Font.DrawText(kWatchHintUnderList.X, kWatchHintUnderList.Y, canvas, "R: watch again", false,
+                  WatchHintRect(kWatchHintUnderList));
+}
+
+void TPanels::ShowWatchHint(TPoint at) {
+    Font.DrawText(at.X, at.Y, Form.Canvas(), "R: watch the replay", false, WatchHintRect(at));
 }

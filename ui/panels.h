@@ -7,6 +7,7 @@
 #include "ui/kept_picture.h"
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,10 +16,13 @@
 void DrawPausedText(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 4>& at);
 void DrawStartPrompt(const TBitmapFont& font, TCanvas& canvas, const std::array<TPoint, 3>& at);
 
-// The replay's line, whose game (empty: unknown), when it began (seconds since 1970, shown in
-// local time) and its final score, drawn at kReplayLinePos inside clip.
-void DrawReplayLine(const TBitmapFont& font, TCanvas& canvas, const std::string& whose,
-                    std::int64_t startedAt, std::int32_t score, const TRect& clip);
+// What the status panel says of a replay while it plays: whose game it is (empty: unknown), when
+// it began (seconds since 1970, shown in local time) and the speed it is watched at.
+struct TReplayTitle {
+    std::string Whose;
+    std::int64_t StartedAt = 0;
+    int Speed = 1;
+};
 
 class TPanels {
 public:
@@ -32,13 +36,19 @@ public:
     // tallies holds at least kinds + 1 values.
     void DrawTallies(std::span<const std::int32_t> tallies, int kinds);
     // The status panel: top score and the best player's name, the place and the score. Of a
-    // replay, marked as such: the best of its own table then, its place and its score. Writes
-    // every pixel of kStatusPanel.
+    // replay, marked as such: while ReplayTitle is set, whose it is, when it was played and its
+    // speed when not 1x, else the best of its own table then; then its place and its score.
+    // Writes every pixel of kStatusPanel.
     void DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                     std::int32_t score, bool replay = false);
-    // The end screen of a replay: that it ended, its final score and place (11: none), and the
-    // start prompt.
+    // Set while a replay plays, for the status panel of a replay; the caller redraws the panel.
+    std::optional<TReplayTitle> ReplayTitle;
+    // The end screen of a replay: that it ended, its final score and place (11: none), the start
+    // prompt and how to watch it again.
     void ShowReplayEnd(std::int32_t score, int place);
+    // The line that says how to watch the replay of what is shown, at at (kWatchHintOnGlass or
+    // kWatchHintUnderList).
+    void ShowWatchHint(TPoint at);
     void ShowPausedText();
     void ShowOops();
     void ShowPressStart();

@@ -82,6 +82,19 @@ protected:
     std::string Path(const char* name) const {
         return (fs::path(kReplayFolderName) / (std::string(name) + ".replay")).string();
     }
+    // Something drawn over the background in r: a text, a stone.
+    bool Drawn(const TRect& r) { return !ShowsBackground(r); }
+    bool HintShown(TPoint at) { return Drawn(WatchHintRect(at)); }
+    // The status panel's line of when a replay was played, left of any value of the table.
+    static TRect WhenLine() {
+        return Rect(kStatusPanel.Left, StatusLineTop(kReplayWhenLine), kStatusPanel.Left + 40,
+                    StatusLineTop(kReplayWhenLine) + kTextLineHeight);
+    }
+    // Where the speed mark ends the status panel's first line.
+    static TRect SpeedMark() {
+        return Rect(kStatusValueRight - 16, StatusLineTop(kReplayTitleLine), kStatusValueRight,
+                    StatusLineTop(kReplayTitleLine) + kTextLineHeight);
+    }
     // Pixels in the mark's place before a result's score, in the pen's colour.
     bool Marked(int n) {
         const int scoreLeft =
@@ -91,6 +104,23 @@ protected:
                 if (Pixel(x, y) == W->Canvas().PenColor)
                     return true;
         return false;
+    }
+    // A game played by the recorder to its end without a place: the game-over screen.
+    void EndAGameWithoutAPlace() {
+        for (std::size_t n = 1; n <= 10; ++n)
+            TopTen()[n].Score = 1000000;
+        W->Record().StartNewGameCommand();
+        for (int i = 0; i < 40 && Play().Game().Playing; ++i)
+            W->Record().Key(TGameKey::Drop);
+        ASSERT_EQ(Play().Mode(), TMode::GameOver);
+    }
+    // The replay played on its timer until its first bonus window has shown and closed.
+    void PlayPastTheFirstBonus(int& bonusShown) {
+        for (int ticks = 0; bonusShown == 0 && !Replays().Ended() && ticks < 1000000; ++ticks) {
+            SteadyNow += std::uint64_t(Replays().Timer().Interval());
+            Replays().Timer().Fire();
+        }
+        ASSERT_EQ(bonusShown, 1) << "the replay shows no bonus window";
     }
     std::uint64_t SteadyNow = 5000;
 };
@@ -131,10 +161,8 @@ TEST_F(WatchTest, AChosenResultIsWatchedOverThePausedGameWhichIsAsItWasAfterward
     const TBitmap before = W->Picture();
     Key('R');
     ASSERT_TRUE(Replays().Watching());
-    // The watched game is bot-2's, on its own table; keys and commands do not reach it.
+    // The watched game is bot-2's, on its own table; the game keys do not reach it.
     Key(VK_SPACE);
-    Click(kNewGame);
-    Click(kTopTen);
     Replays().PlayUntil(0xffffffffu);
     ASSERT_TRUE(Replays().Ended());
     EXPECT_EQ(Watched().Game().Score, 1014);
@@ -282,21 +310,181 @@ TEST_F(WatchTest, TheGameThatJustEndedIsWatchedFromItsGameOverScreen) {
     EXPECT_EQ(Play().Mode(), TMode::GameOver);
 }
 
+// How to watch a replay shows where one can be watched: on the list while a result with a
+// replay is chosen, on the game-over screen of a game whose replay is at hand, and always on a
+// replay's end screen; drawn at once and by every repaint.
+TEST_F(WatchTest, TheHintSaysHowToWatchWhereAReplayCanBeWatched) {
+    const auto shown = [&](TPoint at) {
+        const bool now = HintShown(at);
+        W->Repaint();
+        EXPECT_EQ(HintShown(at), now) << "a repaint draws it otherwise";
+        return now;
+    };
+    EXPECT_FALSE(shown(kWatchHintOnGlass));
+    EXPECT_FALSE(shown(kWatchHintUnderList));
+    // No result has a replay: nothing to watch from the list.
+    const fs::path kept = Dir / "kept";
+    fs::rename(Dir / kReplayFolderName, kept);
+    ShowList();
+    EXPECT_FALSE(shown(kWatchHintUnderList));
+    Click(kNewGame);
+    fs::rename(kept, Dir / kReplayFolderName);
+    ShowList(); // over the paused game
+    ASSERT_EQ(Replays().ChosenResult(), 1);
+    EXPECT_TRUE(shown(kWatchHintUnderList));
+    // The replay's end screen, watched from there.
+    Key('R');
+    EXPECT_FALSE(shown(kWatchHintUnderList)) << "while it plays";
+    Replays().PlayUntil(0xffffffffu);
+    ASSERT_TRUE(Replays().Ended());
+    EXPECT_TRUE(shown(kWatchHintUnderList));
+    Click(kExit);
+    Click(kPause);
+    ASSERT_EQ(Play().Mode(), TMode::Running);
+
+    // A game over whose replay is not at hand, and one whose replay is.
+    EndAGameWithoutAPlace();
+    EXPECT_FALSE(shown(kWatchHintOnGlass));
+    W->KeepReplays();
+    EndAGameWithoutAPlace();
+    EXPECT_TRUE(HintShown(kWatchHintOnGlass)) << "as the game ends";
+    EXPECT_TRUE(shown(kWatchHintOnGlass));
+}
+
+// While a replay plays, whose it is and when it was played stand in the status panel, not in the
+// cells where its pieces fall; at its end the panel shows the table it was played against.
+TEST_F(WatchTest, TheReplaysTitleStandsOutOfThePiecesWay) {
+    ShowList();
+    Key('R');
+    ASSERT_TRUE(Replays().Watching());
+    // The first piece falls in the middle column: the cells beside it show the background.
+    const TRect topLeft =
+        Rect(CellRect(1, 1).Left, CellRect(1, 1).Top, CellRect(3, 3).Right, CellRect(3, 3).Bottom);
+    EXPECT_FALSE(Drawn(topLeft));
+    EXPECT_TRUE(Drawn(WhenLine()));
+    W->Repaint();
+    EXPECT_FALSE(Drawn(topLeft));
+    EXPECT_TRUE(Drawn(WhenLine()));
+    Replays().PlayUntil(0xffffffffu);
+    ASSERT_TRUE(Replays().Ended());
+    EXPECT_FALSE(Drawn(WhenLine()));
+}
+
+// The speed is marked in the status panel while it is not 1x.
+TEST_F(WatchTest, TheSpeedIsShownWhileItIsNotOne) {
+    ShowList();
+    Key('R');
+    const std::vector<std::pair<int, bool>> speeds = {
+        {'2', true}, {'8', true}, {'1', false}, {'4', true}, {'1', false}};
+    EXPECT_FALSE(Drawn(SpeedMark()));
+    for (const auto& [key, marked] : speeds) {
+        Key(key);
+        EXPECT_EQ(Drawn(SpeedMark()), marked) << char(key);
+        W->Repaint();
+        EXPECT_EQ(Drawn(SpeedMark()), marked) << char(key) << ", repainted";
+    }
+}
+
+// F1 pauses the playback, as the commands that leave the window do, before the help opens.
+TEST_F(WatchTest, HelpPausesThePlayback) {
+    ShowList();
+    Key('R');
+    ASSERT_TRUE(Replays().Timer().Enabled());
+    Key(VK_F1);
+    EXPECT_TRUE(Replays().Watching());
+    EXPECT_FALSE(Replays().Timer().Enabled());
+    Key('P');
+    EXPECT_TRUE(Replays().Timer().Enabled());
+}
+
+// Start new game and Top 10 while a replay plays leave it, and the player's game takes them, as
+// on the replay's end screen: by the buttons and by the keys.
+TEST_F(WatchTest, StartNewGameAndTopTenDuringAReplayLeaveItAndAct) {
+    const std::vector<std::pair<std::function<void()>, TMode>> commands = {
+        {[&] { Click(kNewGame); }, TMode::Running},
+        {[&] { TApplication::Guard([&] { W->FormKeyDown('N', ssCtrl); }); }, TMode::Running},
+        {[&] { Click(kTopTen); }, TMode::ListShown},
+        {[&] { TApplication::Guard([&] { W->FormKeyDown('H', ssCtrl); }); }, TMode::ListShown},
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (Play().Game().Playing)
+            Answers = {IDYES}; // the game the last command started is broken off
+        EndAGameWithoutAPlace();
+        Boxes.clear();
+        Replays().DropFile(Path("bot-2"));
+        Replays().PlayUntil(20000);
+        ASSERT_TRUE(Replays().Watching());
+        ASSERT_FALSE(Replays().Ended());
+        commands[i].first();
+        EXPECT_FALSE(Replays().Watching());
+        EXPECT_EQ(Play().Mode(), commands[i].second);
+        EXPECT_EQ(Boxes, std::vector<std::string>{});
+    }
+}
+
+// A command given while a watched replay's bonus window shows waits until the window closes,
+// then does what it does while the replay plays.
+TEST_F(WatchTest, CommandsWhileAWatchedBonusShowsRunWhenItCloses) {
+    struct TCase {
+        TPlayerInput Input;
+        bool Watching;
+        TMode Mode;
+        bool Playing; // the replay's timer
+    };
+    const std::vector<TCase> cases = {
+        {{TAct::Exit, 0}, false, TMode::ListShown, false},
+        {{TAct::Pause, 0}, true, TMode::ListShown, false},
+        {{TAct::TopTen, 0}, false, TMode::ListShown, false},
+        {{TAct::Watch, 0}, true, TMode::ListShown, true},
+        {{TAct::NewGame, 0}, false, TMode::Running, false},
+    };
+    ShowList();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(ActName(c.Input.Act));
+        Key('R'); // Ruby's game, with bonuses
+        int bonusShown = 0;
+        std::int32_t scoreAtBonus = -1;
+        OnBonus = [&](TBonus&) {
+            if (bonusShown++ != 0)
+                return;
+            scoreAtBonus = Watched().Game().Score;
+            W->Act(c.Input);
+            EXPECT_TRUE(Replays().Watching()) << "while the window shows";
+            EXPECT_EQ(Play().Mode(), TMode::ListShown) << "while the window shows";
+        };
+        PlayPastTheFirstBonus(bonusShown);
+        EXPECT_EQ(Replays().Watching(), c.Watching);
+        EXPECT_EQ(Play().Mode(), c.Mode);
+        if (Replays().Watching()) {
+            EXPECT_FALSE(Replays().Ended());
+            EXPECT_EQ(Replays().Timer().Enabled(), c.Playing);
+            if (c.Input.Act == TAct::Watch) {
+                EXPECT_LT(Watched().Game().Score, scoreAtBonus) << "watched again from its start";
+            }
+            Click(kExit);
+        }
+        OnBonus = nullptr;
+    }
+}
+
 } // namespace
 
 namespace {
 
-// A drag from a file manager dropping urls onto the window, as the toolkit delivers it.
-void Drop(QWidget* w, const QList<QUrl>& urls) {
+// A drag from a file manager dropping urls onto the window, as the toolkit delivers it: whether
+// the window took the drag's entry.
+bool Drop(QWidget* w, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     // The toolkit drops only onto the widget that took the drag's entry.
     QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &enter);
     if (!enter.isAccepted())
-        return;
+        return false;
     QDropEvent drop(QPointF(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &drop);
+    return true;
 }
 
 // A replay file dropped onto the window is watched there, a running game paused under it; what
@@ -308,7 +496,8 @@ TEST_F(WatchTest, AReplayDroppedOntoTheWindowIsWatched) {
     Drop(w, {QUrl("https://example.org/bot-2.replay")});
     EXPECT_FALSE(Replays().Watching());
     EXPECT_EQ(Play().Mode(), TMode::Running);
-    Drop(w, {QUrl::fromLocalFile(QString::fromStdString(fs::absolute(Path("bot-2")).string()))});
+    EXPECT_TRUE(Drop(
+        w, {QUrl::fromLocalFile(QString::fromStdString(fs::absolute(Path("bot-2")).string()))}));
     ASSERT_TRUE(Replays().Watching());
     EXPECT_EQ(Play().Mode(), TMode::Paused);
     Replays().PlayUntil(0xffffffffu);
@@ -321,6 +510,38 @@ TEST_F(WatchTest, AReplayDroppedOntoTheWindowIsWatched) {
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("nothing.replay"), std::string::npos) << Errors[0];
     Errors.clear();
+}
+
+// Where a dropped replay cannot be watched, the name entry and a bonus window (a watched
+// replay's too), the drag's entry is refused: the file manager shows the drop refused.
+TEST_F(WatchTest, ADropIsRefusedWhereItCannotBeWatched) {
+    QWidget* w = MainWidget();
+    ASSERT_NE(w, nullptr);
+    const QList<QUrl> replay = {
+        QUrl::fromLocalFile(QString::fromStdString(fs::absolute(Path("bot-2")).string()))};
+    StartGame();
+    G().Score = 5000;
+    EndGame(1);
+    ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+    EXPECT_FALSE(Drop(w, replay));
+    EXPECT_FALSE(Replays().Watching());
+    TApplication::Guard([&] {
+        for (char c : std::string("Jade\r"))
+            W->FormKeyPress(c);
+    });
+    ASSERT_EQ(Play().Mode(), TMode::ListShown);
+    Key(VK_UP); // Ruby's game, with bonuses
+    Key('R');
+    int bonusShown = 0;
+    OnBonus = [&](TBonus&) {
+        if (bonusShown++ == 0) {
+            EXPECT_FALSE(Drop(w, replay)) << "in a watched replay's bonus";
+        }
+    };
+    PlayPastTheFirstBonus(bonusShown);
+    OnBonus = nullptr;
+    EXPECT_TRUE(Drop(w, replay)) << "once the window has closed";
+    EXPECT_EQ(Replays().WatchedGame()->Replay().Score, 1014);
 }
 
 } // namespace

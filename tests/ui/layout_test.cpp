@@ -1,8 +1,11 @@
 // Where each kind's bonus icon and tally row sit, for the game's kinds and for one kind more:
-// no two kinds share a pixel, and none leaves its window.
+// no two kinds share a pixel, and none leaves its window. The line that says how to watch a
+// replay runs into no other line of its screens.
 #include "game/game_state.h"
 #include "ui/layout.h"
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,5 +76,42 @@ TEST_P(KindLayout, ThePartsARepaintDrawsWholeStayApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindLayout, ::testing::Values(kKinds, kNinthKind));
+
+// The line of a text at a place, as wide as the cells leave it.
+TRect LineAt(TPoint at) {
+    return WatchHintRect(at);
+}
+
+// How to watch a replay stands on the cells, clear of every other line of its screens: the
+// game-over message and start prompt on the glass; the list, the pause message and the start
+// prompt under it, and the replay's end screen.
+TEST(WatchHintLayout, StandsOnTheCellsClearOfTheOtherLines) {
+    const TRect cells = Rect(CellRect(1, 1).Left, CellRect(1, 1).Top, CellRect(7, 19).Right,
+                             CellRect(7, 19).Bottom);
+    const auto holds = [](const TRect& outer, const TRect& inner) {
+        return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+               inner.Bottom <= outer.Bottom;
+    };
+    std::vector<TRect> onGlass = {LineAt({36, 70})}; // the game-over message
+    for (const TPoint& p : kStartPromptOnGlass)
+        onGlass.push_back(LineAt(p));
+    std::vector<TRect> underList = {LineAt(kReplayEndPos),
+                                    LineAt({kReplayEndPos.X, kReplayEndScoreTop}),
+                                    LineAt({kReplayEndPos.X, kReplayEndPlaceTop})};
+    for (int n = 1; n <= 10; ++n)
+        underList.push_back(ListRowRect(n));
+    for (const TPoint& p : kPausedTextUnderList)
+        underList.push_back(LineAt(p));
+    for (const TPoint& p : kStartPromptUnderList)
+        underList.push_back(LineAt(p));
+    const std::pair<TPoint, const std::vector<TRect>&> screens[] = {
+        {kWatchHintOnGlass, onGlass}, {kWatchHintUnderList, underList}};
+    for (const auto& [at, others] : screens) {
+        const TRect hint = WatchHintRect(at);
+        EXPECT_TRUE(holds(cells, hint)) << at.X << ", " << at.Y;
+        for (std::size_t i = 0; i < others.size(); ++i)
+            EXPECT_FALSE(Overlap(hint, others[i])) << at.X << ", " << at.Y << ": line " << i;
+    }
+}
 
 } // namespace
