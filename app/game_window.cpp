@@ -94,7 +94,8 @@ TInputScene TGameWindow::Scene() const {
     // The windows in front first: each runs a loop of its own over the game.
     if (Application->BoxShown())
         return TInputScene::Question;
-    if (Parts.BonusWindow.IsModal())
+    // A watched replay's bonus window takes no keys: the commands given meanwhile wait for it.
+    if (Parts.BonusWindow.IsModal() && !Replays.Watching())
         return TInputScene::Bonus;
     if (Parts.Intro.Visible() || Parts.Intro.IsModal())
         return TInputScene::Intro;

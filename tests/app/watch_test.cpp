@@ -431,9 +431,11 @@ TEST_F(WatchTest, CommandsWhileAWatchedBonusShowsRunWhenItCloses) {
         bool Watching;
         TMode Mode;
         bool Playing; // the replay's timer
+        int Key = 0;  // given by this key with Ctrl, through the window's key events
     };
     const std::vector<TCase> cases = {
         {{TAct::Exit, 0}, false, TMode::ListShown, false},
+        {{TAct::Exit, 0}, false, TMode::ListShown, false, 'Q'},
         {{TAct::Pause, 0}, true, TMode::ListShown, false},
         {{TAct::TopTen, 0}, false, TMode::ListShown, false},
         {{TAct::Watch, 0}, true, TMode::ListShown, true},
@@ -449,7 +451,12 @@ TEST_F(WatchTest, CommandsWhileAWatchedBonusShowsRunWhenItCloses) {
             if (bonusShown++ != 0)
                 return;
             scoreAtBonus = Watched().Game().Score;
-            W->Act(c.Input);
+            if (c.Key) {
+                W->FormKeyDown(c.Key, ssCtrl);
+                W->FormKeyUp(c.Key, ssCtrl);
+            } else {
+                W->Act(c.Input);
+            }
             EXPECT_TRUE(Replays().Watching()) << "while the window shows";
             EXPECT_EQ(Play().Mode(), TMode::ListShown) << "while the window shows";
         };

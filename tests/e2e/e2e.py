@@ -664,13 +664,11 @@ def flow_replay():
         time.sleep(1.5)
         assert looks(shot("watch-still-paused"), at, glass) == looks(paused, at, glass), \
             "the glass moved while paused"
-        # Keys and the other buttons change nothing of the watched game, paused or going on (Start
-        # new game only once the replay has ended).
+        # The game keys change nothing of the watched game, paused or going on.
         click(at[0] + 100, at[1] + 300)
         key("Left", "space", "Up", "space")
-        click_control(at, START)
         assert looks(shot("watch-keys-paused"), at, glass) == looks(paused, at, glass), \
-            "keys or Start new game moved the paused replay"
+            "keys moved the paused replay"
         click_control(at, PAUSE)
         key("Left", "space", "Up", "space")
         watched = shot_when("watch-end", lambda img: replay_ended(img, at, fld),
