@@ -148,12 +148,7 @@ void TWindowScreen::DrawList() {
 }
 
 void TWindowScreen::DrawList(bool afresh) {
-    // The list stands on the glass without what the glass's background carries (a replay's
-    // line), whose place its heading takes.
-    const TBitmap& background = Parts.GlassView.BackgroundPicture();
-    Parts.GlassView.Show(Shown().State(), Parts.FieldBitmap);
     Parts.GlassView.DrawGlass();
-    Parts.GlassView.Show(Shown().State(), background);
     Parts.TopTenScreen.ShowTopTen(Shown().TopTen(), Parts.GlassView.GlassRect(),
                                   Shown().Game().Paused, Shown().Game().Playing,
                                   Shown().TopTenWaits(), Replays.ListMarks(afresh));

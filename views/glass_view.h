@@ -16,8 +16,6 @@ public:
     // From now on draws state's glass, piece and next kinds, and erases to background: the
     // window shows another game (a replay's, whose empty cells carry the replay's line).
     void Show(const TGameState& state, const TBitmap& background);
-    // The background erased to now.
-    const TBitmap& BackgroundPicture() const { return *Background; }
 
     // The rectangle of all the glass's cells: what DrawGlass covers.
     TRect GlassRect() const;

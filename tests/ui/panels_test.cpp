@@ -203,11 +203,8 @@ TEST_F(PanelsTest, IdleTopTenListShowsTheStartPromptUnderIt) {
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
 }
 
-// Whatever the operations drew step by step, a full repaint draws the same window. One
-// difference is the game's own: pausing clears the glass with its rim, which takes the left
-// edge of the tenth tally marks.
+// Whatever the operations drew step by step, a full repaint draws the same window.
 TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
-    const TRect tenthMarks = Rect(195, 270, 200, 500);
     auto endGame = [](TGameWindow& w, int place) {
         GameOf(w).NewGame();
         GameOf(w).Arrange().Game.Score = 50;
@@ -237,7 +234,7 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
              GameOf(w).NewGame();
              GameOf(w).SetPaused(true);
          },
-         {tenthMarks}},
+         {}},
         {"continued",
          [](TGameWindow& w) {
              GameOf(w).NewGame();
@@ -245,7 +242,7 @@ TEST_F(PanelsTest, RepaintReproducesWhatTheOperationsDrew) {
              GameOf(w).SetPaused(true);
              GameOf(w).SetPaused(false);
          },
-         {tenthMarks}},
+         {}},
         {"game over", [&](TGameWindow& w) { endGame(w, 11); }, {}},
         {"name entry",
          [&](TGameWindow& w) {
