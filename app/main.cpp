@@ -4,47 +4,102 @@
 #include "replay/replay_rules.h"
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
-constexpr const char* kUsage = "usage: gemstack [--replay FILE]\n";
+// The project's version (the root CMakeLists.txt); the command line's test holds them together.
+constexpr const char* kVersion = "1.0";
+
+constexpr const char* kUsage =
+    "usage: gemstack [--replay FILE | FILE | -- FILE | --help | --version]\n";
+constexpr const char* kHelp =
+    "Without a file, a game to play. With one, the game recorded in it to watch:\n"
+    "  --replay FILE, FILE   watch the replay in FILE\n"
+    "  -- FILE               the same, for a name that begins with \"-\"\n"
+    "  --help                show this and end\n"
+    "  --version             show the game's version and end\n";
+
+// What the command line asks for.
+struct TCommand {
+    enum TWhat { Play, Watch, Help, Version } What = Play;
+    std::string File;
+};
+
+std::optional<TCommand> Refuse(std::string_view arg, const char* why) {
+    std::fprintf(stderr, "gemstack: %.*s: %s\n%s", int(arg.size()), arg.data(), why, kUsage);
+    return std::nullopt;
+}
+
+// Reads the whole command line, the toolkit's options being none of the game's: a name that Qt
+// would take for one of its own (-reverse, -style) is a file after --replay or --. Nothing when
+// the line is refused, which has been said on the error stream.
+std::optional<TCommand> ReadCommandLine(int argc, char** argv) {
+    TCommand c;
+    bool onlyFiles = false; // after "--"
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string_view file = arg;
+        if (!onlyFiles && arg == "--") {
+            if (i + 1 == argc)
+                return Refuse(arg, "no file follows it");
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && (arg == "--help" || arg == "--version")) {
+            if (argc != 2)
+                return Refuse(arg, "it comes alone");
+            c.What = arg == "--help" ? TCommand::Help : TCommand::Version;
+            return c;
+        }
+        if (!onlyFiles && arg == "--replay") {
+            if (i + 1 == argc)
+                return Refuse(arg, "no file follows it");
+            file = argv[++i];
+        } else if (!onlyFiles && arg.starts_with('-')) {
+            return Refuse(arg, "not an option of the game");
+        }
+        if (c.What == TCommand::Watch)
+            return Refuse(file, "only one replay can be watched at a time");
+        c.What = TCommand::Watch;
+        c.File = file;
+    }
+    return c;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The desktop knows the windows by the desktop entry's id.
-    TApplication app(argc, argv, kAppId, TGameWindow::StartPictures());
+    // The command line is read before the toolkit starts: --help and --version need no display,
+    // and no argument is the toolkit's.
+    const std::optional<TCommand> command = ReadCommandLine(argc, argv);
+    if (!command)
+        return 2;
+    if (command->What == TCommand::Help) {
+        std::printf("%s%s", kUsage, kHelp);
+        return 0;
+    }
+    if (command->What == TCommand::Version) {
+        std::printf("%s %s\n", kProductName, kVersion);
+        return 0;
+    }
+
+    // The toolkit sees the program's name alone. The desktop knows the windows by the desktop
+    // entry's id.
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    TApplication app(toolkitArgc, toolkitArgv, kAppId, TGameWindow::StartPictures());
     app.Title = "Gemstack";
     std::error_code ec;
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();
 
-    // The one option: a replay to watch instead of a game to play.
-    std::optional<std::string> replayPath;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--replay") == 0) {
-            const char* why = i + 1 >= argc ? "no file follows it"
-                              : replayPath  ? "only one replay can be watched at a time"
-                                            : nullptr;
-            if (why) {
-                std::fprintf(stderr, "gemstack: --replay: %s\n%s", why, kUsage);
-                return 2;
-            }
-            replayPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "gemstack: %s: not an option of the game\n%s", argv[i], kUsage);
-            return 2;
-        }
-    }
     std::optional<TReplay> replay;
-    if (replayPath) {
+    if (command->What == TCommand::Watch) {
         std::string why;
-        replay = OpenReplay(*replayPath, why);
+        replay = OpenReplay(command->File, why);
         if (!replay) {
             std::fprintf(stderr, "gemstack: %s\n", why.c_str());
             app.ShowException(why);

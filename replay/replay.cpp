@@ -16,8 +16,6 @@ constexpr char kMagic[8] = {'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y'};
 // Magic, version and the file's length come first in every version.
 constexpr std::size_t kLeadSize = 8 + 2 + 4;
 constexpr std::size_t kCrcSize = 4;
-// A file larger than this is no replay: hours of play fill a few hundred kilobytes.
-constexpr std::uint32_t kMaxFileSize = 64u << 20;
 
 std::string Num(std::uint64_t n) {
     return std::to_string(n);
@@ -316,46 +314,11 @@ std::vector<std::uint8_t> EncodeReplay(const TReplay& replay) {
     return std::move(w.Bytes);
 }
 
-TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
-    if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0)
-        throw EReplayError("it is not a Gemstack replay");
-    TReader in(data, size);
-    in.Pos = sizeof kMagic;
-    const std::uint16_t version = in.U16("its version");
-    if (version > kReplayVersion)
-        throw EReplayError("it is a replay of version " + Num(version) +
-                           ", newer than this program knows (it reads version " +
-                           Num(kReplayVersion) + " and older); a newer Gemstack replays it");
-    if (version == 0)
-        throw EReplayError("it is damaged: it gives its version as 0");
-    // Every version so far keeps its length and checksum the same way.
-    const std::uint32_t length = in.U32("its length");
-    if (length < kLeadSize + kCrcSize || length > kMaxFileSize)
-        throw EReplayError("it is damaged: it gives its length as " + Num(length) + " bytes");
-    if (size < length)
-        throw EReplayError("it is cut short: it has " + Num(size) + " of its " + Num(length) +
-                           " bytes");
-    if (size > length)
-        throw EReplayError("it is damaged: " + BytesFollow(size - length) + " its end");
-    TReader crc(data + size - kCrcSize, kCrcSize);
-    if (crc.U32("its checksum") != Crc32(data, size - kCrcSize))
-        throw EReplayError("it is damaged: its contents do not match its checksum");
-    TReader body(data, size - kCrcSize);
-    body.Pos = kLeadSize;
-    TReplay replay;
-    switch (version) {
-    case 1:
-        replay = DecodeV1(body);
-        break;
-    }
-    if (body.Left() != 0)
-        throw EReplayError("it is damaged: " + BytesLie(body.Left()) +
-                           " between its result and its checksum");
-    CheckReplay(replay);
-    return replay;
-}
-
 namespace {
+
+// The smallest replay of version 1: its rules, start and first piece, a top ten of empty names,
+// the start record alone and the result.
+constexpr std::size_t kSmallestV1 = kLeadSize + 6 + 8 + 3 + 4 + 10 * 5 + 4 + 2 + 10 + kCrcSize;
 
 // "1,048,577 bytes" up to 10 MiB, then "50 MiB", "52.5 MiB".
 std::string SizeText(std::uint64_t n) {
@@ -378,6 +341,82 @@ std::string SizeText(std::uint64_t n) {
         "it is " + SizeText(size) + ", larger than any game makes: a replay is at most " +
         Num(kLargestReplayFile >> 20) + " MiB (" + SizeText(kLargestReplayFile) + ")");
 }
+
+// Whether the checksum matches once the n bytes at `at` read `value`: a file whole but for
+// that field.
+bool WholeWith(const std::uint8_t* data, std::size_t size, std::size_t at, int n,
+               std::uint32_t value) {
+    if (size < kLeadSize + kCrcSize)
+        return false;
+    std::vector<std::uint8_t> b(data, data + size);
+    for (int i = 0; i < n; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    TReader crc(b.data() + size - kCrcSize, kCrcSize);
+    return crc.U32("its checksum") == Crc32(b.data(), size - kCrcSize);
+}
+
+} // namespace
+
+TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
+    if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0)
+        throw EReplayError("it is not a Gemstack replay");
+    if (size > kLargestReplayFile)
+        RefuseSize(size);
+    if (size < kLeadSize)
+        throw EReplayError(std::string("it is cut short: it ends in the middle of ") +
+                           (size < sizeof kMagic + 2 ? "its version" : "its length"));
+    TReader in(data, size);
+    in.Pos = sizeof kMagic;
+    const std::uint16_t version = in.U16("its version");
+    if (version == 0)
+        throw EReplayError("it is damaged: it gives its version as 0, which no Gemstack writes");
+    // Every version keeps its length and checksum the same way: a newer one is told by them.
+    const std::uint32_t length = in.U32("its length");
+    const bool known = version <= kReplayVersion;
+    const std::size_t smallest = known ? kSmallestV1 : kLeadSize + kCrcSize;
+    if (length < smallest || length > kLargestReplayFile)
+        throw EReplayError("it is damaged: it gives its length as " + SizeText(length) + ", and " +
+                           (known ? "a replay of version " + Num(version) + " has "
+                                  : std::string("a replay has ")) +
+                           SizeText(smallest) + " to " + Num(kLargestReplayFile >> 20) + " MiB");
+    if (length != size && WholeWith(data, size, sizeof kMagic + 2, 4, std::uint32_t(size)))
+        throw EReplayError("it is damaged: it gives its length as " + SizeText(length) +
+                           ", but it has " + SizeText(size) + ", whole by its checksum");
+    if (size < length)
+        throw EReplayError("it is cut short: it has " + Num(size) + " of its " + Num(length) +
+                           " bytes");
+    if (size > length)
+        throw EReplayError("it is damaged: " + BytesFollow(size - length) + " its end");
+    TReader crc(data + size - kCrcSize, kCrcSize);
+    if (crc.U32("its checksum") != Crc32(data, size - kCrcSize)) {
+        for (std::uint16_t v = 1; v <= kReplayVersion; ++v)
+            if (v != version && WholeWith(data, size, sizeof kMagic, 2, v))
+                throw EReplayError("it is damaged: it gives its version as " + Num(version) +
+                                   ", but it is a replay of version " + Num(v) +
+                                   ", whole by its checksum");
+        throw EReplayError("it is damaged: its contents do not match its checksum");
+    }
+    // Whole by its checksum, so written so by a Gemstack.
+    if (!known)
+        throw EReplayError("it is a replay of version " + Num(version) +
+                           ", newer than this program knows (it reads version " +
+                           Num(kReplayVersion) + " and older); a newer Gemstack replays it");
+    TReader body(data, size - kCrcSize);
+    body.Pos = kLeadSize;
+    TReplay replay;
+    switch (version) {
+    case 1:
+        replay = DecodeV1(body);
+        break;
+    }
+    if (body.Left() != 0)
+        throw EReplayError("it is damaged: " + BytesLie(body.Left()) +
+                           " between its result and its checksum");
+    CheckReplay(replay);
+    return replay;
+}
+
+namespace {
 
 // Reads up to n bytes; fewer only at the end of the file.
 std::size_t ReadUpTo(std::FILE* f, std::uint8_t* into, std::size_t n) {

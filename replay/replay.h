@@ -97,8 +97,10 @@ constexpr std::uint16_t kReplayVersion = 1;
 // DecodeReplay accepts (CheckReplay); anything else throws EReplayError.
 std::vector<std::uint8_t> EncodeReplay(const TReplay& replay);
 // Reads the bytes of a replay file of any version this program knows. Throws EReplayError,
-// saying what is wrong, for anything else: another kind of file, a newer version, a file cut
-// short, damaged or holding values no game makes. Never reads outside the bytes given.
+// saying what is wrong, for anything else: another kind of file, a newer version (whole by its
+// checksum), a file cut short, larger than kLargestReplayFile, damaged (naming the field when
+// the checksum shows it alone is wrong) or holding values no game makes. Never reads outside
+// the bytes given.
 TReplay DecodeReplay(const std::uint8_t* data, std::size_t size);
 // Throws EReplayError when the replay holds values no game makes.
 void CheckReplay(const TReplay& replay);

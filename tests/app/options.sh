@@ -1,23 +1,27 @@
 #!/bin/sh
-# The program's command line: its own options, the toolkit's (which go to the toolkit and are
-# taken out before the program reads the rest), one it does not know, and --replay without its
-# file or twice. The usage goes to the output when asked for, to the error stream with a refusal.
-# usage: options.sh GAME
+# The program's command line, read whole by the game before the toolkit starts: its own options
+# answer without a display, every form of a file to watch takes the name as it is (also one the
+# toolkit would take for an option of its own), and anything else is refused with the usage.
+# usage: options.sh GAME VERSION
 game=$1
-out=$(mktemp)
-err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+case $game in /*) ;; *) game=$PWD/$game ;; esac
+version=$2
+work=$(mktemp -d)
+out=$work/out
+err=$work/err
+trap 'rm -rf "$work"' EXIT
 fail() {
     echo "$*" >&2
     exit 1
 }
+usage="usage: gemstack [--replay FILE | FILE | -- FILE | --help | --version]"
+
 # STATUS STREAM TEXT ARGS...: the status, and the text in that stream (out or err), not in the
-# other (where the toolkit may have a word of its own).
+# other. Run with no display at all: an answer or a refusal needs none.
 expect() {
     status=$1 stream=$2 text=$3
     shift 3
-    # A refusal is immediate; a file let through would open the error box, which waits.
-    timeout 60 "$game" "$@" >"$out" 2>"$err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$game" "$@" >"$out" 2>"$err"
     got=$?
     said="stdout: $(cat "$out") stderr: $(cat "$err")"
     [ "$got" -eq "$status" ] || fail "gemstack $*: status $got, not $status: $said"
@@ -25,19 +29,55 @@ expect() {
     grep -qF -- "$text" "$in" || fail "gemstack $*: no \"$text\" in std$stream: $said"
     ! grep -qF -- "$text" "$other" || fail "gemstack $*: \"$text\" in the wrong stream: $said"
 }
-usage="usage: gemstack [--replay FILE]"
-expect 0 out "$usage" --help
-expect 0 out "$usage" -platform offscreen --help
-expect 0 out "$usage" --help -name other
-expect 2 err "gemstack: --replays: not an option of the game" --replays x
-expect 2 err "$usage" --replays x
-expect 2 err "gemstack: -platformx: not an option of the game" -platformx
-# --replay needs its file, and takes one only: neither is let through to the game.
-expect 2 err "gemstack: --replay: no file follows it" --replay
-expect 2 err "$usage" --replay
-expect 2 err "gemstack: --replay: no file follows it" -platform offscreen --replay
-expect 2 err "gemstack: --replay: only one replay can be watched at a time" \
-    --replay first.replay --replay second.replay
-expect 2 err "$usage" --replay first.replay --replay second.replay
-expect 2 err "gemstack: second.replay: not an option of the game" --replay first.replay second.replay
-echo "the options are read as they should be"
+
+# FILE ARGS...: the game tries to watch FILE, named as it was given. The file does not exist, so
+# the game says so on the error stream and then waits in the error box, offscreen, and is ended.
+expect_watch() {
+    file=$1
+    shift
+    QT_QPA_PLATFORM=offscreen "$game" "$@" >"$out" 2>"$err" &
+    pid=$!
+    i=0
+    while ! grep -qF -- "The replay \"$file\" cannot be played: File not found" "$err"; do
+        i=$((i + 1))
+        if [ $i -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+            kill $pid 2>/dev/null
+            wait $pid
+            fail "gemstack $*: does not watch \"$file\": status $?, stderr: $(cat "$err")"
+        fi
+        sleep 0.1
+    done
+    kill $pid
+    { wait $pid; } 2>/dev/null
+}
+
+# status; stream; text; arguments, split at spaces. A refusal gives the usage too.
+while IFS=';' read -r status stream text args; do
+    # shellcheck disable=SC2086 # the arguments are words
+    expect "$status" "$stream" "$text" $args
+    [ "$status" -ne 2 ] || grep -qF -- "$usage" "$err" || fail "gemstack $args: no usage: $(cat "$err")"
+done <<TABLE
+0;out;$usage;--help
+0;out;Gemstack $version;--version
+2;err;gemstack: --help: it comes alone;--help --version
+2;err;gemstack: --version: it comes alone;a.replay --version
+2;err;gemstack: --replays: not an option of the game;--replays x
+2;err;gemstack: -reverse: not an option of the game;-reverse
+2;err;gemstack: -platform: not an option of the game;-platform offscreen --help
+2;err;gemstack: -: not an option of the game;-
+2;err;gemstack: --replay: no file follows it;--replay
+2;err;gemstack: --: no file follows it;--
+2;err;gemstack: second.replay: only one replay can be watched at a time;--replay first.replay --replay second.replay
+2;err;gemstack: second.replay: only one replay can be watched at a time;first.replay second.replay
+2;err;gemstack: -x: only one replay can be watched at a time;-- first.replay -x
+TABLE
+
+# Every form of a file, with the names the toolkit would have taken for its own options.
+cd "$work" || fail "no folder to work in"
+expect_watch -reverse --replay -reverse
+expect_watch -style -- -style
+expect_watch --help --replay --help
+expect_watch "a name with spaces.replay" "a name with spaces.replay"
+expect_watch "a name with spaces.replay" --replay "a name with spaces.replay"
+expect_watch x.replay x.replay
+echo "the command line is read as it should be"

@@ -168,6 +168,19 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
     longTime[records + 2] = 0x81;
     longTime.insert(longTime.begin() + records + 3, 0);
     const std::string top10(360, '\0');
+    auto newer = [](int version) {
+        return "it is a replay of version " + std::to_string(version) +
+               ", newer than this program knows (it reads version 1 and older); a newer "
+               "Gemstack replays it";
+    };
+    auto withLength = [](Bytes b, std::uint32_t length) {
+        PutU32(b, 10, length);
+        return b;
+    };
+    Bytes newerDamaged = resealedWith(8, 2);
+    newerDamaged[40] ^= 0x10;
+    Bytes huge = good;
+    huge.resize(kLargestReplayFile + 1);
 
     const struct {
         const char* what;
@@ -177,17 +190,43 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
         {"nothing", {}, "it is not a Gemstack replay"},
         {"a text", {'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'}, "it is not a Gemstack replay"},
         {"a top-ten file", Bytes(top10.begin(), top10.end()), "it is not a Gemstack replay"},
-        {"a newer version", with(8, 2),
-         "it is a replay of version 2, newer than this program knows (it reads version 1 and "
-         "older); a newer Gemstack replays it"},
-        {"version 0", with(8, 0), "it is damaged: it gives its version as 0"},
+        // The lead: what is wrong with the version or the length, told by the checksum.
+        {"a newer version", resealedWith(8, 2), newer(2)},
+        {"a version far beyond, written so", resealedWith(9, 0x80), newer(0x8001)},
+        {"a newer version of the least length",
+         Resealed(Bytes{'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         newer(2)},
+        {"a version byte changed", with(8, 2),
+         "it is damaged: it gives its version as 2, but it is a replay of version 1, whole by its "
+         "checksum"},
+        {"a version's high byte changed", with(9, 1),
+         "it is damaged: it gives its version as 257, but it is a replay of version 1, whole by "
+         "its checksum"},
+        {"a newer version damaged", newerDamaged,
+         "it is damaged: its contents do not match its checksum"},
+        {"version 0", with(8, 0),
+         "it is damaged: it gives its version as 0, which no Gemstack writes"},
         {"the magic alone", Bytes(good.begin(), good.begin() + 9),
-         "it is damaged: it ends in the middle of its version"},
+         "it is cut short: it ends in the middle of its version"},
+        {"no whole length", Bytes(good.begin(), good.begin() + 13),
+         "it is cut short: it ends in the middle of its length"},
         {"a cut file", Bytes(good.begin(), good.end() - 7),
          "it is cut short: it has " + std::to_string(good.size() - 7) + " of its " +
              std::to_string(good.size()) + " bytes"},
         {"a byte too many", longer, "it is damaged: 1 byte follows its end"},
-        {"a length of nothing", with(10, 3), "it is damaged: it gives its length as "},
+        {"a length of nothing", with(10, 3),
+         "it is damaged: it gives its length as 3 bytes, and a replay of version 1 has 105 bytes "
+         "to 1 MiB"},
+        {"a length over the bound", withLength(good, 5898696),
+         "it is damaged: it gives its length as 5,898,696 bytes, and a replay of version 1 has "
+         "105 bytes to 1 MiB"},
+        {"a length one over", withLength(good, 112),
+         "it is damaged: it gives its length as 112 bytes, but it has 111 bytes, whole by its "
+         "checksum"},
+        {"a length one over, cut short", withLength(Bytes(good.begin(), good.end() - 1), 111),
+         "it is cut short: it has 110 of its 111 bytes"},
+        {"more than any replay", huge,
+         "it is 1,048,577 bytes, larger than any game makes: a replay is at most 1 MiB"},
         {"a changed byte", with(40, good[40] ^ 0x10),
          "it is damaged: its contents do not match its checksum"},
         {"a first stone of no kind", resealedWith(firstKinds, 0),
