@@ -10,11 +10,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -194,15 +196,77 @@ QWidget* BoxParent() {
             return w;
     return nullptr;
 }
+
+// A run of text wider than width shortened in its middle, where "…" stands for what is left out.
+QString Shortened(const QString& run, const QFontMetrics& fm, int width) {
+    return fm.horizontalAdvance(run) > width ? fm.elidedText(run, Qt::ElideMiddle, width) : run;
+}
+
+// The box's text with every quoted name (a file's, spaces and all) and every unbroken run wider
+// than width shortened in its middle: the box wraps the rest at its spaces.
+QString ShortenedForBox(const QString& text, const QFontMetrics& fm, int width) {
+    QString out;
+    QString run;
+    bool quoted = false;
+    auto flush = [&] {
+        out += Shortened(run, fm, width);
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c == u'"') {
+            flush();
+            out += c;
+            quoted = !quoted;
+        } else if (!quoted && c.isSpace()) {
+            flush();
+            out += c;
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+// A box kept within the screen it shows on, however large its text.
+class TBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        const QScreen* s = screen();
+        if (!s)
+            return;
+        const QRect area = s->availableGeometry();
+        QRect frame = frameGeometry();
+        const QSize rim = frame.size() - size();
+        if (frame.width() > area.width() || frame.height() > area.height()) {
+            setFixedSize(std::min(width(), area.width() - rim.width()),
+                         std::min(height(), area.height() - rim.height()));
+            frame = frameGeometry();
+        }
+        const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width());
+        const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height());
+        if (x != frame.x() || y != frame.y())
+            move(x, y);
+    }
+};
 } // namespace
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
     if (MessageBoxHook)
         return MessageBoxHook(text, caption, flags);
     // A box of the main window: the desktop places it by its rule for a window's dialogs.
-    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, BoxParent());
+    // Its text is plain, whatever it holds (a file may be named "<b>"), and no wider than half
+    // the screen, as the box would wrap it.
+    TBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
+             QString::fromStdString(caption), QString(), QMessageBox::NoButton, BoxParent());
+    box.setTextFormat(Qt::PlainText);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    box.setText(ShortenedForBox(QString::fromStdString(text), QFontMetrics(box.font()), width));
     if (flags & MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
