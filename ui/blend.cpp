@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,33 @@ void HandBack(TBitmap& picture, const TBitmap& picture24) {
     picture.Transparent = transparent;
 }
 
+// A repaint's pictures are a few thousand bytes; a larger one (the intro picture) is blended at
+// a new weight each time, so its results are not kept: they would only hold memory, and keep the
+// next work picture from reusing the last one's.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+
+// Blends picture over the rectangle (left, top) of background into work, made W x H in 24 bits
+// if it is not so already.
+void BlendInto(TBitmap& work, const TCanvas& background, int left, int top, const TBitmap& picture,
+               int alpha) {
+    const int w = picture.Width(), h = picture.Height();
+    if (work.Width() != w || work.Height() != h || work.PixelFormat() != TPixelFormat::pf24bit)
+        work = TBitmap(w, h, TPixelFormat::pf24bit);
+    // The blend goes into the copy of what lies beneath: the bytes it writes are already at hand.
+    // Its writes through the rows make the copy whole again the next time.
+    work.Canvas().CopyRect(Bounds(0, 0, w, h), background, Bounds(left, top, w, h));
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    if (w > 0 && h > 1 && picture.ScanLine(1) - picture.ScanLine(0) == std::ptrdiff_t(rowBytes) &&
+        work.ScanLine(1) - work.ScanLine(0) == std::ptrdiff_t(rowBytes)) {
+        // Rows without padding follow each other: the whole picture in one call.
+        BlendBytes(picture.ScanLine(0), work.ScanLine(0), work.ScanLine(0),
+                   rowBytes * std::size_t(h), alpha);
+    } else {
+        for (int y = 0; y < h; ++y)
+            BlendBytes(picture.ScanLine(y), work.ScanLine(y), work.ScanLine(y), rowBytes, alpha);
+    }
+}
+
 } // namespace
 
 void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
@@ -72,26 +100,23 @@ void BlendDraw(TCanvas& dest, TPoint at, const TCanvas& background, int left, in
         return;
     }
     picture.SetPixelFormat(TPixelFormat::pf24bit);
-    const int w = picture.Width(), h = picture.Height();
-    // The blend goes into the copy of what lies beneath: no third picture, and the bytes it
-    // writes are already at hand.
-    TBitmap under(w, h, TPixelFormat::pf24bit);
-    under.Canvas().CopyRect(Bounds(0, 0, w, h), background, Bounds(left, top, w, h));
-    const std::size_t rowBytes = std::size_t(w) * 3;
-    if (w > 0 && h > 1 && picture.ScanLine(1) - picture.ScanLine(0) == std::ptrdiff_t(rowBytes) &&
-        under.ScanLine(1) - under.ScanLine(0) == std::ptrdiff_t(rowBytes)) {
-        // Rows without padding follow each other: the whole picture in one call.
-        BlendBytes(picture.ScanLine(0), under.ScanLine(0), under.ScanLine(0),
-                   rowBytes * std::size_t(h), alpha);
-    } else {
-        for (int y = 0; y < h; ++y)
-            BlendBytes(picture.ScanLine(y), under.ScanLine(y), under.ScanLine(y), rowBytes, alpha);
-    }
+    TBitmap under;
+    // The picture's rows are only read: reading them through the writable rows would copy
+    // pixels the kept blends share.
+    BlendInto(under, background, left, top, std::as_const(picture), alpha);
     dest.Draw(at.X, at.Y, under);
-    if (pictureKey != 0) {
+    if (pictureKey != 0 &&
+        std::size_t(picture.Width()) * std::size_t(picture.Height()) * 3 <= kKeptBytes) {
         TKeptBlend& k = KeptBlends().Next();
         k = TKeptBlend{pictureKey, backgroundKey, left, top, alpha, picture, under};
     }
+}
+
+void BlendDraw(TCanvas& dest, const TCanvas& background, int left, int top, TBitmap& picture,
+               int alpha, TBitmap& work) {
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    BlendInto(work, background, left, top, std::as_const(picture), alpha);
+    dest.Draw(left, top, work);
 }
 
 void DrawGreyed(TCanvas& canvas, int x, int y, TBitmap& picture, int amount) {

@@ -29,56 +29,106 @@ std::uint16_t Multiplier(int share) {
     return Multipliers.Of[share];
 }
 
-std::uint8_t Mix(std::uint8_t p, std::uint8_t q, std::uint32_t ma, std::uint32_t mb) {
-    return std::uint8_t(((p * ma) >> 16) + ((q * mb) >> 16));
-}
-
-// Byte by byte: the way on every processor.
+// Byte by byte, written so that the compiler can take it 16 bytes or more at a time: the products
+// in 16-bit lanes, where p * m >> 16 is one multiply-high.
 void BlendScalar(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
                  std::size_t n, int alpha) {
-    const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = Mix(picture[i], background[i], ma, mb);
+    const std::uint32_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t p = picture[i], q = background[i];
+        out[i] = std::uint8_t(std::uint16_t((p * ma) >> 16) + std::uint16_t((q * mb) >> 16));
+    }
 }
 
+// The wide ways widen the bytes of each 16-byte part to 16-bit lanes, its low eight bytes and its
+// high eight, multiply, add, and narrow them again: the unpacking and the packing keep the bytes'
+// order within each part, so no shuffle of the result is needed, and of the eleven operations
+// per 16 bytes the four multiplications are the ones the processor has fewest units for.
 #if defined(__SSE2__)
-// Even and odd bytes in the low halves of 16-bit lanes: masks and shifts, no shuffles.
 __m128i Mix16(__m128i p, __m128i q, __m128i ma, __m128i mb) {
-    const __m128i low = _mm_set1_epi16(0x00ff);
-    const __m128i even = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(p, low), ma),
-                                       _mm_mulhi_epu16(_mm_and_si128(q, low), mb));
-    const __m128i odd = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(p, 8), ma),
-                                      _mm_mulhi_epu16(_mm_srli_epi16(q, 8), mb));
-    return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(p, zero), ma),
+                                      _mm_mulhi_epu16(_mm_unpacklo_epi8(q, zero), mb));
+    const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(p, zero), ma),
+                                       _mm_mulhi_epu16(_mm_unpackhi_epi8(q, zero), mb));
+    return _mm_packus_epi16(low, high); // each sum is at most 255: nothing saturates
 }
 
-// 16 bytes at a time from byte `from` on; returns where it stopped.
+__m128i Load16(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+void Store16(std::uint8_t* at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+// 32 and then 16 bytes at a time from byte `from` on; returns where it stopped. Both parts of a
+// step are loaded before either is stored, so out may be background itself.
 std::size_t Blend16(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
                     std::size_t from, std::size_t n, std::uint16_t ma, std::uint16_t mb) {
     const __m128i va = _mm_set1_epi16(short(ma)), vb = _mm_set1_epi16(short(mb));
     std::size_t i = from;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Mix16(p, q, va, vb));
+    for (; i + 32 <= n; i += 32) {
+        const __m128i r0 = Mix16(Load16(picture + i), Load16(background + i), va, vb);
+        const __m128i r1 = Mix16(Load16(picture + i + 16), Load16(background + i + 16), va, vb);
+        Store16(out + i, r0);
+        Store16(out + i + 16, r1);
+    }
+    if (i + 16 <= n) {
+        Store16(out + i, Mix16(Load16(picture + i), Load16(background + i), va, vb));
+        i += 16;
     }
     return i;
 }
 
 void BlendSse2(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
                std::size_t n, int alpha) {
-    const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
-    for (std::size_t i = Blend16(picture, background, out, 0, n, ma, mb); i < n; ++i)
-        out[i] = Mix(picture[i], background[i], ma, mb);
+    const std::size_t i =
+        Blend16(picture, background, out, 0, n, Multiplier(alpha), Multiplier(100 - alpha));
+    BlendScalar(picture + i, background + i, out + i, n - i, alpha);
 }
 #endif
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #define GEMSTACK_BLEND_WIDE 1
-// The wider ways take the odd bytes down into the low halves of the lanes with a byte shuffle,
-// and the results up again, instead of shifting: shuffles run beside the multiplications, where
-// shifts would compete with them. The shuffles' byte indices, the same for each 16-byte part
-// (0x80: a zero byte).
+__attribute__((target("avx2"), always_inline)) inline __m256i Mix32(__m256i p, __m256i q,
+                                                                    __m256i ma, __m256i mb) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(p, zero), ma),
+                                         _mm256_mulhi_epu16(_mm256_unpacklo_epi8(q, zero), mb));
+    const __m256i high = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(p, zero), ma),
+                                          _mm256_mulhi_epu16(_mm256_unpackhi_epi8(q, zero), mb));
+    return _mm256_packus_epi16(low, high);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Load32(const std::uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+__attribute__((target("avx2"), always_inline)) inline void Store32(std::uint8_t* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// 64 bytes a step: two independent halves keep the multipliers busy while the other half's
+// loads and stores are under way.
+__attribute__((target("avx2"))) void BlendAvx2(const std::uint8_t* picture,
+                                               const std::uint8_t* background, std::uint8_t* out,
+                                               std::size_t n, int alpha) {
+    const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
+    const __m256i va = _mm256_set1_epi16(short(ma)), vb = _mm256_set1_epi16(short(mb));
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i r0 = Mix32(Load32(picture + i), Load32(background + i), va, vb);
+        const __m256i r1 = Mix32(Load32(picture + i + 32), Load32(background + i + 32), va, vb);
+        Store32(out + i, r0);
+        Store32(out + i + 32, r1);
+    }
+    i = Blend16(picture, background, out, i, n, ma, mb);
+    BlendScalar(picture + i, background + i, out + i, n - i, alpha);
+}
+
+// On 64 bytes the even and the odd bytes go into the low halves of 16-bit lanes instead: a mask
+// for the even, a byte shuffle for the odd and back for their results, which at this width run
+// beside the multiplications better than unpacking. The shuffles' byte indices, the same for each
+// 16-byte part (0x80: a zero byte). The last bytes of a row go through masked loads and stores.
 struct TShuffles {
     alignas(64) std::uint8_t OddDown[64]; // odd bytes down into the even places, zeros above
     alignas(64) std::uint8_t EvenUp[64];  // back: even bytes into the odd places
@@ -95,30 +145,6 @@ constexpr TShuffles MakeShuffles() {
 }
 constexpr TShuffles Shuffles = MakeShuffles();
 
-__attribute__((target("avx2"))) void BlendAvx2(const std::uint8_t* picture,
-                                               const std::uint8_t* background, std::uint8_t* out,
-                                               std::size_t n, int alpha) {
-    const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
-    const __m256i low = _mm256_set1_epi16(0x00ff);
-    const __m256i down = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles.OddDown));
-    const __m256i up = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles.EvenUp));
-    const __m256i va = _mm256_set1_epi16(short(ma)), vb = _mm256_set1_epi16(short(mb));
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i));
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background + i));
-        const __m256i even = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(p, low), va),
-                                              _mm256_mulhi_epu16(_mm256_and_si256(q, low), vb));
-        const __m256i odd = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_shuffle_epi8(p, down), va),
-                                             _mm256_mulhi_epu16(_mm256_shuffle_epi8(q, down), vb));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_or_si256(even, _mm256_shuffle_epi8(odd, up)));
-    }
-    for (i = Blend16(picture, background, out, i, n, ma, mb); i < n; ++i)
-        out[i] = Mix(picture[i], background[i], ma, mb);
-}
-
-// The same on 64 bytes; the last bytes of a row go through masked loads and stores.
 __attribute__((target("avx512bw"), always_inline)) inline __m512i Mix64(__m512i p, __m512i q,
                                                                         __m512i va, __m512i vb) {
     const __m512i low = _mm512_set1_epi16(0x00ff);
@@ -186,12 +212,26 @@ TBlendFunction ChooseWay() {
     return BlendScalar;
 }
 // Chosen once, as the program starts: a call then costs no check whether it has been chosen.
-const TBlendFunction ChosenWay = ChooseWay();
+// Only ForceBlendWay changes it afterwards.
+TBlendFunction ChosenWay = ChooseWay();
 
 } // namespace
 
 std::span<const TBlendWay> BlendWays() {
     return Ways;
+}
+
+bool ForceBlendWay(std::string_view name) {
+    if (name.empty()) {
+        ChosenWay = ChooseWay();
+        return true;
+    }
+    for (const TBlendWay& way : Ways)
+        if (name == way.Name && way.Available()) {
+            ChosenWay = way.Blend;
+            return true;
+        }
+    return false;
 }
 
 void BlendBytes(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // out = picture * alpha div 100 + background * (100 - alpha) div 100, byte by byte, each product
 // divided on its own. alpha must be 0..100. n is the number of bytes. out may be background (or
@@ -19,6 +20,9 @@ struct TBlendWay {
                   std::size_t n, int alpha);
 };
 std::span<const TBlendWay> BlendWays();
+// For benchmarks and tests: BlendBytes takes the way of that name from now on, or the widest the
+// processor offers again for "". False, and nothing changed, when the processor lacks that way.
+bool ForceBlendWay(std::string_view name);
 // Each pixel towards its grey g = (3 blue + 6 green + red) div 10:
 // out = (g * amount + own * (100 - amount)) div 100. amount must be 0..100.
 void GreyPixels(const std::uint8_t* picture, std::uint8_t* out, std::size_t pixels, int amount);

@@ -1,15 +1,29 @@
-// Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), in one call
-// into the copy of the background beneath it, as BlendDraw does (and row by row, as it would a
-// picture with padded rows), against one plain copy of the same bytes; and into a picture of its
-// own, apart from both. Prints the ratio of the times, each
-// the fastest of several repetitions: other work on the machine only ever adds time.
+// Blending the largest picture the game blends, the 320 x 289 intro picture (24-bit), against one
+// plain copy of the same bytes:
+// - each way of blending, forced, into the copy of the background beneath it as BlendDraw does,
+//   at the weights of the fade's first nine steps;
+// - BlendBytes with the way the processor is given, so, apart (into a picture of its own) and row
+//   by row (as it would a picture with padded rows); its last step, weight 100, is a plain copy
+//   and is measured on its own;
+// - a step of the intro's fade as the player meets it: BlendDraw of the picture over a snapshot
+//   onto the intro window, its work picture made anew each step, and with one work picture kept
+//   for the whole fade. The first fade of the process is timed apart, step by step: it is the
+//   only one a player ever sees, and its memory is all new.
+// Prints the ratio of each time to the copy's, each the fastest of several repetitions: other
+// work on the machine only ever adds time.
 #include "compare.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "ui/blend.h"
 #include "ui/blend_pixels.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +36,7 @@ double Fastest(const std::vector<double>& times) {
 constexpr int kWidth = 320, kHeight = 289;
 constexpr std::size_t kRowBytes = std::size_t(kWidth) * 3;
 constexpr std::size_t kBytes = kRowBytes * kHeight;
+constexpr int kFadeSteps = 10;
 
 struct Buffers {
     Buffers() : Picture(kBytes), Background(kBytes), Out(kBytes) {
@@ -34,6 +49,15 @@ struct Buffers {
     }
     std::vector<std::uint8_t> Picture, Background, Out;
 };
+
+template <class T> benchmark::internal::Benchmark* Repeated(T* b) {
+    return b->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics("min", Fastest);
+}
+
+// The weights of the fade's blended steps, 10 to 90; 100 is a copy.
+int NextBlendedWeight(int alpha) {
+    return alpha >= 90 ? 10 : alpha + 10;
+}
 
 // The picture's rows follow each other without padding (960 bytes each), so BlendDraw blends
 // them in one call; the call for each row is what a padded picture would cost.
@@ -50,46 +74,26 @@ void BM_BlendBytes(benchmark::State& state, bool intoBackground, bool byRows) {
             BlendBytes(b.Picture.data(), b.Background.data(), out, kBytes, alpha);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
-        alpha = alpha == 100 ? 10 : alpha + 10; // the steps of the intro's fade-in
+        alpha = NextBlendedWeight(alpha);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
 }
-BENCHMARK_CAPTURE(BM_BlendBytes, into_background, true, false)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_BlendBytes, apart, false, false)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_BlendBytes, into_background_by_rows, true, true)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_BlendBytes, into_background, true, false)->Apply([](auto* b) { Repeated(b); });
+BENCHMARK_CAPTURE(BM_BlendBytes, apart, false, false)->Apply([](auto* b) { Repeated(b); });
+BENCHMARK_CAPTURE(BM_BlendBytes, into_background_by_rows, true, true)->Apply([](auto* b) {
+    Repeated(b);
+});
 
-// Each way of blending this processor offers, on its own and into the background: what a
-// processor without the wider ways would get from BlendBytes.
-void BM_BlendWay(benchmark::State& state, const TBlendWay& way) {
+// The fade's last step: the picture itself.
+void BM_BlendBytesFullWeight(benchmark::State& state) {
     Buffers b;
-    int alpha = 10;
     for (auto _ : state) {
-        way.Blend(b.Picture.data(), b.Background.data(), b.Background.data(), kBytes, alpha);
+        BlendBytes(b.Picture.data(), b.Background.data(), b.Background.data(), kBytes, 100);
         benchmark::DoNotOptimize(b.Background.data());
         benchmark::ClobberMemory();
-        alpha = alpha == 90 ? 10 : alpha + 10;
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
 }
-
-void RegisterWays() {
-    for (const TBlendWay& way : BlendWays())
-        if (way.Available())
-            benchmark::RegisterBenchmark((std::string("BM_BlendWay/") + way.Name).c_str(),
-                                         [&way](benchmark::State& s) { BM_BlendWay(s, way); })
-                ->Repetitions(7)
-                ->ReportAggregatesOnly(true)
-                ->ComputeStatistics("min", Fastest);
-}
+BENCHMARK(BM_BlendBytesFullWeight)->Apply([](auto* b) { Repeated(b); });
 
 void BM_Memcpy(benchmark::State& state) {
     Buffers b;
@@ -100,27 +104,120 @@ void BM_Memcpy(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
 }
-BENCHMARK(BM_Memcpy)->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Memcpy)->Apply([](auto* b) { Repeated(b); });
+
+// Each way BlendBytes may take, forced: what a processor without the wider ways gets.
+void BM_BlendWay(benchmark::State& state, const char* way) {
+    ForceBlendWay(way);
+    Buffers b;
+    int alpha = 10;
+    for (auto _ : state) {
+        BlendBytes(b.Picture.data(), b.Background.data(), b.Background.data(), kBytes, alpha);
+        benchmark::DoNotOptimize(b.Background.data());
+        benchmark::ClobberMemory();
+        alpha = NextBlendedWeight(alpha);
+    }
+    ForceBlendWay("");
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+}
+
+// The intro window and its fade as Tintroduc runs it: the picture P and the snapshot B of what the
+// window shows, then BlendDraw of P over B onto the window at 10, 20, ... 100.
+struct TFade {
+    TFade() : Window(kWidth, kHeight, "Intro") {
+        Window.Show();
+        Application->ProcessMessages();
+        Picture.LoadFromResourceName("MAN");
+        Beneath.LoadFromResourceName("MAN");
+        const TRect all = Bounds(0, 0, Picture.Width(), Picture.Height());
+        Beneath.Canvas().CopyRect(all, Window.Canvas(), all);
+    }
+    // One step; with a work picture kept for the whole fade if work is given.
+    void Step(int alpha, TBitmap* work) {
+        if (work)
+            BlendDraw(Window.Canvas(), Beneath.Canvas(), 0, 0, Picture, alpha, *work);
+        else
+            BlendDraw(Window.Canvas(), Beneath.Canvas(), 0, 0, Picture, alpha);
+    }
+    TForm Window;
+    TBitmap Picture, Beneath;
+};
+std::unique_ptr<TFade> Fade;
+
+// The steps of a fade over and over: from the eleventh step on, the memory is the last fade's.
+void BM_FadeStep(benchmark::State& state, const char* way, bool keptWork) {
+    ForceBlendWay(way);
+    TBitmap work;
+    int step = 0;
+    for (auto _ : state) {
+        Fade->Step((step + 1) * 100 / kFadeSteps, keptWork ? &work : nullptr);
+        step = (step + 1) % kFadeSteps;
+        benchmark::ClobberMemory();
+    }
+    ForceBlendWay("");
+}
+
+void RegisterWays() {
+    for (const TBlendWay& way : BlendWays()) {
+        if (!way.Available())
+            continue;
+        const char* name = way.Name;
+        Repeated(
+            benchmark::RegisterBenchmark((std::string("BM_BlendWay/") + name).c_str(),
+                                         [name](benchmark::State& s) { BM_BlendWay(s, name); }));
+        for (bool kept : {false, true})
+            Repeated(benchmark::RegisterBenchmark(
+                (std::string(kept ? "BM_FadeStepKeptWork/" : "BM_FadeStep/") + name).c_str(),
+                [name, kept](benchmark::State& s) { BM_FadeStep(s, name, kept); }));
+    }
+}
+
+// The first fade of the process, the one a player sees: microseconds of each of its steps.
+std::vector<double> FirstFade() {
+    std::vector<double> micros;
+    for (int step = 1; step <= kFadeSteps; ++step) {
+        const auto start = std::chrono::steady_clock::now();
+        Fade->Step(step * 100 / kFadeSteps, nullptr);
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    return micros;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!InitializeTakingTurns(argc, argv))
         return 1;
+    TApplication app(argc, argv);
+    Fade = std::make_unique<TFade>();
+    const std::vector<double> first = FirstFade();
     RegisterWays();
     TAggregateKeeper reporter("min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    Fade.reset();
+
+    const double copy = reporter.Times["BM_Memcpy"], copyCpu = reporter.CpuTimes["BM_Memcpy"];
+    std::printf("memcpy of %d x %d x 3 bytes: %.2f us\n", kWidth, kHeight, copy / 1000);
     // On a busy machine the processor time is the steadier figure: it leaves out the time the
     // benchmark waited for a processor.
     for (const auto& [name, time] : reporter.Times) {
-        const double copy = reporter.Times["BM_Memcpy"], copyCpu = reporter.CpuTimes["BM_Memcpy"];
-        if (name == "BM_Memcpy" || time <= 0 || copy <= 0 || copyCpu <= 0)
+        if (name == "BM_Memcpy" || name.rfind("BM_Fade", 0) == 0 || time <= 0 || copy <= 0 ||
+            copyCpu <= 0)
             continue;
-        std::printf("%s of %d x %d x 3 bytes takes %.2f times a memcpy of them (processor time "
-                    "%.2f times)\n",
-                    name.c_str() + 3, kWidth, kHeight, time / copy,
-                    reporter.CpuTimes[name] / copyCpu);
+        std::printf("%s takes %.2f times the memcpy (processor time %.2f times)\n",
+                    name.c_str() + 3, time / copy, reporter.CpuTimes[name] / copyCpu);
     }
+    for (const auto& [name, time] : reporter.Times)
+        if (name.rfind("BM_Fade", 0) == 0)
+            std::printf("%s: %.1f us a step, %.2f times the memcpy\n", name.c_str() + 3,
+                        time / 1000, time / copy);
+    std::printf("the first fade of the process, us a step:");
+    for (double us : first)
+        std::printf(" %.0f", us);
+    std::printf("\n");
     return 0;
 }

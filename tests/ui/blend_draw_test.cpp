@@ -127,4 +127,34 @@ TEST_F(BlendDrawTest, AnImagesBitmapTakesTheListsBackgroundColourAsItIsNow) {
     }
 }
 
+// A fade blends one large picture at weight after weight with one work picture: each step mixes
+// the picture with the background again, not with the step before, wherever the rows of the
+// pictures lie, and a large picture's blend is not kept for another.
+TEST(KeptWorkTest, EachStepOfAFadeBlendsWithTheBackgroundAgain) {
+    const int w = 320, h = 289; // the intro picture: rows of 960 bytes, without padding
+    TBitmap picture(w, h, TPixelFormat::pfDevice), back(w, h, TPixelFormat::pf24bit);
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5) {
+            picture.Canvas().SetPixel(x, y, RGB(x % 256, y % 256, (x + y) % 256));
+            back.Canvas().SetPixel(x, y, RGB(255 - y % 256, x % 256, 40));
+        }
+    TBitmap dest = TBitmap::Black(w, h), work;
+    for (int alpha = 10; alpha <= 100; alpha += 10) {
+        BlendDraw(dest.Canvas(), back.Canvas(), 0, 0, picture, alpha, work);
+        EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pf24bit);
+        for (TPoint p : {TPoint{0, 0}, TPoint{5, 7}, TPoint{315, 287}, TPoint{1, 1}})
+            ASSERT_EQ(dest.Canvas().Pixel(p.X, p.Y),
+                      Mix(picture.Canvas().Pixel(p.X, p.Y), back.Canvas().Pixel(p.X, p.Y), alpha))
+                << p.X << "," << p.Y << " at " << alpha;
+        // The same step without the caller's work picture gives the same pixels.
+        TBitmap again = TBitmap::Black(w, h);
+        BlendDraw(again.Canvas(), back.Canvas(), 0, 0, picture, alpha);
+        EXPECT_EQ(again.Canvas().Pixel(5, 7), dest.Canvas().Pixel(5, 7)) << alpha;
+    }
+    // A step again at a weight already blended is made anew from the background.
+    back.Canvas().SetPixel(5, 7, RGB(1, 2, 3));
+    BlendDraw(dest.Canvas(), back.Canvas(), 0, 0, picture, 50);
+    EXPECT_EQ(dest.Canvas().Pixel(5, 7), Mix(picture.Canvas().Pixel(5, 7), RGB(1, 2, 3), 50));
+}
+
 } // namespace

@@ -189,6 +189,34 @@ TEST(BlendWays, EveryWayBlendsIntoTheBackgroundItself) {
         }
 }
 
+TEST(BlendWays, EachWayForcedOnBlendBytesGivesThePlainArithmeticAtEveryShare) {
+    // Through BlendBytes, so shares 0 and 100 too; rows of 961 bytes from three bytes past an
+    // aligned start, and the last row shorter.
+    const AllPairs all;
+    std::vector<std::uint8_t> picture(3), background(3);
+    picture.insert(picture.end(), all.Picture.begin(), all.Picture.end());
+    background.insert(background.end(), all.Background.begin(), all.Background.end());
+    std::vector<std::uint8_t> out(picture.size());
+    for (const TBlendWay& way : WaysHere()) {
+        ASSERT_TRUE(ForceBlendWay(way.Name)) << way.Name;
+        for (int alpha = 0; alpha <= 100; ++alpha) {
+            for (std::size_t at = 3; at < out.size(); at += 961)
+                BlendBytes(picture.data() + at, background.data() + at, out.data() + at,
+                           std::min<std::size_t>(961, out.size() - at), alpha);
+            int wrong = 0;
+            for (std::size_t i = 3; i < out.size() && wrong < 3; ++i)
+                if (out[i] != BlendedByte(picture[i], background[i], alpha)) {
+                    ADD_FAILURE() << way.Name << ": " << int(picture[i]) << " over "
+                                  << int(background[i]) << " at alpha " << alpha << " gave "
+                                  << int(out[i]);
+                    ++wrong;
+                }
+        }
+    }
+    EXPECT_FALSE(ForceBlendWay("no such way"));
+    EXPECT_TRUE(ForceBlendWay(""));
+}
+
 TEST(GreyPixels, FullAmountGivesThreePartsBlueSixGreenOneRed) {
     EXPECT_EQ(Grey({0, 0, 255}, 100), (Pixel{25, 25, 25}));    // red
     EXPECT_EQ(Grey({0, 255, 0}, 100), (Pixel{153, 153, 153})); // green
