@@ -60,6 +60,8 @@ public:
     void Open();
     // Resumes a paused tune, starts an opened one (opening it first when needed) or plays it
     // again; does nothing while playing. An OutFilename of over 259 characters raises code 5.
+    // The library opens the sound device after Play has returned: without one the tune
+    // finishes at once, and while there is still none the next Play raises code 5 at once.
     void Play();
     // True pauses, False resumes; outside playing, True raises code 2 and False only clears
     // the paused flag.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <mpg123.h>
+#include <mutex>
+#include <optional>
 #include <out123.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -59,15 +61,21 @@ void HoldSoundLibrary() {
     (void)held;
 }
 
+} // namespace
+
 // Mixers list the stream under the client's name, which the output module takes from its
 // instance name, and under the application's id and icon, which the sound server's client
 // library takes from PULSE_PROP_* variables as it connects; the id also keeps the stream's volume
-// apart from other players of this output library. The variables are set only while the device
-// opens, on the caller's thread, so that programs the game starts (a browser, a mail program)
-// keep their own; a value the user set stays.
+// apart from other players of this output library. The variables are set only while a device
+// opens, so that programs the game starts (a browser, a mail program) keep their own; a value the
+// user set stays. Devices may open on several threads at once: the first opening sets the
+// variables, always on the caller's thread, and the last one to end takes them away, on its own.
 class TStreamIdentity {
 public:
     TStreamIdentity() {
+        const std::lock_guard lock(Guard);
+        if (Holders++ > 0)
+            return;
         Set("PULSE_PROP_application.id", kAppId);
         Set("PULSE_PROP_application.icon_name", kAppId);
         // Half a second of sound in the server's hands, about what PulseAudio grants by itself:
@@ -75,19 +83,48 @@ public:
         Set("PULSE_LATENCY_MSEC", "500");
     }
     ~TStreamIdentity() {
+        const std::lock_guard lock(Guard);
+        if (--Holders > 0)
+            return;
         for (const char* name : Ours)
             unsetenv(name);
+        Ours.clear();
     }
     TStreamIdentity(const TStreamIdentity&) = delete;
     TStreamIdentity& operator=(const TStreamIdentity&) = delete;
 
 private:
-    void Set(const char* name, const char* value) {
+    static void Set(const char* name, const char* value) {
         if (!getenv(name) && setenv(name, value, 0) == 0)
             Ours.push_back(name);
     }
-    std::vector<const char*> Ours;
+    static inline std::mutex Guard;
+    static inline int Holders = 0;               // guarded by Guard
+    static inline std::vector<const char*> Ours; // guarded by Guard
 };
+
+namespace {
+
+// Opens the output, a WAV file of the name or the desktop's sound device, and starts it for the
+// format. A sound device's opening waits for the sound server: PipeWire's answers only once the
+// new stream is ready, some 100 ms on.
+int OpenOutput(bool file, const std::string& name, long rate, int channels,
+               out123_handle** device) {
+    if (!file)
+        HoldSoundLibrary();
+    out123_handle* ao = out123_new();
+    if (!ao)
+        return MPEG_ERR_OUTPUT;
+    out123_param_int(ao, OUT123_ADD_FLAGS, OUT123_QUIET);
+    out123_param_string(ao, OUT123_NAME, kProductName);
+    if (out123_open(ao, file ? "wav" : LiveDrivers, file ? name.c_str() : nullptr) != 0 ||
+        out123_start(ao, rate, channels, Encoding) != 0) {
+        out123_del(ao);
+        return MPEG_ERR_OUTPUT;
+    }
+    *device = ao;
+    return MPEG_OK;
+}
 
 // The exact length of a file in samples, from a scan of every frame; -1 when it cannot be had.
 // The scan runs on a handle of its own: the playing decoder then reads the file just as the
@@ -123,6 +160,7 @@ void TEngine::Deinit() {
     ReapStopped(true);
     EndByte = nullptr;
     PlaybackError = MPEG_OK;
+    DeviceMissing = false;
     Initialised = false;
 }
 
@@ -259,13 +297,13 @@ int TEngine::Play(int startMs, int endMs, unsigned char* endByte) {
     StopPlayback();
     if (int err = Rewind(MsToFrames(startMs)))
         return err;
-    out123_handle* device = nullptr;
-    if (int err = OpenDevice(&device))
+    const std::int64_t endFrame = MsToFrames(endMs);
+    if (int err = StartPlayback(endFrame, endByte))
         return err;
     StartFrame = MsToFrames(startMs);
-    EndFrame = MsToFrames(endMs);
+    EndFrame = endFrame;
     EndByte = endByte;
-    return StartPlayback(device, endByte);
+    return MPEG_OK;
 }
 
 int TEngine::Restart() {
@@ -274,10 +312,7 @@ int TEngine::Restart() {
     StopPlayback();
     if (int err = Rewind(StartFrame))
         return err;
-    out123_handle* device = nullptr;
-    if (int err = OpenDevice(&device))
-        return err;
-    return StartPlayback(device, EndByte);
+    return StartPlayback(EndFrame, EndByte);
 }
 
 int TEngine::Rewind(std::int64_t frame) {
@@ -302,31 +337,25 @@ int TEngine::Rewind(std::int64_t frame) {
     return MPEG_OK;
 }
 
-int TEngine::OpenDevice(out123_struct** device) {
-    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
-    if (!file)
-        HoldSoundLibrary();
-    out123_handle* ao = out123_new();
-    if (!ao)
-        return MPEG_ERR_OUTPUT;
-    out123_param_int(ao, OUT123_ADD_FLAGS, OUT123_QUIET);
-    out123_param_string(ao, OUT123_NAME, kProductName);
-    const TStreamIdentity identity;
-    if (out123_open(ao, file ? "wav" : LiveDrivers, file ? OutName.c_str() : nullptr) != 0 ||
-        out123_start(ao, Rate, Channels, Encoding) != 0) {
-        out123_del(ao);
-        return MPEG_ERR_OUTPUT;
-    }
-    *device = ao;
-    return MPEG_OK;
-}
-
-int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
+int TEngine::StartPlayback(std::int64_t endFrame, unsigned char* endByte) {
     ReapStopped(false);
+    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
+    // A sound device opens on the playback thread, so that the caller does not wait for the
+    // sound server. A WAV file opens here, as does a sound device that the last opening found
+    // missing: the caller hears at once that there is still none.
+    out123_handle* device = nullptr;
+    if (file || DeviceMissing.load()) {
+        std::optional<TStreamIdentity> identity;
+        if (!file)
+            identity.emplace();
+        if (OpenOutput(file, OutName, Rate, Channels, &device) != MPEG_OK)
+            return MPEG_ERR_OUTPUT;
+        if (!file)
+            DeviceMissing = false;
+    }
     PendingSeek = -1;
     PlaybackError = MPEG_OK;
     Fresh = false;
-    const bool file = DeviceCode == MPEG_DEVICE_PCMFILE;
     TStep first = TStep::More;
     try {
         auto playback = std::make_shared<TPlayback>();
@@ -334,8 +363,10 @@ int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
         playback->File = file;
         playback->Rate = Rate;
         playback->Channels = Channels;
-        playback->EndFrame = EndFrame;
+        playback->EndFrame = endFrame;
         playback->EndByte = endByte;
+        if (!device)
+            playback->Identity = std::make_unique<TStreamIdentity>();
         // A sound device takes a frame at a time, so that pause and stop act at once; a file
         // takes bigger blocks, with fewer calls.
         const size_t frameBlock = mpg123_outblock(Decoder);
@@ -350,11 +381,27 @@ int TEngine::StartPlayback(out123_struct* device, unsigned char* endByte) {
         playback->Thread = std::thread(&TEngine::Run, this, playback, first);
         Current = std::move(playback);
     } catch (const std::exception&) {
-        out123_del(device);
+        if (device)
+            out123_del(device);
         Mode = MPEG_MODE_OPENED;
         return MPEG_ERR_INTERNAL;
     }
     return MPEG_OK;
+}
+
+TEngine::TStep TEngine::OpenDevice(TPlayback& playback) {
+    {
+        std::lock_guard lock(M);
+        if (playback.Stopped) {
+            playback.Identity.reset();
+            return TStep::Stopped;
+        }
+    }
+    const bool opened =
+        OpenOutput(false, {}, playback.Rate, playback.Channels, &playback.Device) == MPEG_OK;
+    playback.Identity.reset();
+    DeviceMissing = !opened;
+    return opened ? TStep::More : TStep::DeviceFailed;
 }
 
 void TEngine::StopPlayback() {
@@ -512,6 +559,8 @@ void TEngine::Run(std::shared_ptr<TPlayback> playback, TStep step) {
     TPlayback& p = *playback;
     p.Tid = gettid();
     ApplyPriority(p.Tid.load(), PriorityLevel.load());
+    if (!p.Device)
+        step = OpenDevice(p);
     out123_handle* const device = p.Device;
     while (step == TStep::More) {
         std::int64_t seekTo = -1;
@@ -548,18 +597,21 @@ void TEngine::Run(std::shared_ptr<TPlayback> playback, TStep step) {
         }
         step = PlayBlock(p);
     }
-    // From here on a stopped playback has only its device. What the sound server still holds
-    // of a stopped tune is dropped, so that it falls silent now; a sound device that went away
-    // (the sound server ended) only silences the tune; a WAV file cut short is lost work, and
-    // the caller hears of it.
-    if (step == TStep::Stopped || step == TStep::DeviceFailed)
-        out123_drop(device);
-    else
-        out123_drain(device);
-    // Closing writes a WAV file's header: the file is whole before the end byte is set.
-    out123_close(device);
-    const bool failed = step == TStep::DeviceFailed || out123_errcode(device) != OUT123_OK;
-    out123_del(device);
+    // From here on a stopped playback has only its device, if it opened one. What the sound
+    // server still holds of a stopped tune is dropped, so that it falls silent now; a sound
+    // device that went away (the sound server ended) or never opened only silences the tune; a
+    // WAV file cut short is lost work, and the caller hears of it.
+    bool failed = step == TStep::DeviceFailed;
+    if (device) {
+        if (step == TStep::Stopped || step == TStep::DeviceFailed)
+            out123_drop(device);
+        else
+            out123_drain(device);
+        // Closing writes a WAV file's header: the file is whole before the end byte is set.
+        out123_close(device);
+        failed = failed || out123_errcode(device) != OUT123_OK;
+        out123_del(device);
+    }
     {
         std::lock_guard lock(M);
         // A file's playback is always waited for, so its error is the open tune's.

@@ -1,8 +1,9 @@
 // The library's one player: a decoder over a file or a caller's stream, an output device, and
 // the playback thread between them. The methods run on the caller's thread and give an error
-// code of mpegdll.h (0 = success); the playback thread only decodes, writes, pauses and ends.
-// No method waits for a sound device: a stopped playback's thread may still be handing the
-// sound server its last block, and drops what the server holds as soon as that returns.
+// code of mpegdll.h (0 = success); the playback thread opens a sound device, decodes, writes,
+// pauses and ends. No method waits for a sound device: the playback thread opens it before its
+// first write, and a stopped playback's thread may still be opening it or handing the sound
+// server its last block, and drops what the server holds as soon as that returns.
 #pragma once
 #include "mpegdll/stream.h"
 #include <atomic>
@@ -17,6 +18,7 @@
 
 struct mpg123_handle_struct;
 struct out123_struct;
+class TStreamIdentity;
 
 class TEngine {
 public:
@@ -38,6 +40,10 @@ public:
     int SetOutputDevice(int device, const char* filename);
     // The end byte is kept for Restart until the next Play or Deinit, also across Close.
     // A WAV file gets its first block before Play returns, so an unwritable one fails here.
+    // A sound device opens after Play has returned; one that cannot open ends the tune at once
+    // (mode ended, end byte set). Once an opening has failed, Play and Restart open the device
+    // before they return, failing with MPEG_ERR_OUTPUT while there is still none, until one
+    // opens.
     int Play(int startMs, int endMs, unsigned char* endByte);
     int Pause(bool resume);
     // Returns at once for a sound device (waits for a WAV file's last block). Also reports a WAV
@@ -59,7 +65,10 @@ private:
     // One playback: the device, what its thread needs to feed it, and the caller's word to it.
     // Shared by the engine and the thread, so that a stopped playback can finish on its own.
     struct TPlayback {
+        // Null until the thread has opened the sound device.
         out123_struct* Device = nullptr;
+        // The stream's identity in the environment, held until the thread's opening is done.
+        std::unique_ptr<TStreamIdentity> Identity;
         bool File = false; // a WAV file rather than a sound device
         std::vector<unsigned char> Block;
         long Rate = 0;
@@ -76,8 +85,11 @@ private:
 
     void CloseTune();
     int Rewind(std::int64_t frame);
-    int OpenDevice(out123_struct** device);
-    int StartPlayback(out123_struct* device, unsigned char* endByte);
+    // Opens the output (a sound device only when the last opening failed) and starts the
+    // playback thread.
+    int StartPlayback(std::int64_t endFrame, unsigned char* endByte);
+    // On the playback thread: opens the sound device, unless the playback has been stopped.
+    TStep OpenDevice(TPlayback& playback);
     // Tells the playback to stop and takes the decoder back; waits only for a file's playback,
     // whose file must be whole when the caller goes on.
     void StopPlayback();
@@ -104,6 +116,8 @@ private:
     int DeviceCode = 0;
     std::string OutName;
     std::atomic<int> PriorityLevel{0};
+    // The last opening of a sound device failed; written by the playback threads.
+    std::atomic<bool> DeviceMissing{false};
 
     std::int64_t StartFrame = 0;
     std::int64_t EndFrame = 0;

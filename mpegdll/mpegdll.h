@@ -35,7 +35,9 @@ typedef int (*TMpegSetPriority)(int level);
 // "SetOutputDevice": MPEG_DEVICE_*; the output file name for MPEG_DEVICE_PCMFILE (260 bytes).
 typedef int (*TMpegSetOutputDevice)(int device, const char* filename);
 // "Play": start and end in milliseconds (0, 0: the whole tune); the end byte is cleared as
-// playback starts and set non-zero when it ends. 0 = started; returns at once. "Restart"
+// playback starts and set non-zero when it ends. 0 = started; returns at once, before the sound
+// device is open: a tune without a device ends at once, and while the last opening failed the
+// next "Play" or "Restart" tries the device before it returns, and fails with 5. "Restart"
 // reports through the last Play's end byte, also after "Close" and "Open": it must stay valid
 // until the next "Play" or "deinit".
 typedef int (*TMpegPlay)(int startPos, int endPos, unsigned char* finished);

@@ -144,17 +144,27 @@ TEST_F(RealPlayerTest, AMissingLibraryLeavesThePlayerUnloaded) {
     EXPECT_EQ(ErrorOf([&] { P.GetPlayerMode(); }), "MPEG library not loaded");
 }
 
-TEST_F(RealPlayerTest, NoSoundDeviceIsAnOutputDeviceFailure) {
+// The device opens after Play has returned: without one the tune ends at once, and the next
+// Play raises at once while there is still none.
+TEST_F(RealPlayerTest, NoSoundDeviceEndsTheTuneAndThenIsAnOutputDeviceFailure) {
     HideSoundDevices();
     P.OutFilename.clear();
     P.SetOutputDevice(TOutputDevice::wavemapper);
     P.InitPlayer();
     P.SetStreamName(Tune.string());
     P.Open();
+    EXPECT_EQ(ErrorOf([&] { P.Play(); }), "");
+    ASSERT_TRUE(WaitUntil([&] { return P.Ended(); })) << "a tune without a device never ended";
+    EXPECT_EQ(P.State(), "open playing finished x2");
+    EXPECT_NE(P.GetPlayerMode(), 3);
+
+    P.Close();
+    P.Open();
     int code = 0;
     EXPECT_EQ(ErrorOf([&] { P.Play(); }, &code), "Output device failure");
     EXPECT_EQ(code, 5);
-    EXPECT_EQ(P.State(), "open x1");
+    // No playback started to clear the failed tune's end byte.
+    EXPECT_EQ(P.State(), "open finished x1");
     EXPECT_NE(P.GetPlayerMode(), 3);
     P.Close();
 }

@@ -5,8 +5,9 @@
 // library makes of the output library tell them apart here: this program takes them first, notes
 // them and hands them on. The output library calls its own entries too (closing drains): only the
 // decoder library's calls count. The same door holds a write of the library's as long as a test
-// likes, as a sound server that takes its next block late does; and parec records what the server
-// plays, to see how soon a stopped tune falls silent.
+// likes, as a sound server that takes its next block late does, or the opening of a device, as
+// PipeWire's server does until the new stream is ready; and parec records what the server plays,
+// to see how soon a stopped tune falls silent.
 #include "mpegdll/mpegdll.h"
 #include "tests/mpegdll/mpeg_test_support.h"
 #include <atomic>
@@ -38,9 +39,9 @@ void Reset() {
     FirstOfDropAndDrain = 0;
 }
 
-// One thread's write held in the output library's door: the first write of the library's made
+// One thread's call held in the output library's door: the first call of the library's made
 // while armed, and that thread's later ones, wait until Release.
-class TWriteHold {
+class THold {
 public:
     void Arm() {
         std::lock_guard lock(M);
@@ -86,9 +87,12 @@ private:
     bool Waiting = false;
     pid_t Held = 0;
 };
-TWriteHold Hold;
-// What the held thread did with its device once let go.
-std::atomic<int> HeldDrops{0}, HeldDrains{0};
+THold WriteHold, OpenHold;
+// What the thread held at either door did with its device once let go.
+std::atomic<int> HeldWrites{0}, HeldDrops{0}, HeldDrains{0};
+bool IsHeldThread() {
+    return WriteHold.IsHeldThread() || OpenHold.IsHeldThread();
+}
 // True when the code at the address is the decoder library's.
 bool FromTheLibrary(void* caller) {
     Dl_info info{};
@@ -118,12 +122,12 @@ extern "C" {
 struct out123_struct;
 void out123_drop(out123_struct* ao) {
     Note('p', __builtin_return_address(0));
-    HeldDrops += FromTheLibrary(__builtin_return_address(0)) && Hold.IsHeldThread();
+    HeldDrops += FromTheLibrary(__builtin_return_address(0)) && IsHeldThread();
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drop"))(ao);
 }
 void out123_drain(out123_struct* ao) {
     Note('n', __builtin_return_address(0));
-    HeldDrains += FromTheLibrary(__builtin_return_address(0)) && Hold.IsHeldThread();
+    HeldDrains += FromTheLibrary(__builtin_return_address(0)) && IsHeldThread();
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_drain"))(ao);
 }
 void out123_pause(out123_struct* ao) {
@@ -131,10 +135,18 @@ void out123_pause(out123_struct* ao) {
     reinterpret_cast<void (*)(out123_struct*)>(Real("out123_pause"))(ao);
 }
 size_t out123_play(out123_struct* ao, void* buffer, size_t bytes) {
-    if (FromTheLibrary(__builtin_return_address(0)))
-        Hold.Enter();
+    if (FromTheLibrary(__builtin_return_address(0))) {
+        WriteHold.Enter();
+        HeldWrites += OpenHold.IsHeldThread();
+    }
     return reinterpret_cast<size_t (*)(out123_struct*, void*, size_t)>(Real("out123_play"))(
         ao, buffer, bytes);
+}
+int out123_open(out123_struct* ao, const char* driver, const char* device) {
+    if (FromTheLibrary(__builtin_return_address(0)))
+        OpenHold.Enter();
+    return reinterpret_cast<int (*)(out123_struct*, const char*, const char*)>(Real("out123_open"))(
+        ao, driver, device);
 }
 void out123_continue(out123_struct* ao) {
     Continues += FromTheLibrary(__builtin_return_address(0));
@@ -197,8 +209,9 @@ private:
 class LiveDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Hold.Reset();
-        HeldDrops = HeldDrains = 0;
+        WriteHold.Reset();
+        OpenHold.Reset();
+        HeldWrites = HeldDrops = HeldDrains = 0;
         Server = std::make_unique<TSoundServer>(Tmp.Path);
         if (!Server->Start())
             GTEST_SKIP() << "no PulseAudio daemon can start here";
@@ -223,7 +236,8 @@ protected:
         ASSERT_EQ(LastError(), MPEG_OK);
     }
     void TearDown() override {
-        Hold.Release();
+        WriteHold.Release();
+        OpenHold.Release();
         if (Lib) {
             Deinit();
             dlclose(Lib);
@@ -297,14 +311,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Lets the held write go after a while at the latest, so that a call that waits for it shows as
+// Lets the held call go after a while at the latest, so that a call that waits for it shows as
 // slow instead of hanging the test.
 class TLateRelease {
 public:
-    explicit TLateRelease(Clock::duration after)
-        : Thread([after] {
+    TLateRelease(THold& hold, Clock::duration after)
+        : Thread([&hold, after] {
               std::this_thread::sleep_for(after);
-              Hold.Release();
+              hold.Release();
           }) {}
     ~TLateRelease() { Thread.join(); }
     TLateRelease(const TLateRelease&) = delete;
@@ -324,45 +338,95 @@ long long Ms(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
 
+// Where the sound server keeps the library's playback thread waiting.
+struct THeldCall {
+    const char* Name;
+    THold* Hold;
+};
+
+class LiveDeviceHoldTest : public LiveDeviceTest,
+                           public ::testing::WithParamInterface<THeldCall> {};
+
+std::string HeldCallName(const ::testing::TestParamInfo<THeldCall>& info) {
+    return info.param.Name;
+}
+
 } // namespace
 
-TEST_F(LiveDeviceTest, StopAndTheNextTuneReturnAtOnceWhileTheServerHoldsAWrite) {
-    Hold.Arm();
+TEST_P(LiveDeviceHoldTest, PlayStopAndTheNextTuneReturnAtOnceWhileTheServerHoldsACall) {
+    THold& hold = *GetParam().Hold;
+    hold.Arm();
     Reset();
-    ASSERT_EQ(Play(0, 0, &EndByte), 0);
-    ASSERT_TRUE(Hold.WaitUntilHeld());
-    const TLateRelease release(2s);
+    const TLateRelease release(hold, 2s);
+    const Clock::duration play = TimeOf([&] { EXPECT_EQ(Play(0, 0, &EndByte), 0); });
+    EXPECT_LT(play, 100ms) << "the play waited " << Ms(play) << " ms for the sound server";
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    EXPECT_EQ(PlayerMode(), MPEG_MODE_PLAYING);
     const Clock::duration stop = TimeOf([&] { EXPECT_EQ(Stop(), 0); });
     EXPECT_LT(stop, 100ms) << "the stop waited " << Ms(stop) << " ms for the sound server";
     EXPECT_EQ(PlayerMode(), MPEG_MODE_OPENED);
 
-    // The next tune plays from its start and to its end while the stopped one's write waits.
+    // The next tune plays from its start and to its end while the stopped one's call waits.
     unsigned char nextEnd = 0;
-    const Clock::duration play = TimeOf([&] { EXPECT_EQ(Play(0, 600, &nextEnd), 0); });
-    EXPECT_LT(play, 1s) << "the next tune waited " << Ms(play) << " ms for the stopped one";
+    const Clock::duration next = TimeOf([&] { EXPECT_EQ(Play(0, 600, &nextEnd), 0); });
+    EXPECT_LT(next, 100ms) << "the next tune waited " << Ms(next) << " ms";
     ASSERT_TRUE(WaitUntil([&] { return std::atomic_ref<unsigned char>(nextEnd).load() != 0; }));
     EXPECT_EQ(CurrentPos(), 600);
 
-    // Let go, the stopped tune drops what the server holds and reports nothing.
-    Hold.Release();
+    // Let go, the stopped tune writes nothing more, drops what the server holds and reports
+    // nothing.
+    hold.Release();
     ASSERT_TRUE(WaitUntil([&] { return HeldDrops.load() == 1; }))
         << "the stopped tune's thread never dropped its sound";
     EXPECT_EQ(HeldDrains.load(), 0);
+    EXPECT_EQ(HeldWrites.load(), 0) << "a tune stopped while its device opened was played";
     EXPECT_FALSE(Ended()) << "a stopped tune set its end byte";
     EXPECT_EQ(PlayerMode(), MPEG_MODE_ENDED) << "the stopped tune changed the next one's mode";
 }
 
-TEST_F(LiveDeviceTest, DeinitWaitsForAStoppedTunesThread) {
-    Hold.Arm();
+TEST_P(LiveDeviceHoldTest, DeinitWaitsForAStoppedTunesThread) {
+    THold& hold = *GetParam().Hold;
+    hold.Arm();
     Reset();
     ASSERT_EQ(Play(0, 0, &EndByte), 0);
-    ASSERT_TRUE(Hold.WaitUntilHeld());
-    const TLateRelease release(300ms);
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    const TLateRelease release(hold, 300ms);
     const Clock::duration close = TimeOf([&] { EXPECT_EQ(Close(), 0); });
     EXPECT_LT(close, 100ms) << "the close waited " << Ms(close) << " ms for the sound server";
     Deinit();
     // The library may be unloaded now: its thread must be done.
     EXPECT_EQ(HeldDrops.load(), 1) << "a thread of the library runs on after deinit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LiveDeviceHoldTest,
+                         ::testing::Values(THeldCall{"Write", &WriteHold},
+                                           THeldCall{"Open", &OpenHold}),
+                         HeldCallName);
+
+// Without a sound server the tune fails on its thread, and the next play says so at once; once a
+// server is back, the next play sounds, and the device opens on the thread again.
+TEST_F(LiveDeviceTest, AMissingDeviceEndsTheTuneThenFailsAtOnceUntilAServerIsBack) {
+    const std::string server = getenv("PULSE_SERVER");
+    HideSoundDevices();
+    EndByte = 0;
+    ASSERT_EQ(Play(0, 0, &EndByte), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); })) << "a tune without a device never ended";
+    EXPECT_EQ(PlayerMode(), MPEG_MODE_ENDED);
+    EndByte = 9;
+    EXPECT_NE(Play(0, 0, &EndByte), 0);
+    EXPECT_EQ(LastError(), MPEG_ERR_OUTPUT);
+    EXPECT_EQ(EndByte, 9) << "a tune started without a device";
+
+    setenv("PULSE_SERVER", server.c_str(), 1);
+    unsetenv("ALSA_CARD");
+    PlayAWhile();
+    EXPECT_FALSE(Ended());
+    ASSERT_EQ(Stop(), 0);
+    OpenHold.Arm();
+    const TLateRelease release(OpenHold, 2s);
+    const Clock::duration play = TimeOf([&] { EXPECT_EQ(Play(0, 0, &EndByte), 0); });
+    EXPECT_LT(play, 100ms) << "with the server back, the play waited " << Ms(play) << " ms";
+    EXPECT_TRUE(OpenHold.WaitUntilHeld());
 }
 
 // What the sound server plays, recorded from the null sink's monitor by parec.

@@ -489,10 +489,17 @@ TEST_F(MpegLibTest, AFileThatFillsTheDiskEndsThePlaybackAndCloseReportsIt) {
     EXPECT_EQ(L.Close(), 0);
 }
 
-TEST_F(MpegLibTest, NoSoundDeviceFailsWithCode5AndManyTriesKeepMemoryFlat) {
+TEST_F(MpegLibTest, NoSoundDeviceEndsTheTuneThenFailsWithCode5AndManyTriesKeepMemoryFlat) {
     HideSoundDevices();
     ASSERT_EQ(OpenFile(Fixtures / "stereo44.mp3"), 0);
     ASSERT_EQ(L.SetOutputDevice(MPEG_DEVICE_WAVEMAPPER, ""), 0);
+    // The device opens on the playback thread: the first tune starts, and ends as it fails.
+    EndByte = 0;
+    ASSERT_EQ(L.Play(0, 0, &EndByte), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); })) << "a tune without a device never ended";
+    EXPECT_EQ(L.GetPlayerMode(), MPEG_MODE_ENDED);
+    EXPECT_EQ(L.GetCurrentPos(), 0);
+    // Known to be missing now, the device is tried at once by every play until one opens.
     auto tryToPlay = [&] {
         EndByte = 9;
         EXPECT_NE(L.Play(0, 0, &EndByte), 0);
@@ -525,10 +532,18 @@ TEST_F(MpegLibTest, TheStreamsIdentityStaysOutOfTheEnvironmentAndLeavesThePlayer
     setenv("PULSE_PROP_application.icon_name", "players-own", 1);
     ASSERT_EQ(OpenFile(Fixtures / "stereo44.mp3"), 0);
     ASSERT_EQ(L.SetOutputDevice(MPEG_DEVICE_WAVEMAPPER, ""), 0);
+    auto stayedOut = [] {
+        EXPECT_EQ(getenv("PULSE_PROP_application.id"), nullptr);
+        ASSERT_NE(getenv("PULSE_PROP_application.icon_name"), nullptr);
+        EXPECT_STREQ(getenv("PULSE_PROP_application.icon_name"), "players-own");
+    };
+    // Opened on the playback thread, and then at once, the device being known to be missing.
+    EndByte = 0;
+    ASSERT_EQ(L.Play(0, 0, &EndByte), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    stayedOut();
     EXPECT_NE(L.Play(0, 0, &EndByte), 0);
-    EXPECT_EQ(getenv("PULSE_PROP_application.id"), nullptr);
-    ASSERT_NE(getenv("PULSE_PROP_application.icon_name"), nullptr);
-    EXPECT_STREQ(getenv("PULSE_PROP_application.icon_name"), "players-own");
+    stayedOut();
     unsetenv("PULSE_PROP_application.icon_name");
 }
 
