@@ -266,6 +266,84 @@ TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
     EXPECT_EQ(Replays().Speed(), 8);
 }
 
+// A speed set on the way goes on from where the replay was: the rest takes its share of the
+// time at that pace, and the game ends as at one speed.
+TEST_F(WatchTest, ASpeedSetOnTheWayGoesOnFromWhereTheReplayWas) {
+    Click(kTopTen);
+    Key('R');
+    const std::uint64_t atOne = PlayToTheEnd();
+    Key('R'); // again
+    const std::uint64_t began = SteadyNow;
+    while (SteadyNow - began < atOne / 2 && Replays().Timer().Enabled()) {
+        SteadyNow += std::uint64_t(Replays().Timer().Interval());
+        Replays().Timer().Fire();
+    }
+    const std::uint64_t half = SteadyNow - began;
+    Key('4');
+    const std::uint64_t rest = PlayToTheEnd();
+    EXPECT_EQ(Watched().Game().Score, 2051);
+    EXPECT_NEAR(double(rest), double(atOne - half) / 4, double(atOne) / 50);
+}
+
+// A watched bonus window stays up for the player's time at the replay's pace: at 8 times the
+// pace, an eighth of it. Run in a real modal loop, which only its own timer ends.
+TEST_F(WatchTest, AWatchedBonusWindowStaysUpForThePlayersTimeAtThePace) {
+    TForm::ModalHook = nullptr;
+    Click(kTopTen);
+    Key('R'); // Ruby's game, with bonuses
+    Key('8');
+    TWatchedGame& watched = *Replays().WatchedGame();
+    std::uint32_t asked = 0;
+    std::chrono::steady_clock::duration took{};
+    watched.ShowBonusChoice = [&, show = watched.ShowBonusChoice](int kind, std::uint32_t ms) {
+        if (asked != 0)
+            return; // the first window is enough
+        asked = ms;
+        const auto began = std::chrono::steady_clock::now();
+        show(kind, ms);
+        took = std::chrono::steady_clock::now() - began;
+    };
+    PlayToTheEnd();
+    ASSERT_GT(asked, 400u) << "the replay's first bonus was chosen too fast to measure";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    EXPECT_GE(ms, std::int64_t(asked / 8) - 20);
+    EXPECT_LT(ms, std::int64_t(asked / 8) + std::int64_t(asked / 4));
+}
+
+// The results the keys choose among reach the tenth place.
+TEST_F(WatchTest, TheKeysChooseAmongTheResultsDownToTheTenth) {
+    // Seven results above Ruby's: with Opal's, Ruby is eighth, bot-5's 1252 tenth, Jet's out.
+    for (int i = 1; i <= 7; ++i)
+        StoreTopTenResult(TopTen(), kTopTenFile, "Top", 5000 + i);
+    StoreTopTenResult(TopTen(), kTopTenFile, "Amber", 1252);
+    ShowList();
+    ASSERT_EQ(Replays().ListReplay(10), Path("bot-5"));
+    EXPECT_EQ(Replays().ChosenResult(), 8);
+    Key(VK_DOWN);
+    EXPECT_EQ(Replays().ChosenResult(), 10);
+    Key(VK_DOWN);
+    EXPECT_EQ(Replays().ChosenResult(), 10);
+    Key('R');
+    Replays().PlayUntil(0xffffffffu);
+    EXPECT_EQ(Watched().Game().Score, 1252);
+}
+
+// The status panel is drawn again when the table's best score changes, its holder the same.
+TEST_F(WatchTest, TheStatusPanelFollowsANewTopScore) {
+    StartGame();
+    W->Repaint();
+    const TRect value = Rect(kStatusValueRight - 40, StatusLineTop(0), kStatusValueRight,
+                             StatusLineTop(0) + kTextLineHeight);
+    const TBitmap before = W->Picture();
+    TopTen()[1].Score = 2999;
+    W->Repaint();
+    int changed = 0;
+    for (int y = value.Top; y < value.Bottom; ++y)
+        for (int x = value.Left; x < value.Right; ++x)
+            changed += Pixel(x, y) != before.Canvas().Pixel(x, y);
+    EXPECT_GT(changed, 0);
+}
+
 // The player's game held under a replay draws nothing: a load of the table that waited for
 // another program goes in while the replay plays, and only the list seen afterwards shows it.
 TEST_F(WatchTest, TheGameUnderAReplayDrawsNothingUntilItShowsAgain) {

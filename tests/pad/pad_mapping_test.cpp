@@ -70,6 +70,10 @@ TEST(PadMapping, EachButtonDoesWhatTheTableSays) {
         {S::List, B::Back, TAct::NewGame},
         {S::List, B::Guide, TAct::Exit, true},
         {S::List, B::X, TAct::Sound},
+        // B leaves only a replay: on the list, over a game or none, it is play's, which the list
+        // does not take.
+        {S::List, B::B, TAct::Rotate},
+        {S::List, B::B, TAct::Rotate, true},
         // A replay: B leaves it; the rest as in play.
         {S::Replay, B::B, TAct::Exit},
         {S::Replay, B::Guide, TAct::Exit},

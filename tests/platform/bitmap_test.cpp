@@ -148,6 +148,27 @@ TEST(BitmapTest, ACopyOfTheWholePictureAgainRestoresEverythingDrawnSince) {
     }
 }
 
+// A keyed copy over a whole copy of a picture is told to the window and marked on its tiles:
+// the surface still holds the picture's copy, and a copy of the picture again restores it.
+TEST(BitmapTest, AKeyedCopyIsReportedAndMarkedLikeAnyDrawing) {
+    const TBitmap background = Pattern(21, 19);
+    TBitmap stamp(2, 2, TPixelFormat::pfDevice);
+    stamp.Transparent = true;
+    stamp.Canvas().SetPixel(0, 0, RGB(9, 9, 9));
+    TBitmap surface = TBitmap::Black(21, 19);
+    surface.Canvas().Draw(0, 0, background);
+    std::vector<TRect> changed;
+    surface.Canvas().OnChange = [&](const TRect& r) { changed.push_back(r); };
+    surface.Canvas().Draw(17, 9, stamp);
+    ASSERT_EQ(surface.Canvas().Pixel(17, 9), RGB(9, 9, 9));
+    ASSERT_FALSE(changed.empty());
+    EXPECT_TRUE(changed.back().Left <= 17 && changed.back().Top <= 9 && changed.back().Right > 17 &&
+                changed.back().Bottom > 9);
+    EXPECT_TRUE(surface.Canvas().HoldsCopyOf(background.Canvas()));
+    surface.Canvas().CopyRect(Bounds(16, 8, 4, 4), background.Canvas(), Bounds(16, 8, 4, 4));
+    EXPECT_EQ(Differences(surface, background), 0);
+}
+
 TEST(BitmapTest, AnEraseRestoresItsRectangleAndLeavesTheRestOfATileToTheNextCopy) {
     const TBitmap background = Pattern(32, 16);
     TBitmap surface = TBitmap::Black(32, 16);

@@ -127,6 +127,23 @@ TEST_F(ReplayStore, KeepsTheTopTensReplaysAndTheLatestTwentyOthers) {
     EXPECT_EQ(Files(Folder()), want);
 }
 
+// The tenth result's replay is the top ten's, however many newer others come after it; a game
+// of the same score that placed eleventh is one of the others.
+TEST_F(ReplayStore, TheTenthResultsReplayIsKeptAsTheTopTens) {
+    fs::create_directory(Folder());
+    const fs::path f = Folder();
+    WriteFile(f / "tenth.replay", EncodeReplay(Game(kDay - 60, 301, 10)));
+    WriteFile(f / "eleventh.replay", EncodeReplay(Game(kDay - 50, 301, 11)));
+    std::set<std::string> want = {"tenth.replay"};
+    for (int i = 0; i < kKeptOtherReplays; ++i) {
+        const std::string name = "other" + std::to_string(i) + ".replay";
+        WriteFile(f / name, EncodeReplay(Game(kDay + 60 * i, 10 + i)));
+        want.insert(name);
+    }
+    PruneReplays(Folder(), {500, 450, 400, 350, 340, 330, 320, 310, 305, 301});
+    EXPECT_EQ(Files(Folder()), want);
+}
+
 TEST_F(ReplayStore, StoringPrunesTheFolder) {
     WriteTopTen(TopTen(), {});
     for (int i = 0; i < 22; ++i)
