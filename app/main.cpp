@@ -11,9 +11,6 @@
 
 namespace {
 
-// The project's version (the root CMakeLists.txt); the command line's test holds them together.
-constexpr const char* kVersion = "1.0";
-
 constexpr const char* kUsage =
     "usage: gemstack [--replay FILE | FILE | -- FILE | --help | --version]\n";
 constexpr const char* kHelp =
@@ -83,7 +80,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command->What == TCommand::Version) {
-        std::printf("%s %s\n", kProductName, kVersion);
+        std::printf("%s %s\n", kProductName, kProductVersion);
         return 0;
     }
 

@@ -39,11 +39,17 @@ if [ -f "$old" ] && ! [ "$old" -ef "$home/top10.gx" ]; then
         echo "the top ten in $old is left where it is" >&2
     fi
 fi
-# A replay named from the folder the player is in must still be found from the game's folder.
-if [ $# -eq 2 ] && [ "$1" = "--replay" ]; then
+# A replay named from the folder the player is in must still be found from the game's folder,
+# in each form the game takes: --replay FILE, -- FILE and FILE.
+if [ $# -eq 2 ] && { [ "$1" = "--replay" ] || [ "$1" = "--" ]; }; then
     case "$2" in
     /*) ;;
     *) set -- "$1" "$PWD/$2" ;;
+    esac
+elif [ $# -eq 1 ] && [ "${1#-}" = "$1" ] && [ -n "$1" ]; then
+    case "$1" in
+    /*) ;;
+    *) set -- "$PWD/$1" ;;
     esac
 fi
 cd "$home"
