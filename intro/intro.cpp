@@ -50,12 +50,13 @@ void Tintroduc::FadeIn() {
             Clock().Sleep(kFadeStepMs);
         }
     } else {
-        TBitmap beneath;
+        // The steps share one work picture, made at the first.
+        TBitmap beneath, work;
         beneath.LoadFromResourceName("MAN");
         const TRect all = Bounds(0, 0, picture.Width(), picture.Height());
         beneath.Canvas().CopyRect(all, Canvas(), all);
         for (int step = 1; step <= kFadeSteps; ++step) {
-            BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps);
+            BlendDraw(Canvas(), beneath.Canvas(), 0, 0, picture, step * 100 / kFadeSteps, work);
             Clock().Sleep(kFadeStepMs);
         }
     }
