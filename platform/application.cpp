@@ -3,6 +3,7 @@
 #include "platform/keys.h"
 #include "platform_private.h"
 #include "resource_image.h"
+#include "screen_scale.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -12,37 +13,67 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <map>
+#include <optional>
 #include <vector>
 
 TApplication* Application = nullptr;
 
 namespace {
-std::map<int, QCursor>& CursorTable() {
-    static std::map<int, QCursor> table;
+// A custom cursor: its picture and hot spot as drawn, and the cursors made of it at the scales
+// asked for so far.
+struct TCursorEntry {
+    QImage Picture;
+    QPoint HotSpot;
+    std::map<int, QCursor> Scaled;
+};
+std::map<int, TCursorEntry>& CursorTable() {
+    static std::map<int, TCursorEntry> table;
     return table;
 }
 } // namespace
 
-QCursor PlatformCursor(int id) {
+QImage ScaledCursorPicture(const QImage& picture, int scale) {
+    if (scale <= 1 || picture.isNull())
+        return picture;
+    // Nearest neighbour: each pixel of the picture an n x n block, as the skin's pictures show.
+    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QCursor PlatformCursor(int id, int scale) {
     auto& t = CursorTable();
     auto it = t.find(id);
-    return it == t.end() ? QCursor(Qt::ArrowCursor) : it->second;
+    if (it == t.end() || it->second.Picture.isNull())
+        return QCursor(Qt::ArrowCursor);
+    scale = std::clamp(scale, 1, 64);
+    auto& scaled = it->second.Scaled;
+    auto made = scaled.find(scale);
+    if (made == scaled.end()) {
+        // The picture in the screen's own pixels: the X server shows a cursor's picture as it is,
+        // and the hot spot moves with its pixel.
+        QPixmap pixmap = QPixmap::fromImage(ScaledCursorPicture(it->second.Picture, scale));
+        const QPoint hot = it->second.HotSpot * scale;
+        made = scaled.emplace(scale, QCursor(pixmap, hot.x(), hot.y())).first;
+    }
+    return made->second;
 }
 
 // The help window: Escape closes it, as it does a dialog.
@@ -77,8 +108,67 @@ QString IconPath(int size) {
 }
 } // namespace
 
+namespace {
+// The toolkit's scale settings as the screens need them, for as long as the toolkit starts; then
+// the user's own again, which programs started from the game (the browser) inherit.
+class TToolkitScale {
+public:
+    TToolkitScale(int argc, char** argv, TPoint largestWindow) {
+        const char* display = nullptr;
+        std::string platform = Env("QT_QPA_PLATFORM");
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::strcmp(argv[i], "-platform") == 0)
+                platform = argv[i + 1];
+            else if (std::strcmp(argv[i], "-display") == 0)
+                display = argv[i + 1];
+        }
+        if (platform.empty() && std::getenv("DISPLAY"))
+            platform = "xcb";
+        TXScreenFacts facts;
+        if (platform.compare(0, 3, "xcb") != 0 || !X11ReadScreenFacts(display, facts))
+            facts = {};
+        const TScaleAsked asked{Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
+                                Env("QT_ENABLE_HIGHDPI_SCALING") != "0"};
+        const TScaleTold told = ChooseScales(asked, facts, largestWindow);
+        Set("QT_SCALE_FACTOR", told.ScaleFactor);
+        Set("QT_SCREEN_SCALE_FACTORS", told.ScreenFactors);
+        Set("QT_ENABLE_HIGHDPI_SCALING", told.UseDpi ? Env("QT_ENABLE_HIGHDPI_SCALING") : "0");
+        Set("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round");
+        // Where the toolkit scales by a screen's own factor (a Wayland output, a screen left
+        // out above), the nearest whole one.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    }
+    ~TToolkitScale() { Restore(); }
+    void Restore() {
+        for (const auto& [name, value] : Saved)
+            Put(name, value);
+        Saved.clear();
+    }
+
+private:
+    static std::string Env(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    }
+    static void Put(const std::string& name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    // An empty value unsets the variable.
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        Saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        Put(name, value.empty() ? std::nullopt : std::optional<std::string>(value));
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
-                           const std::vector<std::string>& picturesAhead)
+                           const std::vector<std::string>& picturesAhead, TPoint largestWindow)
     : P(std::make_unique<Impl>()) {
 #if defined(__GLIBC__)
     // Pictures are large and mostly short-lived (decoding, the blends' work bitmaps). With a fixed
@@ -94,17 +184,9 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
         ahead << QStringLiteral(":/skin/") + QString::fromStdString(file);
     ReadPicturesAhead(ahead);
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp, the
-    // nearest to the screen's (1.5 gives 2, so that a 4K screen at 144 dpi shows a window of a
-    // fitting size). A Wayland output's scale is whole already; a scale the user asks for is
-    // rounded the same way.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    if (const char* asked = std::getenv("QT_SCALE_FACTOR"); asked && *asked) {
-        char* end = nullptr;
-        const double factor = std::strtod(asked, &end);
-        if (end != asked && *end == '\0')
-            setenv("QT_SCALE_FACTOR", std::to_string(WholeScale(factor)).c_str(), 1);
-    }
+    // nearest to the one the desktop states (1.5 gives 2), lowered until the largest window fits
+    // the screen. The toolkit reads its scale settings once, as it starts.
+    TToolkitScale scale(argc, argv, largestWindow);
     for (int i = 0; i < argc; ++i)
         P->Strings.emplace_back(argv[i]);
     // The platform, unless the user chose one: X11 where an X server is (Wayland desktops offer
@@ -130,6 +212,7 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
                                    P->Argv.begin() + std::min(1, argc) +
                                        std::ptrdiff_t(P->Strings.size() - std::size_t(argc)));
     P->App = std::make_unique<QApplication>(P->Argc, P->Argv.data());
+    scale.Restore();
     // What is left is the program's own: the toolkit took its options (-platform, -display and
     // the like) out, and the caller reads the rest.
     int left = 0;
@@ -148,6 +231,17 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     QApplication::setWindowIcon(icon);
     // The main window ends the program itself; hiding the intro must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // A screen that changes its size or its panels keeps the windows inside it; one unplugged
+    // hands its windows to another, which keeps them inside once they are there.
+    const auto watch = [](QScreen* screen) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged,
+                         [](const QRect&) { KeepFormsOnScreen(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(P->App.get(), &QGuiApplication::screenAdded, watch);
+    QObject::connect(P->App.get(), &QGuiApplication::screenRemoved,
+                     [] { QTimer::singleShot(0, [] { KeepFormsOnScreen(); }); });
     // Game keys act once per release: a held key must not send releases of its own.
     UseDetectableAutoRepeat();
     // A window manager's move holds the keyboard for a moment: no deactivation.
@@ -375,8 +469,9 @@ void TApplication::Guard(const std::function<void()>& fn) {
 }
 
 void TScreen::RegisterCursor(int id, const std::string& resourceFile, int hotX, int hotY) {
-    const QPixmap pixmap = QPixmap::fromImage(
-        ReadResourceImage(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile)));
     // A missing picture gives the standard arrow; cursors are not worth stopping for.
-    CursorTable()[id] = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
+    CursorTable()[id] = {
+        ReadResourceImage(QStringLiteral(":/skin/") + QString::fromStdString(resourceFile)),
+        QPoint(hotX, hotY),
+        {}};
 }

@@ -21,8 +21,11 @@ public:
     // names skin pictures (files, as TImageList::LoadStrip takes them) that the program loads at
     // its start: they are decoded beside the toolkit's own start-up. The toolkit's own options
     // (-platform, -display and the like) are taken out of argc and argv, as the toolkit does.
+    // largestWindow is the size of the largest window, in the program's pixels: each screen's
+    // whole scale is the desktop's, lowered until that window fits the screen's free area.
     TApplication(int& argc, char** argv, const std::string& desktopId = {},
-                 const std::vector<std::string>& picturesAhead = {});
+                 const std::vector<std::string>& picturesAhead = {},
+                 TPoint largestWindow = {359, 500});
     ~TApplication();
 
     std::string Title;

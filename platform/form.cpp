@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/keys.h"
 #include "platform_private.h"
+#include "screen_scale.h"
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -98,6 +99,7 @@ public:
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
     bool ClientPress = false;
+    bool ScreenWatched = false;
     // Which presses of the keys are a held key's repeats.
     TKeyRepeats Repeats{AutoRepeatDelayMs()};
     // The system moves the window: the button's release goes to the mover, and a compositor
@@ -138,7 +140,8 @@ public:
 
     void UpdateCursor() {
         const int id = Form->StripCursorId ? Form->StripCursorId : Form->CursorId;
-        setCursor(PlatformCursor(id));
+        // At the window's scale, as its pictures are.
+        setCursor(PlatformCursor(id, std::max(1, int(std::lround(devicePixelRatioF())))));
     }
 
 protected:
@@ -176,6 +179,12 @@ protected:
     }
 
     void showEvent(QShowEvent*) override {
+        // On a screen of another scale the cursor is made again at that scale.
+        if (windowHandle() && !ScreenWatched) {
+            ScreenWatched = true;
+            QObject::connect(windowHandle(), &QWindow::screenChanged, this,
+                             [this] { UpdateCursor(); });
+        }
         Form->NeedFullPaint = true;
         TApplication::Guard([this] { Form->FormShow(); });
     }
@@ -563,9 +572,36 @@ void TForm::SetOwner(const TForm& owner, bool takesKeys) {
     w->move(at);
 }
 
+namespace {
+// The place nearest to (left, top) at which a window of that size lies inside the area; a window
+// larger than the area stands at its top-left corner.
+QPoint Inside(const QRect& area, int left, int top, int width, int height) {
+    return {std::max(area.left(), std::min(left, area.left() + area.width() - width)),
+            std::max(area.top(), std::min(top, area.top() + area.height() - height))};
+}
+} // namespace
+
 void TForm::CentreOnScreen() {
     const TRect s = ScreenRect();
-    SetPosition(s.Left + (s.Width() - ClientW) / 2, s.Top + (s.Height() - ClientH) / 2);
+    const QPoint at =
+        Inside(QRect(s.Left, s.Top, s.Width(), s.Height()), s.Left + (s.Width() - ClientW) / 2,
+               s.Top + (s.Height() - ClientH) / 2, ClientW, ClientH);
+    SetPosition(at.x(), at.y());
+}
+
+void KeepFormsOnScreen() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // A popup stands where its owner puts it, over the owner.
+        if (!dynamic_cast<TFormWidget*>(w) || !w->isVisible() || w->windowType() != Qt::Window)
+            continue;
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            continue;
+        const QPoint at =
+            Inside(screen->availableGeometry(), w->x(), w->y(), w->width(), w->height());
+        if (at != w->pos())
+            w->move(at);
+    }
 }
 
 void TForm::SetCursor(int id) {
@@ -670,7 +706,8 @@ TRect TForm::ScreenRect() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Rect(0, 0, 1024, 768);
-    const QRect g = screen->geometry();
+    // The part the desktop's panels leave free.
+    const QRect g = screen->availableGeometry();
     return Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
 }
 

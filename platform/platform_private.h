@@ -9,8 +9,11 @@ class QPainter;
 class QRect;
 class QWindow;
 
-// application.cpp: the cursor registered under id, the arrow for one never registered.
-QCursor PlatformCursor(int id);
+// application.cpp: the cursor registered under id at the whole scale given, its picture and hot
+// spot scaled by nearest neighbour; the arrow for one never registered.
+QCursor PlatformCursor(int id, int scale);
+// application.cpp: a cursor's picture at a whole scale, each pixel an n x n block.
+QImage ScaledCursorPicture(const QImage& picture, int scale);
 
 // form.cpp: asked when the application loses the activation; true, the deactivation then held
 // back, while the system moves one of the program's windows.

@@ -1,15 +1,20 @@
-// The windows on a dense X screen (Xft.dpi set by with_dpi.sh before the toolkit starts): shown
-// at the nearest whole-number scale, each pixel of a picture an n x n block of one colour, the
-// intro's outline and its snapshot of the screen at the same blocks, and clicks at the scaled
-// places. GEMSTACK_SCALE is the scale the dpi must give.
+// The windows on a dense X screen (Xft.dpi set by with_dpi.sh, or the toolkit's scale variables,
+// before the toolkit starts): shown at the nearest whole-number scale that lets the main window
+// fit the screen, each pixel of a picture an n x n block of one colour, the intro's outline and
+// its snapshot of the screen at the same blocks, clicks at the scaled places and the cursors in
+// the same blocks. GEMSTACK_SCALE is the scale the screen and its settings must give.
 #include "tests/support/game_fixture.h"
 #include "tests/xvfb/x_display.h"
+#include "ui/cursors.h"
 #include "ui/layout.h"
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
 #include <regex>
+// Xlib last: its macros clash with the toolkit's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 using namespace xtest;
 
@@ -28,6 +33,49 @@ TPoint ServerSize(const std::string& name) {
     if (!std::regex_search(info, w, width) || !std::regex_search(info, h, height))
         return {0, 0};
     return {std::stoi(w[1]), std::stoi(h[1])};
+}
+
+// The position and size the server gives the window of that name, in the screen's pixels.
+TRect ServerBounds(const std::string& name) {
+    const std::string info = Run("xwininfo -name '" + name + "'");
+    std::smatch m;
+    static const std::regex corner("Absolute upper-left X: +(-?[0-9]+)[^]*Absolute upper-left Y: "
+                                   "+(-?[0-9]+)");
+    if (!std::regex_search(info, m, corner))
+        return {};
+    const TPoint size = ServerSize(name);
+    return Bounds(std::stoi(m[1]), std::stoi(m[2]), size.X, size.Y);
+}
+
+TPoint RootSize() {
+    const std::string info = Run("xwininfo -root");
+    std::smatch w, h;
+    static const std::regex width("Width: ([0-9]+)"), height("Height: ([0-9]+)");
+    if (!std::regex_search(info, w, width) || !std::regex_search(info, h, height))
+        return {0, 0};
+    return {std::stoi(w[1]), std::stoi(h[1])};
+}
+
+// The picture and hot spot of the cursor the X server shows now.
+struct TServerCursor {
+    QImage Picture;
+    TPoint HotSpot;
+};
+TServerCursor ServerCursor() {
+    TServerCursor c;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return c;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        c.Picture = QImage(image->width, image->height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                c.Picture.setPixel(x, y, QRgb(image->pixels[y * image->width + x]));
+        c.HotSpot = {image->xhot, image->yhot};
+        XFree(image);
+    }
+    XCloseDisplay(display);
+    return c;
 }
 
 // Every pixel of the picture's rectangle r is an n x n block of its colour on the screen, the
@@ -107,6 +155,63 @@ TEST_F(Scaled, EveryWindowIsShownAtTheNearestWholeScale) {
     EXPECT_EQ(ServerSize("Bonus"), (TPoint{B->Width() * N, B->Height() * N}));
     B->Hide();
     I->Hide();
+}
+
+TEST_F(Scaled, TheMainWindowIsCentredInsideTheScreen) {
+    W->CentreOnScreen();
+    W->Show();
+    ASSERT_TRUE(WaitFor([] { return VisibleWindowCount("Gemstack") >= 1; }));
+    const TPoint root = RootSize();
+    TRect shown;
+    ASSERT_TRUE(WaitFor([&] { return (shown = ServerBounds("Gemstack")).Width() == 359 * N; }));
+    EXPECT_EQ(shown.Height(), 500 * N);
+    EXPECT_GE(shown.Left, 0);
+    EXPECT_GE(shown.Top, 0);
+    EXPECT_LE(shown.Right, root.X);
+    EXPECT_LE(shown.Bottom, root.Y);
+    // Centred in the program's pixels: a screen that is no multiple of the scale leaves a
+    // remainder.
+    EXPECT_NEAR(shown.Left + shown.Right, root.X, 2 * N) << "not centred across";
+    EXPECT_NEAR(shown.Top + shown.Bottom, root.Y, 2 * N) << "not centred down";
+}
+
+// Each cursor as the server shows it: its picture with each pixel an n x n block, the hot spot
+// on the block of its pixel.
+TEST_F(Scaled, TheCursorsShowEachPixelOfTheirPictureAsAWholeBlock) {
+    struct TCase {
+        int Id;
+        const char* Picture;
+        TPoint HotSpot;
+    };
+    const TCase cases[] = {{crHand, ":/skin/hand.png", {6, 3}},
+                           {crCoolArrow, ":/skin/cool_arrow.png", {0, 0}},
+                           {crCoolCross, ":/skin/cool_cross.png", {10, 10}}};
+    W->Show();
+    ASSERT_TRUE(WaitFor([] { return VisibleWindowCount("Gemstack") >= 1; }));
+    const TPoint inside = Device(W->Left(), W->Top(), {300, 400});
+    xtest::Run("xdotool mousemove " + std::to_string(inside.X) + " " + std::to_string(inside.Y));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        const QImage picture =
+            QImage(c.Picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(picture.isNull());
+        W->SetCursor(c.Id);
+        TServerCursor shown;
+        ASSERT_TRUE(WaitFor([&] {
+            shown = ServerCursor();
+            return shown.Picture.size() == picture.size() * N;
+        })) << "the cursor shows at "
+            << shown.Picture.width() << " x " << shown.Picture.height();
+        EXPECT_EQ(shown.HotSpot, (TPoint{c.HotSpot.X * N, c.HotSpot.Y * N}));
+        int wrong = 0;
+        for (int y = 0; y < shown.Picture.height(); ++y)
+            for (int x = 0; x < shown.Picture.width(); ++x) {
+                const QRgb want = picture.pixel(x / N, y / N), seen = shown.Picture.pixel(x, y);
+                // A transparent pixel is transparent whatever colour it holds.
+                wrong += qAlpha(want) == 0 ? qAlpha(seen) != 0 : seen != want;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels of the cursor not in the block of their picture's pixel";
+    }
 }
 
 TEST_F(Scaled, TheMainWindowShowsEachPixelOfItsPictureAsAWholeBlock) {

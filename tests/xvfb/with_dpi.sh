@@ -6,4 +6,9 @@ set -euo pipefail
 dpi="$1"
 shift
 echo "Xft.dpi: $dpi" | xrdb -merge
+# GEMSTACK_SCALE_SETTING, when given, is one of the toolkit's scale variables as NAME=VALUE, a
+# '%' standing for a ';' (which a test's environment cannot carry).
+if [[ -n "${GEMSTACK_SCALE_SETTING:-}" ]]; then
+    export "${GEMSTACK_SCALE_SETTING//%/;}"
+fi
 exec "$@"
