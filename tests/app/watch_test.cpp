@@ -344,6 +344,71 @@ TEST_F(WatchTest, TheStatusPanelFollowsANewTopScore) {
     EXPECT_GT(changed, 0);
 }
 
+// The replay's end screen names the score and place the replay's game took, the tenth too, or
+// none, for a game broken off or closed as well, and stays as it is through a repaint.
+TEST_F(WatchTest, TheEndScreenShowsTheReplaysPlaceAndARepaintKeepsIt) {
+    // Where the end screen's value right-aligned at top begins: its leftmost drawn column.
+    const auto valueLeft = [&](int top) {
+        for (int x = kListScoreRight - 60; x < kListScoreRight; ++x)
+            if (Drawn(Rect(x, top, x + 1, top + kTextLineHeight)))
+                return x;
+        return kListScoreRight;
+    };
+    const TReplay bot5 = ReadReplayFile((fs::path(GEMSTACK_REPLAYS_DIR) / "bot-5.replay").string());
+    ASSERT_EQ(bot5.Score, 1252);
+    const auto write = [](const char* name, const TReplay& r) {
+        const std::vector<std::uint8_t> bytes = EncodeReplay(r);
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    // bot-5's game against a table it enters tenth.
+    TReplay tenth = bot5;
+    tenth.TopTen[9] = tenth.TopTen[0];
+    for (std::size_t i = 0; i < 9; ++i)
+        tenth.TopTen[i] = {"Top", std::int32_t(9000 - i)};
+    tenth.Place = 10;
+    write("tenth.replay", tenth);
+    // And against one it does not enter.
+    TReplay unplaced = tenth;
+    unplaced.TopTen[9] = {"Top", 8991};
+    unplaced.Place = 11;
+    write("unplaced.replay", unplaced);
+    // Its first half, as a game broken off or closed leaves it: its score then is still first.
+    for (const auto& [name, end] : {std::pair{"broken.replay", TReplayEnd::BrokenOff},
+                                    std::pair{"closed.replay", TReplayEnd::Closed}}) {
+        TReplay cut = bot5;
+        cut.Records.resize(cut.Records.size() / 2);
+        cut.End = end;
+        write(name, cut);
+    }
+    struct TCase {
+        std::string File;
+        const char* Place;
+        bool Whole; // played to its game's end: its score is bot-5's
+    };
+    const TCase cases[] = {{Path("bot-5"), "1", true},
+                           {"tenth.replay", "10", true},
+                           {"unplaced.replay", "none", true},
+                           {"broken.replay", "1", false},
+                           {"closed.replay", "1", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        Replays().DropFile(c.File);
+        ASSERT_TRUE(Replays().Watching());
+        Replays().PlayUntil(0xffffffffu);
+        ASSERT_TRUE(Replays().Ended());
+        EXPECT_NEAR(valueLeft(kReplayEndPlaceTop), kListScoreRight - W->Font().Width(c.Place), 2);
+        const std::int32_t score = Watched().Game().Score;
+        EXPECT_EQ(score == 1252, c.Whole);
+        EXPECT_NEAR(valueLeft(kReplayEndScoreTop),
+                    kListScoreRight - W->Font().Width(std::to_string(score)), 2);
+        const TBitmap end = W->Picture();
+        W->Repaint();
+        EXPECT_TRUE(UnchangedOutside(end));
+        Click(kExit);
+    }
+}
+
 // The player's game held under a replay draws nothing: a load of the table that waited for
 // another program goes in while the replay plays, and only the list seen afterwards shows it.
 TEST_F(WatchTest, TheGameUnderAReplayDrawsNothingUntilItShowsAgain) {
