@@ -6,10 +6,13 @@
 // the X server; the time runs from the send until the glass on the X server's screen is the
 // paused glass. (The virtual pad of GEMSTACK_VIRTUAL_PAD closes the intro and starts the game; its
 // own way to the game takes some 300 ms, which would hide what this bench looks for.) The two cases
-// take turns in one game, the sound switch clicked between them, and the ratio of the medians is
-// printed at the end.
+// take turns in one game, the sound switch clicked between them. One run times them through
+// PulseAudio and then through PipeWire, when it is installed, each on a stage of its own, and
+// prints the medians and their ratio for each at the end.
 //
-// GEMSTACK_BENCH_SOUND=pipewire plays through PipeWire (default: PulseAudio).
+// GEMSTACK_BENCH_SOUND=pulseaudio or pipewire times through that server alone.
+// GEMSTACK_BENCH_BEFORE names a folder holding another libmpegdll.so (an earlier commit's build,
+// say): the same game binary is timed with it too, right before it is timed with its own.
 // GEMSTACK_BENCH_PAUSES sets how many pauses each case times (15).
 // GEMSTACK_BENCH_TRACE=1 leaves the programs' stderr on the console.
 #include "compare.h"
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -92,6 +96,17 @@ bool Quiet() {
     return std::getenv("GEMSTACK_BENCH_TRACE") == nullptr;
 }
 
+bool Installed(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+enum class TServer { PulseAudio, PipeWire };
+
+const char* NameOf(TServer server) {
+    return server == TServer::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
 // Waits up to 10 s for the condition.
 template <typename F> bool WaitFor(F done) {
     for (int i = 0; i < 200 && !done(); ++i)
@@ -99,11 +114,14 @@ template <typename F> bool WaitFor(F done) {
     return done();
 }
 
-// The X server, the session bus, the sound server and the game with its pad, for the whole run.
+// The X server, the session bus, the sound server and the game with its pad, for one server's
+// cases. The game loads the decoder library from library, a folder, when one is given; else its
+// own, from beside it.
 class Stage {
 public:
-    Stage() {
-        Root = fs::temp_directory_path() / ("gemstack-tunes-" + std::to_string(getpid()));
+    Stage(TServer server, const fs::path& library) : Library(library) {
+        Root = fs::temp_directory_path() /
+               ("gemstack-tunes-" + std::to_string(getpid()) + "-" + std::to_string(++Stages));
         fs::create_directories(Root / "play");
         for (const auto& entry : fs::directory_iterator(kGameDir)) {
             const fs::path name = entry.path().filename();
@@ -112,13 +130,14 @@ public:
         }
         StartX();
         StartBus();
-        const char* sound = std::getenv("GEMSTACK_BENCH_SOUND");
-        if (sound && std::string(sound) == "pipewire")
+        if (server == TServer::PipeWire)
             StartPipeWire();
         else
             StartPulseAudio();
         StartGame();
     }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
     ~Stage() {
         if (Pad >= 0)
             close(Pad);
@@ -132,8 +151,6 @@ public:
         std::error_code ec;
         fs::remove_all(Root, ec);
     }
-
-    std::string ServerName;
 
     // Switches the tunes on or off by the toolbar's switch, and gives a switched-on tune a
     // moment to sound.
@@ -251,9 +268,13 @@ private:
             throw std::runtime_error("no FIFO");
         auto env = Env;
         env["GEMSTACK_VIRTUAL_PAD"] = fifo.string();
+        // Searched before the game's own folder.
+        if (!Library.empty())
+            env["LD_LIBRARY_PATH"] = Library.string();
         Game = Spawn({kGame}, Root / "play", env, Quiet());
         if (!NextMap(0, 0))
             throw std::runtime_error("the game showed no intro within 20 s");
+        CheckLibrary();
         // The game opens the FIFO at its start; until then there is no reader.
         WaitFor([&] { return (Pad = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; });
         if (Pad < 0)
@@ -275,6 +296,24 @@ private:
         std::this_thread::sleep_for(500ms);
         if (GlassIsPaused())
             throw std::runtime_error("the game did not go on after its first pause");
+    }
+
+    // The game has loaded the decoder library it was meant to.
+    void CheckLibrary() {
+        const fs::path want =
+            fs::canonical((Library.empty() ? fs::path(kGameDir) : Library) / "libmpegdll.so");
+        std::ifstream maps("/proc/" + std::to_string(Game) + "/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const auto at = line.find('/');
+            if (at != std::string::npos && line.ends_with("/libmpegdll.so")) {
+                if (fs::path(line.substr(at)) != want)
+                    throw std::runtime_error("the game loaded " + line.substr(at) + ", not " +
+                                             want.string());
+                return;
+            }
+        }
+        throw std::runtime_error("the game loaded no decoder library");
     }
 
     void StartX() {
@@ -333,7 +372,6 @@ private:
     }
 
     void StartPulseAudio() {
-        ServerName = "PulseAudio";
         const fs::path socket = Root / "runtime" / "native";
         auto env = SoundEnv(socket);
         Sound.push_back(Spawn({"pulseaudio", "-n", "--daemonize=no", "--system=no",
@@ -347,7 +385,6 @@ private:
     }
 
     void StartPipeWire() {
-        ServerName = "PipeWire";
         const fs::path socket = Root / "runtime" / "pulse" / "native";
         auto env = SoundEnv(socket);
         env["DBUS_SESSION_BUS_ADDRESS"] = Env["DBUS_SESSION_BUS_ADDRESS"];
@@ -368,6 +405,8 @@ private:
         Env.insert(env.begin(), env.end());
     }
 
+    static inline int Stages = 0;
+    fs::path Library;
     fs::path Root;
     ::Display* Display = nullptr;
     pid_t X = -1, Bus = -1, Game = -1;
@@ -379,21 +418,47 @@ private:
     std::vector<char> PausedGlass;
 };
 
-Stage& TheStage() {
-    static Stage stage;
-    return stage;
-}
-
-void BM_PauseToPicture(benchmark::State& state, bool soundOn) {
+void BM_PauseToPicture(benchmark::State& state, Stage& stage, bool soundOn) {
     for (auto _ : state) {
         try {
-            TheStage().SetSound(soundOn);
-            state.SetIterationTime(TheStage().TimePause());
+            stage.SetSound(soundOn);
+            state.SetIterationTime(stage.TimePause());
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
         }
     }
+}
+
+// One server with one decoder library: the name its cases carry and what the summary calls it.
+struct TStageCase {
+    TServer Server;
+    fs::path Library; // empty: the game's own
+    std::string Name;
+    std::string Label;
+};
+
+std::vector<TStageCase> StageCases() {
+    const char* only = std::getenv("GEMSTACK_BENCH_SOUND");
+    const char* before = std::getenv("GEMSTACK_BENCH_BEFORE");
+    std::vector<TServer> servers;
+    if (!only || std::string(only) != "pipewire")
+        servers.push_back(TServer::PulseAudio);
+    if (!only || std::string(only) == "pipewire") {
+        if (Installed("pipewire") && Installed("wireplumber") && Installed("pipewire-pulse"))
+            servers.push_back(TServer::PipeWire);
+        else
+            std::printf("PipeWire is not installed: timed through PulseAudio only\n");
+    }
+    std::vector<TStageCase> cases;
+    for (const TServer server : servers) {
+        const std::string name = NameOf(server);
+        if (before && *before)
+            cases.push_back({server, fs::absolute(before), name + "/before",
+                             name + " with the library of " + std::string(before)});
+        cases.push_back({server, {}, name, name});
+    }
+    return cases;
 }
 
 } // namespace
@@ -403,32 +468,50 @@ int main(int argc, char** argv) {
         return 1;
     const char* pauses = std::getenv("GEMSTACK_BENCH_PAUSES");
     const int repetitions = pauses ? std::max(1, std::atoi(pauses)) : 15;
-    for (const bool on : {true, false})
-        benchmark::RegisterBenchmark(on ? "BM_PauseToPicture/sound_on"
-                                        : "BM_PauseToPicture/sound_off",
-                                     [on](benchmark::State& s) { BM_PauseToPicture(s, on); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ComputeStatistics(
-                "max",
-                [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
     TAggregateKeeper median("median");
-    try {
-        TheStage();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+    std::vector<std::string> summary;
+    int failures = 0;
+    for (const TStageCase& c : StageCases()) {
+        std::unique_ptr<Stage> stage;
+        try {
+            stage = std::make_unique<Stage>(c.Server, c.Library);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", c.Label.c_str(), e.what());
+            ++failures;
+            continue;
+        }
+        const std::string on = "BM_PauseToPicture/" + c.Name + "/sound_on",
+                          off = "BM_PauseToPicture/" + c.Name + "/sound_off";
+        for (const bool soundOn : {true, false})
+            benchmark::RegisterBenchmark(
+                (soundOn ? on : off).c_str(),
+                [&stage, soundOn](benchmark::State& s) { BM_PauseToPicture(s, *stage, soundOn); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(repetitions)
+                ->ComputeStatistics("max",
+                                    [](const std::vector<double>& v) {
+                                        return *std::max_element(v.begin(), v.end());
+                                    })
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks(&median);
+        benchmark::ClearRegisteredBenchmarks();
+        stage.reset();
+        const double onMs = median.Times[on], offMs = median.Times[off];
+        if (onMs > 0 && offMs > 0) {
+            char line[300];
+            std::snprintf(line, sizeof line,
+                          "pause to picture (median) through %s: sound on %.1f ms, off %.1f ms: "
+                          "%.2f times",
+                          c.Label.c_str(), onMs, offMs, onMs / offMs);
+            summary.push_back(line);
+        }
     }
-    benchmark::RunSpecifiedBenchmarks(&median);
     benchmark::Shutdown();
-    const double on = median.Times["BM_PauseToPicture/sound_on"],
-                 off = median.Times["BM_PauseToPicture/sound_off"];
-    if (on > 0 && off > 0)
-        std::printf("pause to picture (median) through %s: sound on %.1f ms, off %.1f ms: %.2f "
-                    "times; a frame is 16.7 ms\n",
-                    TheStage().ServerName.c_str(), on, off, on / off);
-    return 0;
+    for (const std::string& line : summary)
+        std::printf("%s\n", line.c_str());
+    if (!summary.empty())
+        std::printf("a frame is 16.7 ms\n");
+    return failures > 0 ? 1 : 0;
 }
