@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config file
     # Qt's X11 platform, and its Wayland platform for desktops without an X server
     qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libx11-dev libxcb1-dev
+    # the screens' names, sizes and free areas, read before the toolkit starts
+    libxrandr-dev
     libmpg123-dev mpg123 lame
     # gamepads: SDL's game-controller API (its joystick subsystem only)
     libsdl2-dev
@@ -26,7 +28,9 @@ if [ "${1:-}" = "--test" ]; then
         # PipeWire as today's desktops run it, on a session bus of the test's own
         pipewire wireplumber pipewire-pulse dbus-daemon
         # the desktop's own file types and the clients that open a replay with the game
-        shared-mime-info xdg-utils libglib2.0-bin)
+        shared-mime-info xdg-utils libglib2.0-bin
+        # the cursor the X server shows, read back by the scale tests
+        libxfixes-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
