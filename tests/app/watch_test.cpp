@@ -151,6 +151,27 @@ TEST_F(WatchTest, TheListMarksTheResultsWithReplaysAndTheKeysMoveAlongThem) {
     EXPECT_TRUE(UnchangedOutside(shown));
 }
 
+// A name too long for its line gives way to the replay's mark, a gap before it: the mark and the
+// gap look as on a line of a short name, whatever lies under the list.
+TEST_F(WatchTest, ALongNameStopsShortOfTheReplaysMark) {
+    const std::string name(kMaxNameLength, 'W');
+    StoreTopTenResult(TopTen(), kTopTenFile, name, 1252); // third, with bot-5's replay
+    ShowList();
+    ASSERT_TRUE(Marked(1));
+    ASSERT_TRUE(Marked(3));
+    ASSERT_GT(kListPlaceRight + W->Font().Width(name), kListScoreRight - W->Font().Width("1252"))
+        << "the name is not long enough";
+    // Whether the pen drew the pixel before a line's score, relative to where its score begins.
+    const auto beforeScore = [&](int n, int dx, int dy) {
+        const int scoreLeft =
+            kListScoreRight - W->Font().Width(std::to_string(TopTen()[size_t(n)].Score));
+        return Pixel(scoreLeft + dx, ListLineTop(n) + dy) == W->Canvas().PenColor;
+    };
+    for (int dy = 0; dy < 15; ++dy)
+        for (int dx = -16; dx < 0; ++dx)
+            EXPECT_EQ(beforeScore(3, dx, dy), beforeScore(1, dx, dy)) << dx << ", " << dy;
+}
+
 TEST_F(WatchTest, AChosenResultIsWatchedOverThePausedGameWhichIsAsItWasAfterwards) {
     StartGame();
     G().Score = 77;
@@ -692,6 +713,26 @@ TEST_F(WatchTest, ADropIsRefusedWhereItCannotBeWatched) {
     OnBonus = nullptr;
     EXPECT_TRUE(Drop(w, replay)) << "once the window has closed";
     EXPECT_EQ(Replays().WatchedGame()->Replay().Score, 1014);
+    Click(kExit);
+    // The player's own bonus window, as a line of three opens it.
+    Click(kNewGame);
+    ASSERT_EQ(Play().Mode(), TMode::Running);
+    for (int k = 1; k <= 8; ++k)
+        G().Tallies[k] = 10;
+    SetGlass({"11....."});
+    PlacePiece(3, 19, 2, 3, 1);
+    bonusShown = 0;
+    OnBonus = [&](TBonus&) {
+        ++bonusShown;
+        EXPECT_FALSE(Drop(w, replay)) << "in the player's bonus";
+    };
+    GameOf(*W).StepPiece();
+    OnBonus = nullptr;
+    EXPECT_EQ(bonusShown, 1);
+    EXPECT_FALSE(Replays().Watching());
+    // A drag that brings no local file is refused at the door, wherever a file would be taken.
+    EXPECT_FALSE(Drop(w, {QUrl("https://example.org/bot-2.replay")}));
+    EXPECT_FALSE(Replays().Watching());
 }
 
 } // namespace
