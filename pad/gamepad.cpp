@@ -1,5 +1,4 @@
 #include "pad/gamepad.h"
-#include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,7 +34,7 @@ std::uint64_t NowMs() {
 
 } // namespace
 
-TGamepad::TGamepad(std::string dir) : Dir(std::move(dir)) {}
+TGamepad::TGamepad(std::string dir, TSdlLoader load) : Dir(std::move(dir)), Load(load) {}
 
 TGamepad::~TGamepad() {
     if (InotifyFd >= 0)
@@ -43,9 +42,9 @@ TGamepad::~TGamepad() {
     if (!IsStarted)
         return;
     for (const TPad& p : Pads)
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(p.Controller));
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+        S->GameControllerClose(static_cast<SDL_GameController*>(p.Controller));
+    S->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    S->Quit();
 }
 
 bool TGamepad::Start(TInputTarget& target) {
@@ -53,10 +52,17 @@ bool TGamepad::Start(TInputTarget& target) {
         return IsStarted;
     TriedStart = true;
     Target = &target;
+    std::string why;
+    S = Load(why);
+    if (!S) {
+        std::fprintf(stderr, "gemstack: no gamepads, the game plays by keyboard: %s\n",
+                     OneLine(why.c_str()).c_str());
+        return false;
+    }
     // The window handles the signals; SDL would take SIGINT and SIGTERM for a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    S->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // There is no SDL window to have the focus: a pad's events always come.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    S->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // Without a udev daemon (a container, a small system) SDL's udev monitor would never tell of
     // a pad plugged in later; SDL then watches the device folder itself. A player's own setting
     // of these stays.
@@ -64,9 +70,9 @@ bool TGamepad::Start(TInputTarget& target) {
         setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
         setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (S->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "gemstack: no gamepads, the game plays by keyboard: %s\n",
-                     OneLine(SDL_GetError()).c_str());
+                     OneLine(S->GetError()).c_str());
         return false;
     }
     IsStarted = true;
@@ -128,11 +134,11 @@ void TGamepad::Pump() {
 void TGamepad::PumpEvents() {
     if (!IsStarted)
         return;
-    SDL_PumpEvents();
+    S->PumpEvents();
     // One event at a time: an input may open a modal window whose loop pumps again, and the
     // events after it then belong to that window.
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    while (S->PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             Added(e.cdevice.which); // a device index
@@ -141,9 +147,9 @@ void TGamepad::PumpEvents() {
             Removed(e.cdevice.which); // an instance id
             break;
         case SDL_JOYDEVICEADDED:
-            if (!SDL_IsGameController(e.jdevice.which) && !SaidUnmapped) {
+            if (!S->IsGameController(e.jdevice.which) && !SaidUnmapped) {
                 SaidUnmapped = true;
-                const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+                const char* name = S->JoystickNameForIndex(e.jdevice.which);
                 std::fprintf(stderr, "gemstack: the pad \"%s\" has no known button mapping\n",
                              OneLine(name).c_str());
             }
@@ -170,28 +176,28 @@ void TGamepad::PumpEvents() {
 bool TGamepad::InPlay(std::int32_t id) const {
     auto it = std::find_if(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; });
     return it != Pads.end() &&
-           SDL_GameControllerGetAttached(static_cast<SDL_GameController*>(it->Controller));
+           S->GameControllerGetAttached(static_cast<SDL_GameController*>(it->Controller));
 }
 
 void TGamepad::Added(int deviceIndex) {
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    const SDL_JoystickID id = S->JoystickGetDeviceInstanceID(deviceIndex);
     if (id < 0 || std::any_of(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; }))
         return; // gone again, or opened already
-    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* c = S->GameControllerOpen(deviceIndex);
     if (!c)
         return;
     Pads.push_back({id, c});
     SettlePumps = 0;
     Mapper.Forget(id);
     // Where the stick rests now; opening also sends axis motion, which this makes harmless.
-    Mapper.StickMoved(id, SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), Ctx());
+    Mapper.StickMoved(id, S->GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), Ctx());
 }
 
 void TGamepad::Removed(std::int32_t id) {
     auto it = std::find_if(Pads.begin(), Pads.end(), [id](const TPad& p) { return p.Id == id; });
     if (it == Pads.end())
         return;
-    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->Controller));
+    S->GameControllerClose(static_cast<SDL_GameController*>(it->Controller));
     Pads.erase(it);
     Mapper.Forget(id);
     Target->DeviceLost();

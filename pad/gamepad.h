@@ -1,5 +1,6 @@
 // Gamepads through SDL's game-controller API (its joystick and event subsystems only: no SDL
-// video, no signal handlers): the pads plugged in at any time, their buttons turned into the
+// video, no signal handlers), SDL's library loaded only when the feed starts (pad/sdl_library.h):
+// the pads plugged in at any time, their buttons turned into the
 // input door's inputs by the pad's mapping (pad/pad_mapping.h) for what the target has open.
 //
 // Costs nothing while no pad is attached: the window watches WatchFd (an inotify descriptor on
@@ -11,24 +12,28 @@
 #pragma once
 #include "input/input_feed.h"
 #include "pad/pad_mapping.h"
+#include "pad/sdl_library.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TGamepad : public TInputFeed {
 public:
-    // dir: the folder of device nodes to watch for pads coming and going.
-    explicit TGamepad(std::string dir = "/dev/input");
+    // dir: the folder of device nodes to watch for pads coming and going; load: where the start
+    // takes SDL's functions from.
+    explicit TGamepad(std::string dir = "/dev/input", TSdlLoader load = LoadSdl);
     ~TGamepad() override;
     TGamepad(const TGamepad&) = delete;
     TGamepad& operator=(const TGamepad&) = delete;
 
-    // Starts SDL's game-controller subsystem and takes the pads already attached, their inputs
-    // for target and a pad in use pulled out its DeviceLost. False, with one line on the
-    // standard error saying why, when SDL cannot start it: the game then plays by keyboard, and
-    // the pad costs nothing. Once only.
+    // Loads SDL's library, starts its game-controller subsystem and takes the pads already
+    // attached, their inputs for target and a pad in use pulled out its DeviceLost. False, with
+    // one line on the standard error saying why, when the library is missing or SDL cannot start
+    // the subsystem: the game then plays by keyboard, and the pad costs nothing. Once only.
     bool Start(TInputTarget& target) override;
     bool Started() const { return IsStarted; }
+    // SDL's functions, once started; null before.
+    const TSdl* Sdl() const { return IsStarted ? S : nullptr; }
     // The pads opened now.
     std::size_t PadCount() const { return Pads.size(); }
 
@@ -56,6 +61,8 @@ private:
     TInputContext Ctx() const;
 
     std::string Dir;
+    TSdlLoader Load;
+    const TSdl* S = nullptr;
     bool IsStarted = false;
     bool TriedStart = false;
     bool SaidUnmapped = false;

@@ -1,7 +1,6 @@
 #include "pad/pad_script.h"
 #include "pad/gamepad.h"
 #include "pad/virtual_pad.h"
-#include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -74,10 +73,12 @@ void TPadScript::RunLine(std::string_view line) {
     const std::size_t space = line.find(' ');
     const std::string_view command = line.substr(0, space);
     const std::string arg(space == std::string_view::npos ? "" : line.substr(space + 1));
-    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(arg.c_str());
+    const SDL_GameControllerButton button =
+        Pad.Sdl() ? Pad.Sdl()->GameControllerGetButtonFromString(arg.c_str())
+                  : SDL_CONTROLLER_BUTTON_INVALID;
     if (command == "plug") {
         if (!Virtual)
-            Virtual = std::make_unique<TVirtualPad>();
+            Virtual = std::make_unique<TVirtualPad>(Pad.Sdl());
     } else if (command == "unplug") {
         Virtual.reset();
     } else if (Virtual && command == "stick") {

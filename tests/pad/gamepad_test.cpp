@@ -1,5 +1,5 @@
 // The pad's adapter against SDL's virtual pad: every mapped button, plugging in and pulling out,
-// a pull during a game, the device folder watched, and SDL refusing to start.
+// a pull during a game, the device folder watched, and SDL refusing to start or missing.
 #include "pad/gamepad.h"
 #include "pad/virtual_pad.h"
 #include "tests/pad/recording_target.h"
@@ -8,26 +8,29 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <thread>
 
 namespace {
-bool FailSdlInit = false;
+
+// SDL's own table, but for a start that fails as it would without its subsystem.
+const TSdl* RefusingSdl(std::string& why) {
+    static const TSdl table = [&why] {
+        TSdl t = *LoadSdl(why);
+        t.InitSubSystem = [](Uint32) { return -1; };
+        t.GetError = [] { return "Joystick subsystem refused by the test"; };
+        return t;
+    }();
+    return &table;
 }
 
-// SDL's own start, unless a test makes it fail as it would without its subsystem.
-extern "C" int SDL_InitSubSystem(Uint32 flags) {
-    if (FailSdlInit) {
-        SDL_SetError("Joystick subsystem refused by the test");
-        return -1;
-    }
-    using TInit = int (*)(Uint32);
-    static const auto real = reinterpret_cast<TInit>(dlsym(RTLD_NEXT, "SDL_InitSubSystem"));
-    return real(flags);
+const TSdl* MissingSdl(std::string& why) {
+    return LoadSdlFrom("libgemstack-no-such-sdl.so.0", why);
 }
+
+} // namespace
 
 namespace {
 
@@ -343,29 +346,44 @@ TEST(Gamepad, WithoutTheDeviceFolderNothingIsWatched) {
     EXPECT_FALSE(pad.NeedsPump());
 }
 
+// SDL refusing its subsystem, and SDL's library missing altogether.
 TEST(Gamepad, SdlFailingToStartLeavesTheGameToTheKeyboardWithOneLine) {
-    FailSdlInit = true;
-    testing::internal::CaptureStderr();
-    bool started;
-    int fd;
-    bool pump;
-    {
-        TGamepad pad("/tmp");
-        TRecordingTarget target;
-        started = pad.Start(target);
-        fd = pad.WatchFd();
-        pump = pad.NeedsPump();
-        pad.Pump();
-        pad.PumpEvents();
-        EXPECT_FALSE(pad.Start(target)) << "a second start tried again";
+    for (auto [load, reason] : {std::pair{&RefusingSdl, "refused by the test"},
+                                std::pair{&MissingSdl, "libgemstack-no-such-sdl.so.0"}}) {
+        testing::internal::CaptureStderr();
+        bool started;
+        int fd;
+        bool pump;
+        {
+            TGamepad pad("/tmp", load);
+            TRecordingTarget target;
+            started = pad.Start(target);
+            fd = pad.WatchFd();
+            pump = pad.NeedsPump();
+            pad.Pump();
+            pad.PumpEvents();
+            EXPECT_FALSE(pad.Start(target)) << "a second start tried again";
+            EXPECT_EQ(pad.Sdl(), nullptr);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started) << reason;
+        EXPECT_EQ(fd, -1);
+        EXPECT_FALSE(pump);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(reason), std::string::npos) << said;
     }
-    const std::string said = testing::internal::GetCapturedStderr();
-    FailSdlInit = false;
-    EXPECT_FALSE(started);
-    EXPECT_EQ(fd, -1);
-    EXPECT_FALSE(pump);
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("refused by the test"), std::string::npos) << said;
+}
+
+// The program reaches SDL only through the table: the library is not among its links, and is
+// loaded once for every start.
+TEST(Gamepad, SdlIsLoadedOnceAndItsFunctionsAreAllFound) {
+    std::string why;
+    const TSdl* sdl = LoadSdl(why);
+    ASSERT_NE(sdl, nullptr) << why;
+    EXPECT_EQ(LoadSdl(why), sdl);
+    EXPECT_EQ(sdl->GameControllerGetButtonFromString("dpleft"), SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(MissingSdl(why), nullptr);
+    EXPECT_NE(why.find("libgemstack-no-such-sdl"), std::string::npos) << why;
 }
 
 } // namespace
