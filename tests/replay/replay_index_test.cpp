@@ -78,6 +78,17 @@ TEST(ReplayIndex, ReadsTheFolderLeavingOutWhatIsNoReplay) {
     WriteFile(f / "best.replay", EncodeReplay(Game(kDay, 800, 1)));
     WriteFile(f / "second.replay", EncodeReplay(Game(kDay + 60, 700, 2)));
     WriteFile(f / "damaged.replay", {'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 1});
+    // A placed game's replay with bytes missing from its middle, its end as it was: shorter
+    // than it says, so no result's.
+    {
+        TReplay long600 = Game(kDay + 120, 600, 3);
+        for (std::uint32_t t = 1400; t < 1400 + 700 * 50; t += 700)
+            long600.Records.push_back({t, TReplayInput::Tick, 0});
+        std::vector<std::uint8_t> bytes = EncodeReplay(long600);
+        bytes.erase(bytes.begin() + std::ptrdiff_t(bytes.size() / 2),
+                    bytes.begin() + std::ptrdiff_t(bytes.size() / 2 + 40));
+        WriteFile(f / "cut.replay", bytes);
+    }
     WriteFile(f / "notes.txt", EncodeReplay(Game(kDay, 600, 1)));
     WriteFile(f / ".replay-1-0.tmp", EncodeReplay(Game(kDay, 600, 1)));
     fs::create_directory(f / "folder.replay");
