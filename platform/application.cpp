@@ -450,7 +450,52 @@ void TApplication::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+// Ends the windows in front that run loops of their own over the main window, as their own
+// buttons would: a box is answered No (or OK), a form shown modally (the bonus window, the about
+// box) is closed. True when there was one.
+bool EndWindowsInFront() {
+    bool any = false;
+    if (Application && Application->BoxShown()) {
+        Application->AnswerBox(false);
+        any = true;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // Forms carry the main window's mark, set or not, from their first showing.
+        const QVariant main = w->property(kMainFormProperty);
+        if (!w->isVisible() || !main.isValid() || main.toBool())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (w->isModal() || type == Qt::ToolTip || type == Qt::Popup) {
+            w->close();
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The close of a logout, a closed terminal or Ctrl+C: the main window's own, as the window
+// manager's close button gives it, run from the main loop once the windows in front have ended
+// and their loops returned, so that nothing waits on an answer over a closed game.
+void CloseForSignal() {
+    if (EndWindowsInFront()) {
+        QTimer::singleShot(10, CloseForSignal);
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property(kMainFormProperty).toBool()) {
+            w->close(); // its form's Close, which ends the program
+            return;
+        }
+    // The main window was never shown (the intro still is): nothing of a game to keep.
+    if (Application)
+        Application->Terminate();
+}
+} // namespace
+
 int TApplication::Run() {
+    // Status 0, as after a close by the window's button: the game ended as it should.
+    TEndSignals endSignals([](int) { CloseForSignal(); });
     return QApplication::exec();
 }
 

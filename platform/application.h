@@ -58,7 +58,10 @@ public:
     void ShowCursor();
     // Processes pending events once.
     void ProcessMessages();
-    // Runs the event loop until Terminate.
+    // Runs the event loop until Terminate. Meanwhile SIGTERM (a logout or shutdown), SIGHUP (a
+    // closed terminal) and SIGINT (Ctrl+C) close the main window as the window manager's close
+    // does, once, after answering the boxes and closing the modal forms in front of it (No, or
+    // none chosen); without a main window shown they end the loop. Either way Run returns 0.
     int Run();
     void Terminate();
 

@@ -2,6 +2,8 @@
 // the defining file includes this too, so that the compiler holds both to one signature. Not
 // among the platform's headers: nothing outside the platform (but its tests) can include it.
 #pragma once
+#include <functional>
+#include <memory>
 
 class QCursor;
 class QImage;
@@ -14,6 +16,23 @@ class QWindow;
 QCursor PlatformCursor(int id, int scale);
 // application.cpp: a cursor's picture at a whole scale, each pixel an n x n block.
 QImage ScaledCursorPicture(const QImage& picture, int scale);
+
+// end_signals.cpp: while one lives, SIGTERM, SIGHUP and SIGINT do not end the process at once:
+// the first of them runs end, given its number, on the event loop's thread as the loop turns; the
+// later ones do nothing. Its end gives the signals back the handling they had before.
+class TEndSignals {
+public:
+    explicit TEndSignals(std::function<void(int signal)> end);
+    ~TEndSignals();
+    TEndSignals(const TEndSignals&) = delete;
+    TEndSignals& operator=(const TEndSignals&) = delete;
+
+private:
+    std::function<void(int)> End;
+    bool Ended = false;
+    struct Impl;
+    std::unique_ptr<Impl> P;
+};
 
 // form.cpp: asked when the application loses the activation; true, the deactivation then held
 // back, while the system moves one of the program's windows.
