@@ -349,20 +349,29 @@ TEST_F(WatchTest, TheKeysChooseAmongTheResultsDownToTheTenth) {
     EXPECT_EQ(Watched().Game().Score, 1252);
 }
 
-// The status panel is drawn again when the table's best score changes, its holder the same.
-TEST_F(WatchTest, TheStatusPanelFollowsANewTopScore) {
+// The status panel is drawn again for each change of what it shows: the table's best score, and
+// its holder's name.
+TEST_F(WatchTest, TheStatusPanelIsDrawnAgainWhenWhatItShowsChanges) {
+    TBitmap last = W->Picture();
+    // Whether the status panel changed since the last step.
+    const auto panelChanged = [&] {
+        const TBitmap now = W->Picture();
+        int changed = 0;
+        for (int y = kStatusPanel.Top; y < kStatusPanel.Bottom; ++y)
+            for (int x = kStatusPanel.Left; x < kStatusPanel.Right; ++x)
+                changed += now.Canvas().Pixel(x, y) != last.Canvas().Pixel(x, y);
+        last = now;
+        return changed > 0;
+    };
     StartGame();
     W->Repaint();
-    const TRect value = Rect(kStatusValueRight - 40, StatusLineTop(0), kStatusValueRight,
-                             StatusLineTop(0) + kTextLineHeight);
-    const TBitmap before = W->Picture();
+    panelChanged();
     TopTen()[1].Score = 2999;
     W->Repaint();
-    int changed = 0;
-    for (int y = value.Top; y < value.Bottom; ++y)
-        for (int x = value.Left; x < value.Right; ++x)
-            changed += Pixel(x, y) != before.Canvas().Pixel(x, y);
-    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(panelChanged()) << "a new top score";
+    TopTen()[1].SetName("Amber");
+    W->Repaint();
+    EXPECT_TRUE(panelChanged()) << "a new best name";
 }
 
 // The replay's end screen names the score and place the replay's game took, the tenth too, or
