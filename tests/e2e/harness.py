@@ -677,9 +677,14 @@ def intro_place():
 
 
 def centred(size):
-    """The top-left corner of a window of that size (width, height) centred on the screen."""
-    sw, sh_ = screen_size()
-    return (sw - size[0]) // 2, (sh_ - size[1]) // 2
+    """The top-left corner of a window of that size (width, height) centred in the screen's free
+    area: the screen without the desktop's panels, where the desktop has any."""
+    if hasattr(desktop, "area"):
+        left, top, sw, sh_ = desktop.area()
+    else:
+        left, top = 0, 0
+        sw, sh_ = screen_size()
+    return left + (sw - size[0]) // 2, top + (sh_ - size[1]) // 2
 
 
 def shot(name):
