@@ -2,7 +2,10 @@
 # Runs a command on sway, a real Wayland compositor, headless: starts it as an ordinary user
 # (sway refuses root; the tests make the user), waits until it answers, runs the command, and
 # stops it again. The desktop is one 800 x 700 output of a solid blue (58, 110, 165), with
-# XWayland for X programs.
+# XWayland for X programs. GEMSTACK_SWAY_SCALE, a whole number (1 unless set), makes the output
+# that many times as dense: n times 800 x 700 pixels at sway's scale n, the same 800 x 700 in
+# the layout's own pixels; what sway scales up itself (a surface drawn at a lower scale) it
+# smooths there, so that only a program drawing at the output's scale shows sharp.
 #
 # Usage: with_sway.sh native|xwayland POINTER COMMAND [ARGS...]
 #   native    the program runs on Wayland itself (QT_QPA_PLATFORM=wayland)
@@ -24,6 +27,13 @@ xwayland) platform=xcb ;;
     exit 2
     ;;
 esac
+scale="${GEMSTACK_SWAY_SCALE:-1}"
+case "$scale" in
+'' | *[!0-9]* | 0*)
+    echo "with_sway.sh: GEMSTACK_SWAY_SCALE must be a whole number from 1, not $scale"
+    exit 2
+    ;;
+esac
 for tool in sway swaymsg swaybg grim wtype Xwayland; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -32,8 +42,12 @@ done
 desktop_session sway gemstack-sway
 [ ${#as_user[@]} -eq 0 ] || chown "$user:" "$runtime"
 
+output="mode 800x700"
+if [ "$scale" -ne 1 ]; then
+    output="mode $((800 * scale))x$((700 * scale)) scale $scale scale_filter linear"
+fi
 cat >"$work/config" <<CONFIG
-output * mode 800x700 bg #3a6ea5 solid_color
+output * $output bg #3a6ea5 solid_color
 xwayland enable
 exec env >$runtime/env.part && mv $runtime/env.part $runtime/env
 CONFIG
