@@ -536,7 +536,7 @@ def flow_focus():
 
 def flow_minimise():
     """Minimise and restore under a window manager: the window comes back whole, each control
-    in its resting look, the game paused."""
+    in its resting look but the one under the pointer, the game paused."""
     if not harness.cfg.wm:
         print("no window manager to minimise the window: skipped")
         return 77
@@ -558,9 +558,14 @@ def flow_minimise():
                         what="the window whole at its place")
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
         assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
+        # The pointer still stands on the minimise icon: it alone is lit, the rest at rest. KWin
+        # through XWayland restores the window without telling it where the still pointer is, so
+        # there the icon rests until the pointer moves.
         now = looks(img, origin, CONTROLS)
         changed = [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
-        assert not changed, f"controls not in their resting look: {changed}"
+        kwin_x = harness.cfg.wm == "kwin" and harness.cfg.platform == "xcb"
+        lit = [] if kwin_x else [CONTROLS.index(MINIMISE)]
+        assert changed == lit, f"not as the pointer has them: {changed}"
         wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
     finally:
         g.close()
