@@ -559,13 +559,14 @@ def flow_minimise():
         assert matches_background(img, origin, fld, BACKGROUND_POINTS)
         assert glass_text_at(img, origin, fld, PAUSE_TEXT), "the game is not paused"
         # The pointer still stands on the minimise icon: it alone is lit, the rest at rest. KWin
-        # through XWayland restores the window without telling it where the still pointer is, so
-        # there the icon rests until the pointer moves.
+        # through XWayland does not always tell the restored window where the still pointer is,
+        # so there the icon may rest until the pointer moves.
         now = looks(img, origin, CONTROLS)
         changed = [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
-        kwin_x = harness.cfg.wm == "kwin" and harness.cfg.platform == "xcb"
-        lit = [] if kwin_x else [CONTROLS.index(MINIMISE)]
-        assert changed == lit, f"not as the pointer has them: {changed}"
+        lit = [[CONTROLS.index(MINIMISE)]]
+        if harness.cfg.wm == "kwin" and harness.cfg.platform == "xcb":
+            lit.append([])
+        assert changed in lit, f"not as the pointer has them: {changed}"
         wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
     finally:
         g.close()
