@@ -99,6 +99,8 @@ public:
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
     bool ClientPress = false;
+    // A paint request's own drawing is presented by that paint: it queues no other.
+    bool Painting = false;
     bool ScreenWatched = false;
     // Which presses of the keys are a held key's repeats.
     TKeyRepeats Repeats{AutoRepeatDelayMs()};
@@ -148,7 +150,9 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         if (Form->NeedFullPaint) {
             Form->NeedFullPaint = false;
+            Painting = true;
             TApplication::Guard([this] { Form->FormPaint(); });
+            Painting = false;
         }
         QPainter p(this);
         const QImage& img = Form->PictureObj.Image();
@@ -167,6 +171,9 @@ protected:
             if (Form->TranslucentOn || !PresentScaled(p, img, r))
                 p.drawImage(r, img, r);
         Dirty -= e->region();
+        // What the paint drew outside its region waits for a paint of its own.
+        if (!Dirty.isEmpty())
+            update(Dirty);
         for (const TRect& b : Form->Bevels) {
             // Rows and columns of whole pixels, sharp at every scale (a line of the pen would
             // straddle two pixels' halves once scaled).
@@ -446,7 +453,8 @@ void TForm::MarkChanged(const TRect& r) {
     if (P->W->Dirty.rectCount() == 1 && P->W->Dirty.boundingRect().contains(qr))
         return;
     P->W->Dirty += qr;
-    P->W->update(qr);
+    if (!P->W->Painting)
+        P->W->update(qr);
 }
 
 void TForm::Present() {
