@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -107,9 +108,11 @@ int main(int argc, char** argv) {
     TGameWindow window;
     window.KeepReplays();
     // Watched at once, the replay lies over a game not yet begun; the top ten is read when the
-    // player leaves it for a game or the list.
-    if (replay)
-        window.WatchAtStart(*replay);
+    // player leaves it for a game or the list. The replay moves to the player: it is held once.
+    const bool watch = replay.has_value();
+    if (watch)
+        window.ReplayPlayer().WatchAtStart(std::move(*replay));
+    replay.reset();
     window.Create();
     if (!window.Created())
         return 1; // the error report has told the player what is missing
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
     // The main window stays hidden until the intro window closes; it is centred when it shows.
     window.CentreOnScreen();
 
-    if (replay) {
+    if (watch) {
         // A replay is watched at once, without the intro.
         window.BonusWindow().Create();
         window.Show();

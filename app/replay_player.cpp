@@ -53,9 +53,9 @@ private:
 
 // The game being watched, shown on the replay's view once the view is set.
 struct TReplayPlayer::TWatched {
-    TWatched(TGameView& screen, TWindowParts& parts, const int& pace, const TReplay& replay,
-             const std::string& whose)
-        : View(screen, parts, pace), Game(Quiet, replay), Whose(whose) {
+    TWatched(TGameView& screen, TWindowParts& parts, const int& pace,
+             std::shared_ptr<const TReplay> replay, const std::string& whose)
+        : View(screen, parts, pace), Game(Quiet, std::move(replay)), Whose(whose) {
         View.Game = &Game;
     }
     TQuietView Quiet;
@@ -107,7 +107,7 @@ void TReplayPlayer::ReadTopTen() {
 
 void TReplayPlayer::StartWatching() {
     if (StartReplay)
-        Watch(*StartReplay, "", true);
+        Watch(std::make_shared<const TReplay>(std::move(*StartReplay)), "", true);
     StartReplay.reset();
 }
 
@@ -134,7 +134,7 @@ void TReplayPlayer::WatchResult(int n) {
     const bool over = mode == TMode::GameOver ||
                       (mode == TMode::ListShown && play.ModeUnderList() == TMode::GameOver);
     if (over && Last)
-        Watch(*Last, "your game");
+        Watch(std::make_shared<const TReplay>(*Last), "your game");
 }
 
 bool TReplayPlayer::TakesDrop() const {
@@ -155,19 +155,21 @@ void TReplayPlayer::DropFile(const std::string& path) {
 
 void TReplayPlayer::WatchFile(const std::string& path, const std::string& whose) {
     std::string why;
-    if (const std::optional<TReplay> replay = OpenReplay(path, why))
-        Watch(*replay, whose);
+    if (std::optional<TReplay> replay = OpenReplay(path, why))
+        Watch(std::make_shared<const TReplay>(std::move(*replay)), whose);
     else
         Application->ShowException(why);
 }
 
-void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool alone) {
+void TReplayPlayer::Watch(std::shared_ptr<const TReplay> replay, const std::string& whose,
+                          bool alone) {
     if (Watching()) {
         Leave();
         if (Watching())
             return; // inside the last one's inputs
     }
-    Watched = std::make_unique<TWatched>(Screen, Parts, Pace, replay, whose);
+    const std::int64_t startedAt = replay->StartedAt;
+    Watched = std::make_unique<TWatched>(Screen, Parts, Pace, std::move(replay), whose);
     IsAlone = alone;
     TWatchedGame& watched = Watched->Game;
     // The bonus window shows for as long as the player took over the choice.
@@ -184,7 +186,7 @@ void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool 
     // no piece falls over it.
     Game.ShowOn(Hidden);
     watched.ShowOn(Watched->View);
-    Parts.Panels.ReplayTitle = TReplayTitle{whose, replay.StartedAt, Pace};
+    Parts.Panels.ReplayTitle = TReplayTitle{whose, startedAt, Pace};
     Parts.GlassView.Show(watched.Play().State(), Parts.FieldBitmap);
     Window.Repaint();
     ScheduleReplay();
@@ -193,10 +195,11 @@ void TReplayPlayer::Watch(const TReplay& replay, const std::string& whose, bool 
 void TReplayPlayer::WatchAgain() {
     if (!Watching())
         return;
-    const TReplay replay = Watched->Game.Replay();
+    // The same replay, shared with the game being left: nothing is read or copied.
+    std::shared_ptr<const TReplay> replay = Watched->Game.SharedReplay();
     const std::string whose = Watched->Whose;
     const bool alone = IsAlone;
-    Watch(replay, whose, alone);
+    Watch(std::move(replay), whose, alone);
 }
 
 TWatchedGame* TReplayPlayer::WatchedGame() {

@@ -42,8 +42,9 @@ public:
     // ---- opening ----
     // The replay the program was started to watch (OpenReplay), before the window is created:
     // the start-up then reads no top ten (ReadTopTenAtStart), and it is read once the player
-    // leaves the replay for a game or the list.
-    void WatchAtStart(const TReplay& replay) { StartReplay = replay; }
+    // leaves the replay for a game or the list. The replay is moved in, and is held once from
+    // then on: by the watched game once StartWatching has begun it.
+    void WatchAtStart(TReplay replay) { StartReplay = std::move(replay); }
     // The window's start-up reads the top ten unless a replay is to be watched at once.
     void ReadTopTenAtStart();
     // Plays the replay given to WatchAtStart from its start, once the window shows; leaving it
@@ -102,8 +103,9 @@ private:
     struct TWatched;
     class TReplayView;
     // Watches replay from its start: its line says whose it is (empty: unknown). With alone,
-    // nothing lies under it: leaving it leaves the program. A replay watched before is left.
-    void Watch(const TReplay& replay, const std::string& whose, bool alone = false);
+    // nothing lies under it: leaving it leaves the program. A replay watched before is left. The
+    // watched game holds replay; watching it again shares it.
+    void Watch(std::shared_ptr<const TReplay> replay, const std::string& whose, bool alone = false);
     // Opens the replay file of whose result; one that cannot be played is named in a box.
     void WatchFile(const std::string& path, const std::string& whose);
     void WatchAgain();

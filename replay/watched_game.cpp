@@ -2,8 +2,11 @@
 #include "base/exceptions.h"
 #include "replay/replay_rules.h"
 
-TWatchedGame::TWatchedGame(TGameView& view, const TReplay& replay)
-    : Watched(replay), Gameplay(view, *this) {
+TWatchedGame::TWatchedGame(TGameView& view, TReplay replay)
+    : TWatchedGame(view, std::make_shared<const TReplay>(std::move(replay))) {}
+
+TWatchedGame::TWatchedGame(TGameView& view, std::shared_ptr<const TReplay> replay)
+    : Held(std::move(replay)), Watched(*Held), Gameplay(view, *this) {
     // The game is the replay's from its start-up: it takes the replay's table, reads no file.
     Gameplay.LoadTopTen();
     Gameplay.InitGame();

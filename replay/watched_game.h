@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,14 +20,18 @@ class TWatchedGame final : private TGameServices {
 public:
     // Shows the game on view and sets it up as replay began: the replay's table, the game's
     // defaults. The replay must be one DecodeReplay accepts, made under the rules of this game
-    // (ReplayFitsRules).
-    TWatchedGame(TGameView& view, const TReplay& replay);
+    // (ReplayFitsRules). The game holds the replay itself: moved in (a copy only when the caller
+    // passes one), or shared with another game watching it (SharedReplay).
+    TWatchedGame(TGameView& view, TReplay replay);
+    TWatchedGame(TGameView& view, std::shared_ptr<const TReplay> replay);
     TWatchedGame(const TWatchedGame&) = delete;
     TWatchedGame& operator=(const TWatchedGame&) = delete;
 
     // The game, to read.
     const TGameplay& Play() const { return Gameplay; }
     const TReplay& Replay() const { return Watched; }
+    // The replay as held, for another game to watch it from its start without a copy.
+    const std::shared_ptr<const TReplay>& SharedReplay() const { return Held; }
     // From now on the game shows itself on view (TGameplay::ShowOn).
     void ShowOn(TGameView& view) { Gameplay.ShowOn(view); }
 
@@ -61,7 +66,8 @@ private:
     bool LoadTopTen(TTopTenTable& table) override;
     bool SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) override;
 
-    TReplay Watched;
+    std::shared_ptr<const TReplay> Held;
+    const TReplay& Watched;
     TGameplay Gameplay;
     // The next of the replay's records, and whether one is being played (only then do the
     // game's seeds and bonus choices come from the replay).
