@@ -6,6 +6,7 @@ program ends with status 0. Another program holding the file's lock during the c
 waits for it a while and stores the result when it frees; when it does not free, one box says
 that the result is not stored and why, and the file is left as it was.
 """
+import contextlib
 import ctypes
 import ctypes.util
 import fcntl
@@ -128,66 +129,82 @@ def close_by(g, how, origin):
     return main_id
 
 
+@contextlib.contextmanager
+def at_entry(what):
+    """A game played to the name entry in a program of its own, its folder seeded with OLD, the
+    window holding the keys: yields (game, origin, folder); the program and the folder go
+    afterwards."""
+    fld = field()
+    folder = seeded_folder()
+    g = Game(folder=folder, name=what)
+    try:
+        origin = g.open_main(fld)
+        play_to_entry(g, origin, fld)
+        click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
+        yield g, origin, folder
+    finally:
+        g.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def assert_stored(folder, name, what):
+    """The top ten in folder holds name first, with a score, and the old rows whole below it."""
+    import e2e  # the flows' own helpers; e2e.py runs this flow
+    stored = e2e.top_ten_file(folder)
+    first, score = stored[0]
+    assert first == name, f"{what}: {stored}"
+    assert score > 0, f"{what}: {stored}"
+    assert stored[1:] == OLD[:9], f"{what}: {stored}"
+
+
 def leave_at_entry(how, typed, entered=None, lock=None):
     """One game to the name entry, the name typed (or not), the window closed the way given;
     the name entered is the one typed unless given.
     lock: None, "frees" (another program holds the file and lets go during the close) or
     "stays" (it holds it past the close's bound)."""
-    import e2e  # the flows' own helpers; e2e.py runs this flow
     entered = typed if entered is None else entered
-    fld = field()
-    folder = seeded_folder()
     what = f"{how}-{'typed' if typed else 'empty'}" + (f"-lock-{lock}" if lock else "")
-    g = Game(folder=folder, name=what)
-    holder = None
-    try:
-        origin = g.open_main(fld)
-        play_to_entry(g, origin, fld)
-        click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
-        if typed:
-            send_keys(["BackSpace"] * 12)  # what the last drops may have typed
-            type_text(typed)
-        shot(f"{what}-entry")
-        path = os.path.join(folder, "top10.gx")
-        with open(path, "rb") as f:
-            before = f.read()
-        if lock:
-            holder = open(path, "r+b")
-            fcntl.flock(holder, fcntl.LOCK_EX)
-        main_id = close_by(g, how, origin)
-        if lock == "frees":
-            time.sleep(1.5)
-            assert g.alive(), "the close did not wait for the lock"
-            holder.close()
-            holder = None
-        elif lock == "stays":
-            box = wait_for(lambda: [w for w in g.windows() if w[0] != main_id],
-                           LOCK_WAIT_S + 15, "the box that says the result is not stored")
-            time.sleep(0.3)
-            shot(f"{what}-box")
-            assert g.alive()
-            out = g.output()
-            key("Return")
-            assert box, out
-        g.proc.wait(timeout=30)
-        assert g.proc.returncode == 0, g.proc.returncode
-        if holder:
-            holder.close()
-            holder = None
-        stored = e2e.top_ten_file(folder)
-        if lock == "stays":
+    with at_entry(what) as (g, origin, folder):
+        holder = None
+        try:
+            if typed:
+                send_keys(["BackSpace"] * 12)  # what the last drops may have typed
+                type_text(typed)
+            shot(f"{what}-entry")
+            path = os.path.join(folder, "top10.gx")
             with open(path, "rb") as f:
-                assert f.read() == before, "the file changed under another program's lock"
-            return
-        name, score = stored[0]
-        assert name == (entered or "No Name"), f"{what}: {stored}"
-        assert score > 0, f"{what}: {stored}"
-        assert stored[1:] == OLD[:9], f"{what}: {stored}"
-    finally:
-        if holder:
-            holder.close()
-        g.close()
-        shutil.rmtree(folder, ignore_errors=True)
+                before = f.read()
+            if lock:
+                holder = open(path, "r+b")
+                fcntl.flock(holder, fcntl.LOCK_EX)
+            main_id = close_by(g, how, origin)
+            if lock == "frees":
+                time.sleep(1.5)
+                assert g.alive(), "the close did not wait for the lock"
+                holder.close()
+                holder = None
+            elif lock == "stays":
+                box = wait_for(lambda: [w for w in g.windows() if w[0] != main_id],
+                               LOCK_WAIT_S + 15, "the box that says the result is not stored")
+                time.sleep(0.3)
+                shot(f"{what}-box")
+                assert g.alive()
+                out = g.output()
+                key("Return")
+                assert box, out
+            g.proc.wait(timeout=30)
+            assert g.proc.returncode == 0, g.proc.returncode
+            if holder:
+                holder.close()
+                holder = None
+            if lock == "stays":
+                with open(path, "rb") as f:
+                    assert f.read() == before, "the file changed under another program's lock"
+                return
+            assert_stored(folder, entered or "No Name", what)
+        finally:
+            if holder:
+                holder.close()
 
 
 def flow():
@@ -198,12 +215,6 @@ def flow():
              for typed, entered in (("", None), ("Zoë Núñez-ß", "Zoe Nunez-ss"))]
     cases += [("wm", "Lock Frees", None, "frees"), ("exit", "Lock Stays", None, "stays")]
     # Every case runs, so that a failure says which ways of leaving lose the result.
-    failed = []
-    for how, typed, entered, *lock in cases:
-        try:
-            leave_at_entry(how, typed, entered, *lock)
-        except AssertionError as e:
-            failed.append(f"{how} {typed!r} {lock}: {e}")
-            print("failed:", failed[-1])
-    assert not failed, "\n".join(failed)
+    harness.every_case(cases, leave_at_entry,
+                       lambda how, typed, entered, *lock: f"{how} {typed!r} {list(lock)}")
     return 0

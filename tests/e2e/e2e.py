@@ -13,7 +13,6 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import time
 import traceback
@@ -966,13 +965,8 @@ def flow_bonus():
     an icon removes every stone of that kind."""
     fld, pic = field(), bonus_picture()
     folder = data_folder()
-    env = dict(os.environ, QT_QPA_PLATFORM=harness.cfg.platform, ASAN_OPTIONS="detect_leaks=0")
-    log = open(harness.out_path("driver.log"), "wb")
-    driver = subprocess.Popen([os.environ["GEMSTACK_BONUS_DRIVER"]], cwd=folder, env=env,
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
-                              text=True)
+    driver = harness.Driver("GEMSTACK_BONUS_DRIVER", folder, "driver.log")
     try:
-        assert driver.stdout.readline().strip() == "ready", "the driver did not start"
         origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
         # The player's hand comes to the new window before it drags: the window answers the
         # pointer by then. A press the program takes in only after its release starts no move.
@@ -980,26 +974,18 @@ def flow_bonus():
         want = drag_strip(origin, 60, -40)
         ox, oy = wait_for(lambda: find_main_window(shot("dragged"), fld) == want and want,
                           what="the main window to follow the drag")
-        driver.stdin.write("drop\n")
-        driver.stdin.flush()
+        driver.send("drop")
         bx, by = ox + BONUS_OFFSET[0], oy + BONUS_OFFSET[1]
         shot_when("bonus", lambda img: all(img.getpixel((bx + x, by + y)) == pic.getpixel((x, y))
                                            for x, y in BONUS_POINTS),
                   15, "the bonus picture over the glass")
         # The icon of kind 4, the last of the upper row.
         click(bx + (145 + 169) // 2, by + (90 + 114) // 2)
-        rows = []
-        for line in driver.stdout:
-            if line.strip() == "done":
-                break
-            rows.append(line.strip())
+        rows = driver.lines_until("done")
         assert rows and not any("4" in r for r in rows), f"kind 4 is left in the glass: {rows}"
-        assert driver.wait(10) == 0, "the driver did not end"
+        assert driver.proc.wait(10) == 0, "the driver did not end"
     finally:
-        if driver.poll() is None:
-            driver.kill()
-        driver.wait()
-        log.close()
+        driver.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -39,6 +39,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -802,6 +803,44 @@ def start_program(folder, log_name, env=None, args=()):
     return proc, log
 
 
+class Driver:
+    """A program of the tests that shows the real game's window (tests/e2e/*_driver.cpp), the
+    one the environment variable var names, started in the folder with its errors in a log of
+    the run; it is up once it says "ready", and talks a line at a time."""
+
+    def __init__(self, var, folder, log_name, env=None):
+        full_env = dict(os.environ, QT_QPA_PLATFORM=cfg.platform, ASAN_OPTIONS="detect_leaks=0")
+        full_env.update(env or {})
+        self.log = open(out_path(log_name), "wb")
+        self.proc = subprocess.Popen([os.environ[var]], cwd=folder, env=full_env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=self.log, text=True)
+        try:
+            assert self.proc.stdout.readline().strip() == "ready", "the driver did not start"
+        except BaseException:
+            self.close()
+            raise
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def lines_until(self, until="done"):
+        """The lines it writes before until (all it writes, should it end first)."""
+        lines = []
+        for line in self.proc.stdout:
+            if line.strip() == until:
+                break
+            lines.append(line.strip())
+        return lines
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        self.log.close()
+
+
 class Game:
     """The real program in a fresh folder with its data files beside it (but those left out), or
     in the folder given, which the caller fills and removes."""
@@ -939,3 +978,30 @@ class XServer:
             self.xtst.XTestFakeKeyEvent(self.display, enter, 1, 0)
             self.xtst.XTestFakeKeyEvent(self.display, enter, 0, 0)
         self.x.XSync(self.display, 0)
+
+
+# ---- flows ----
+
+def every_case(cases, run, says):
+    """run(*case) for every case, on past a failure so that the failures tell which cases fail;
+    then fails with them all, each named by says(*case)."""
+    failed = []
+    for case in cases:
+        try:
+            run(*case)
+        except AssertionError as e:
+            failed.append(f"{says(*case)}: {e}")
+            print("failed:", failed[-1])
+    assert not failed, "\n".join(failed)
+
+
+def run_alone(name, flow, usage):
+    """The main of a flow that runs by itself, not through e2e.py: GAME_DIR RESOURCES_DIR OUT_DIR
+    on the command line, else usage; returns 0 once the flow has passed."""
+    if len(sys.argv) != 4:
+        raise SystemExit(usage)
+    configure(name, *sys.argv[1:4])
+    flow()
+    print(f"e2e {name}: ok")
+    return 0
+

@@ -5,16 +5,14 @@ typed for the top ten is stored; Ctrl+H there rubs nothing out. The program ends
 
 Usage: keyboard_only.py GAME_DIR RESOURCES_DIR OUT_DIR
 """
-import os
 import shutil
-import subprocess
 import sys
 import time
 
 import harness
 from e2e import (BONUS_OFFSET, BONUS_POINTS, NAME_ENTRY_TEXT, NO_PLACE_TEXT, PAUSE_TEXT,
                  bonus_picture, glass_text_at, top_ten_file)
-from harness import data_folder, field, find_main_window, focus, key, sh, shot, shot_when, wait_for
+from harness import Driver, data_folder, field, find_main_window, focus, key, sh, shot, shot_when, wait_for
 
 FRAME = (255, 230, 120)  # the frame round the marked kind
 # The top-left corners of the icons of kinds 1 and 4 in the bonus window.
@@ -30,16 +28,11 @@ def framed(img, bonus_at, kind):
 def flow():
     fld, pic = field(), bonus_picture()
     folder = data_folder()
-    env = dict(os.environ, QT_QPA_PLATFORM=harness.cfg.platform, ASAN_OPTIONS="detect_leaks=0")
-    log = open(harness.out_path("driver.log"), "wb")
-    driver = subprocess.Popen([os.environ["GEMSTACK_KEYBOARD_DRIVER"]], cwd=folder, env=env,
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
-                              text=True)
+    driver = Driver("GEMSTACK_KEYBOARD_DRIVER", folder, "driver.log")
     try:
-        assert driver.stdout.readline().strip() == "ready", "the driver did not start"
         origin = wait_for(lambda: find_main_window(shot("main"), fld), what="the main window")
         # The window takes the keyboard as a desktop hands it to a program that starts.
-        wid = wait_for(lambda: [w for w in harness.windows_of(driver.pid)
+        wid = wait_for(lambda: [w for w in harness.windows_of(driver.proc.pid)
                                 if tuple(w[4:6]) == harness.MAIN_SIZE], what="the window")[0][0]
         focus(wid)
         time.sleep(0.3)
@@ -64,13 +57,8 @@ def flow():
         shot_when("bonus-kind-4", lambda img: framed(img, (bx, by), 4), 3, "kind 4 framed")
         key("Return")
         wait_for(lambda: not bonus_shows(shot("bonus-closed")), what="the bonus window to close")
-        driver.stdin.write("glass\n")
-        driver.stdin.flush()
-        rows = []
-        for line in driver.stdout:
-            if line.strip() == "done":
-                break
-            rows.append(line.strip())
+        driver.send("glass")
+        rows = driver.lines_until("done")
         assert rows and not any("4" in r for r in rows), f"kind 4 is left in the glass: {rows}"
 
         # P held for two seconds, well past the keyboard's repeat delay: one pause, all along.
@@ -110,23 +98,11 @@ def flow():
         key("ctrl+q")
         time.sleep(0.5)
         key("Return")
-        assert driver.wait(10) == 0, "the program did not end"
+        assert driver.proc.wait(10) == 0, "the program did not end"
     finally:
-        if driver.poll() is None:
-            driver.kill()
-        driver.wait()
-        log.close()
+        driver.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    if len(sys.argv) != 4:
-        raise SystemExit(__doc__)
-    harness.configure("keyboard_only", *sys.argv[1:4])
-    flow()
-    print("e2e keyboard_only: ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.run_alone("keyboard_only", flow, __doc__))

@@ -8,71 +8,38 @@
 //   mode      the game's mode (ModeName)
 //   rows      the glass's bottom five rows, then "done"
 // The end of the input ends the program.
-#include "app/game_window.h"
-#include "base/product.h"
+#include "tests/e2e/driver_support.h"
 #include "tests/support/game_access.h"
-#include "tests/support/glass_picture.h"
-#include <QObject>
-#include <QSocketNotifier>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv, kAppId);
-    app.Title = "Gemstack";
-    // No decoder library beside this program: no tunes, and nothing to report.
-    app.ErrorReportHook = [](const std::string& m) { std::cerr << "error report: " << m << "\n"; };
-
-    TGameWindow w;
-    w.Create();
-    if (!w.Created())
-        return 1;
-    w.Intro().launcher.SetEnabled(false);
-    w.Intro().pusher.SetEnabled(false);
-    w.BonusWindow().Create();
-    w.CentreOnScreen();
-    w.Show();
-    w.StartDevices();
-
-    QObject guard;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &guard, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
-            app.Terminate();
-            return;
-        }
-        TGameplay& game = GameOf(w.Record());
-        if (line == "mode") {
-            std::cout << ModeName(game.Mode()) << std::endl;
-        } else if (line == "rows") {
-            for (const std::string& row : BottomRows(game.State(), 5))
-                std::cout << row << "\n";
-            std::cout << "done" << std::endl;
-        } else if (line == "arrange") {
-            if (game.Mode() == TMode::Paused) // the activation taken for a moment pauses
-                game.SetPaused(false);
-            if (game.Mode() != TMode::Running) {
-                std::cout << "no game" << std::endl;
-                return;
+    TDriver d(argc, argv, TDriver::TStart::Devices);
+    return d.Run(
+        [&](const std::string& line) {
+            TGameplay& game = GameOf(d.Window.Record());
+            if (line == "mode") {
+                std::cout << ModeName(game.Mode()) << std::endl;
+            } else if (line == "rows") {
+                PrintBottomRows(d.Window);
+            } else if (line == "arrange") {
+                if (game.Mode() == TMode::Paused) // the activation taken for a moment pauses
+                    game.SetPaused(false);
+                if (game.Mode() != TMode::Running) {
+                    std::cout << "no game" << std::endl;
+                    return true;
+                }
+                // As the bonus flow's driver has it, with kinds 4 and 8 swapped: the drop into
+                // the empty column completes every tally, and the frame moved left once from
+                // where the bonus window opens comes to kind 8.
+                ArrangeOneDropShort(d.Window, {"8..8...", //
+                                               "777444.", //
+                                               "555666.", //
+                                               "333888.", //
+                                               "111222."});
+                std::cout << "arranged" << std::endl;
             }
-            // As the bonus flow's driver has it, with kinds 4 and 8 swapped: the drop into the
-            // empty column completes every tally, and the frame moved left once from where the
-            // bonus window opens comes to kind 8.
-            w.FallTimer().SetEnabled(false);
-            SetGlass(game.Arrange(), {"8..8...", //
-                                      "777444.", //
-                                      "555666.", //
-                                      "333888.", //
-                                      "111222."});
-            PlacePiece(game.Arrange(), 7, 3, {5, 6, 7});
-            for (int k = 1; k <= kKinds; ++k)
-                game.Arrange().Game.Tallies[k] = 9;
-            w.Repaint();
-            std::cout << "arranged" << std::endl;
-        }
-    });
-    std::cout << "ready" << std::endl;
-    return app.Run();
+            return true;
+        },
+        [&] { d.App.Terminate(); });
 }

@@ -137,6 +137,21 @@ std::optional<bool> MomentOfText(const std::string& text) {
     return pressed;
 }
 
+// The row a table's cells make, added to rows: its moment from the column "acts on" when the
+// table has one (a row without that cell says none), else from the section's prose. A row of one
+// cell fails, named by where the table stands, and adds nothing.
+void AddRow(std::vector<TDocRow>& rows, const std::vector<std::string>& cells, bool momentColumn,
+            const std::string& prose, const std::string& where) {
+    if (cells.size() < 2) {
+        ADD_FAILURE() << "a row of one cell " << where;
+        return;
+    }
+    rows.push_back({KeysOf(cells[0]), cells[1],
+                    momentColumn && cells.size() > 2 ? MomentOfCell(cells[2])
+                    : momentColumn                   ? std::nullopt
+                                                     : MomentOfText(prose)});
+}
+
 std::vector<TDocRow> MarkdownTable(const std::string& doc, const std::string& heading) {
     std::vector<std::string> section;
     bool in = false;
@@ -168,17 +183,8 @@ std::vector<TDocRow> MarkdownTable(const std::string& doc, const std::string& he
     }
     const bool momentColumn = table[0].size() > 2 && table[0][2] == "acts on";
     std::vector<TDocRow> rows;
-    for (std::size_t i = 2; i < table.size(); ++i) {
-        const auto& cells = table[i];
-        if (cells.size() < 2) {
-            ADD_FAILURE() << "a row of one cell under " << heading;
-            continue;
-        }
-        rows.push_back({KeysOf(cells[0]), cells[1],
-                        momentColumn && cells.size() > 2 ? MomentOfCell(cells[2])
-                        : momentColumn                   ? std::nullopt
-                                                         : MomentOfText(prose)});
-    }
+    for (std::size_t i = 2; i < table.size(); ++i)
+        AddRow(rows, table[i], momentColumn, prose, "under " + heading);
     return rows;
 }
 
@@ -315,15 +321,7 @@ std::vector<TDocRow> HtmlTable(const std::string& doc, const std::string& anchor
             momentColumn = heads.size() > 2 && Lower(heads[2]) == "acts on";
             continue;
         }
-        const auto cells = HtmlCells(row, "td");
-        if (cells.size() < 2) {
-            ADD_FAILURE() << "a row of one cell after the anchor " << anchor;
-            continue;
-        }
-        rows.push_back({KeysOf(cells[0]), cells[1],
-                        momentColumn && cells.size() > 2 ? MomentOfCell(cells[2])
-                        : momentColumn                   ? std::nullopt
-                                                         : MomentOfText(prose)});
+        AddRow(rows, HtmlCells(row, "td"), momentColumn, prose, "after the anchor " + anchor);
     }
     return rows;
 }

@@ -11,7 +11,18 @@
 
 namespace {
 
-using BonusWindow = PlayFixture;
+class BonusWindow : public PlayFixture {
+protected:
+    // A line of ones under a two, with the tallies that make it earn the bonus, resolved: the
+    // bonus window opens (OnBonus answers it), and kind 2 chosen empties both rows.
+    void ResolveALineUnderATwo() {
+        Setup({"2......", //
+               "111...."});
+        SetTallies(10, 7);
+        FindMatches(S());
+        GameOf(*W).ResolveMatches();
+    }
+};
 
 std::string Name(const char* s) {
     return s;
@@ -87,11 +98,7 @@ TEST_F(BonusWindow, AMarkMovedOverTheKindsPicksTheMarkedOne) {
         EXPECT_FALSE(Framed(bonus, 1));
         bonus.PickMark();
     };
-    Setup({"2......", //
-           "111...."});
-    SetTallies(10, 7);
-    FindMatches(S());
-    GameOf(*W).ResolveMatches();
+    ResolveALineUnderATwo();
     // 1, back round to the last, on to 1, two on, a row down, down again round to the top row,
     // up round to the bottom row, three back.
     EXPECT_EQ(marks, (std::vector<int>{1, kKinds, 1, 3, 7, 3, 7, 4}));
@@ -105,11 +112,7 @@ TEST_F(BonusWindow, APadsFirstMoveGoesOnFromTheFirstKind) {
         W->Act({TAct::NextKind, 0});
         W->Act({TAct::PickKind, 0});
     };
-    Setup({"2......", //
-           "111...."});
-    SetTallies(10, 7);
-    FindMatches(S());
-    GameOf(*W).ResolveMatches();
+    ResolveALineUnderATwo();
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the twos went with the bonus";
 }
 
@@ -162,11 +165,7 @@ TEST_F(BonusWindow, AKindFromADeviceIsChosenThroughTheDoor) {
         W->Act({TAct::ChooseKind, kKinds + 1});
         W->Act({TAct::ChooseKind, 2});
     };
-    Setup({"2......", //
-           "111...."});
-    SetTallies(10, 7);
-    FindMatches(S());
-    GameOf(*W).ResolveMatches();
+    ResolveALineUnderATwo();
     EXPECT_EQ(Picture(2), (TPicture{".......", "......."})) << "the twos went with the bonus";
 }
 
