@@ -16,6 +16,7 @@
 #include "replay/recorded_game.h"
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TGameWindow : public TForm {
@@ -57,7 +58,7 @@ public:
     void KeepReplays() { Replays.KeepReplays(); }
     // The replay the program was started to watch: called before Create, so that the start-up
     // reads no top ten (it is read when the player leaves the replay for a game or the list).
-    void WatchAtStart(const TReplay& replay) { Replays.WatchAtStart(replay); }
+    void WatchAtStart(TReplay replay) { Replays.WatchAtStart(std::move(replay)); }
     // Plays that replay from its start, at its pace, once the window shows.
     void StartWatching() { Replays.StartWatching(); }
 

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     // player leaves it for a game or the list. The replay moves to the player: it is held once.
     const bool watch = replay.has_value();
     if (watch)
-        window.ReplayPlayer().WatchAtStart(std::move(*replay));
+        window.WatchAtStart(std::move(*replay));
     replay.reset();
     window.Create();
     if (!window.Created())

@@ -47,13 +47,11 @@ apt-get -o DPkg::Lock::Timeout=300 install -y "$deb" >/dev/null
 
 [ -x /usr/games/gemstack ] && [ -x /usr/lib/games/gemstack/gemstack ] &&
     [ -f /usr/lib/games/gemstack/libmpegdll.so ] && [ -f /usr/share/games/gemstack/charset.gx ]
-# SDL's library, which the program links for its gamepads, comes with the package.
-if objdump -p /usr/lib/games/gemstack/gemstack | grep -q 'NEEDED.*libSDL2'; then
-    case "$depends" in
-        *"libsdl2-2.0-0 (>="*) ;;
-        *) echo "the program links SDL; the package does not depend on it: $depends"; exit 1 ;;
-    esac
-fi
+# SDL's library, which the program loads for its gamepads, comes with the package.
+case "$depends" in
+    *"libsdl2-2.0-0 (>="*) ;;
+    *) echo "the package does not depend on SDL's library: $depends"; exit 1 ;;
+esac
 # The installed binaries look for libraries only beside themselves and in the system's folders.
 bash "$src/tests/package/runpath_check.sh" /usr/lib/games/gemstack
 appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml"
