@@ -10,6 +10,7 @@
 // GEMSTACK_BENCH_TRACE=1 leaves each program's stderr on the console (for QT_DEBUG_PLUGINS and
 // the like); extra environment for both programs passes through unchanged.
 #include "compare.h"
+#include "spawn.h"
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -39,40 +40,6 @@ namespace {
 constexpr const char* kGame = GEMSTACK_GAME;
 constexpr const char* kAnchor = GEMSTACK_ANCHOR;
 constexpr const char* kGameDir = GEMSTACK_GAME_DIR;
-
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& cwd,
-            const std::map<std::string, std::string>& env, bool quiet, int keepFd = -1) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(127);
-        for (const auto& [name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        if (quiet) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keepFd)
-                close(fd);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t& pid) {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
 
 std::string Which(const std::string& name) {
     const char* path = std::getenv("PATH");

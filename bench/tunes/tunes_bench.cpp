@@ -16,6 +16,7 @@
 // GEMSTACK_BENCH_PAUSES sets how many pauses each case times (15).
 // GEMSTACK_BENCH_TRACE=1 leaves the programs' stderr on the console.
 #include "compare.h"
+#include "spawn.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -57,40 +58,6 @@ constexpr int kGlassX = 15, kGlassY = 100, kGlassW = 168, kGlassH = 115;
 constexpr int kSoundX = 296, kSoundY = 15;
 // Longer than this is no picture at all.
 constexpr auto kGiveUp = 3s;
-
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& cwd,
-            const std::map<std::string, std::string>& env, bool quiet, int keepFd = -1) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(127);
-        for (const auto& [name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        if (quiet) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keepFd)
-                close(fd);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t& pid) {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
 
 bool Quiet() {
     return std::getenv("GEMSTACK_BENCH_TRACE") == nullptr;
