@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,26 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::
         _exit(127);
     }
     return pid;
+}
+
+// Starts Xvfb (found on PATH) with one 1024 x 768 screen and returns its display's name (":N");
+// throws std::runtime_error when it does not start.
+inline std::string StartXvfb(const std::filesystem::path& cwd, pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("no pipe");
+    pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                 "-screen", "0", "1024x768x24"},
+                cwd, {}, true, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    return ":" + number;
 }
 
 // Ends a program Spawn started, at once, and forgets it; nothing when none runs.

@@ -122,21 +122,7 @@ public:
 
 private:
     void StartX() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("no pipe");
-        X = Spawn({Which("Xvfb"), "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
-                   "tcp", "-screen", "0", "1024x768x24"},
-                  Root, {}, true, fds[1]);
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
-            throw std::runtime_error("Xvfb did not start");
-        const std::string name = ":" + number;
+        const std::string name = StartXvfb(Root, X);
         Env["DISPLAY"] = name;
         Env["QT_QPA_PLATFORM"] = "xcb";
         Display = XOpenDisplay(name.c_str());
