@@ -9,6 +9,7 @@
 TGameWindow::TGameWindow() : TForm(kMainWindowSize.X, kMainWindowSize.Y, "Gemstack") {
     IsMainForm = true;
     mouseChecker.OnTimer = [this] { mouseCheckerTimer(); };
+    Replays.RunCommand = [this](int control) { RunControl(control); };
     AddBevel(kNextMoveFrame);
 }
 

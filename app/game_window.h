@@ -14,7 +14,6 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "replay/recorded_game.h"
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>

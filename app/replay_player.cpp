@@ -314,7 +314,10 @@ bool TReplayPlayer::RunControl(int control) {
     // The watched game is inside an input, its bonus window open: the command waits for it.
     if (InPlay &&
         (control == ctExit || control == ctPause || control == ctNewGame || control == ctTopTen)) {
-        Due = [this, control] { RunDue(control); };
+        Due = [this, control] {
+            if (RunCommand)
+                RunCommand(control);
+        };
         return true;
     }
     switch (control) {
@@ -351,18 +354,6 @@ bool TReplayPlayer::RunControl(int control) {
     if (TopTenUnread)
         ReadTopTen();
     return false;
-}
-
-void TReplayPlayer::RunDue(int control) {
-    if (RunControl(control))
-        return;
-    // Left to the player's game, as the window runs it.
-    if (control == ctNewGame)
-        Game.StartNewGameCommand();
-    else if (control == ctPause)
-        Game.PauseCommand();
-    else if (control == ctTopTen)
-        Game.TopTenCommand();
 }
 
 void TReplayPlayer::Leave() {

@@ -86,6 +86,10 @@ public:
     const TListMarks* ListMarks(bool afresh) override;
     void ShowWatchHint() override;
 
+    // How the window runs a command of its buttons (ctNewGame .. ctMinimise): a command given
+    // while the watched game is inside an input runs so once that returns.
+    std::function<void(int control)> RunCommand;
+
     // ---- for tests ----
     // The watched game (while watching).
     TWatchedGame* WatchedGame();
@@ -109,8 +113,6 @@ private:
     // Opens the replay file of whose result; one that cannot be played is named in a box.
     void WatchFile(const std::string& path, const std::string& whose);
     void WatchAgain();
-    // A command run once the watched game's input has returned: what it does then.
-    void RunDue(int control);
     // Whether R watches a replay from the list as it is shown.
     bool CanWatchFromList() const;
     void PauseWatching();
