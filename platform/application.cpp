@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -113,19 +112,13 @@ namespace {
 // the user's own again, which programs started from the game (the browser) inherit.
 class TToolkitScale {
 public:
-    TToolkitScale(int argc, char** argv, TPoint largestWindow) {
-        const char* display = nullptr;
+    // The toolkit is given no options of its own: its platform and display are the environment's.
+    explicit TToolkitScale(TPoint largestWindow) {
         std::string platform = Env("QT_QPA_PLATFORM");
-        for (int i = 1; i + 1 < argc; ++i) {
-            if (std::strcmp(argv[i], "-platform") == 0)
-                platform = argv[i + 1];
-            else if (std::strcmp(argv[i], "-display") == 0)
-                display = argv[i + 1];
-        }
         if (platform.empty() && std::getenv("DISPLAY"))
             platform = "xcb";
         TXScreenFacts facts;
-        if (platform.compare(0, 3, "xcb") != 0 || !X11ReadScreenFacts(display, facts))
+        if (platform.compare(0, 3, "xcb") != 0 || !X11ReadScreenFacts(nullptr, facts))
             facts = {};
         const TScaleAsked asked{Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
                                 Env("QT_ENABLE_HIGHDPI_SCALING") != "0"};
@@ -186,7 +179,7 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp, the
     // nearest to the one the desktop states (1.5 gives 2), lowered until the largest window fits
     // the screen. The toolkit reads its scale settings once, as it starts.
-    TToolkitScale scale(argc, argv, largestWindow);
+    TToolkitScale scale(largestWindow);
     for (int i = 0; i < argc; ++i)
         P->Strings.emplace_back(argv[i]);
     // The platform, unless the user chose one: X11 where an X server is (Wayland desktops offer
