@@ -268,9 +268,13 @@ std::vector<TPlayerInput> TPadMapper::StepLetter(int step, const TInputContext& 
         while (ChosenLength == 1 && kLetters[Letter] == ' ');
         out.push_back({TAct::RubOut, 0});
     }
+    TypeLetter(out);
+    return out;
+}
+
+void TPadMapper::TypeLetter(std::vector<TPlayerInput>& out) const {
     out.push_back({TAct::Type, std::uint32_t(LetterAt(Letter, Small))});
     out.push_back({TAct::MarkLetter, 1});
-    return out;
 }
 
 void TPadMapper::EndChoosing(std::vector<TPlayerInput>& out) {
@@ -289,8 +293,7 @@ std::vector<TPlayerInput> TPadMapper::NameEntry(TPadButton button, const TInputC
         if (Choosing && ctx.NameLength == ChosenLength && kLetters[Letter] >= 'A' &&
             kLetters[Letter] <= 'Z') {
             out.push_back({TAct::RubOut, 0});
-            out.push_back({TAct::Type, std::uint32_t(LetterAt(Letter, Small))});
-            out.push_back({TAct::MarkLetter, 1});
+            TypeLetter(out);
         }
         return out;
     case B::DpadRight:

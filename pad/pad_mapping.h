@@ -105,6 +105,8 @@ private:
     std::vector<TPlayerInput> StepLetter(int step, const TInputContext& ctx);
     // The letter being chosen taken as it stands: its mark goes.
     void EndChoosing(std::vector<TPlayerInput>& out);
+    // The letter being chosen, typed and marked.
+    void TypeLetter(std::vector<TPlayerInput>& out) const;
 
     std::vector<TPadState> Pads;
     // The name entry's letter being chosen: shown as the name's last character, while the name
