@@ -80,7 +80,10 @@ void TReplayPlayer::KeepReplays() {
                                 JustEnded = path;
                             })](const TReplay& replay) {
         Last = replay;
+        // A place goes into the table now, tied to the replay about to be written.
+        Screen.StoreEndedResult(ReplayTie(replay));
         keep(replay);
+        Screen.EndedReplayWritten(JustEnded);
         // The game-over screen was drawn before its replay was at hand.
         ShowWatchHint();
     };
@@ -98,6 +101,8 @@ void TReplayPlayer::ReadTopTenAtStart() {
 
 void TReplayPlayer::ReadTopTen() {
     TopTenUnread = false;
+    // Results a copy of the game could not see into the file before it ended go in first.
+    EnterWaitingResults(kTopTenFile);
     try {
         Game.LoadTopTen();
     } catch (const std::exception& e) {
@@ -408,10 +413,8 @@ const TListMarks* TReplayPlayer::ListMarks(bool afresh) {
     if (afresh) {
         // Which of the results have a replay, and which is chosen: the game that just ended,
         // else the one chosen before, else the first.
-        std::array<std::int32_t, 10> scores{};
-        for (std::size_t n = 1; n <= 10; ++n)
-            scores[n - 1] = Game.Play().TopTen()[n].Score;
-        ListReplays = ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), scores);
+        ListReplays =
+            ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), ResultRowsOf(Game.Play().TopTen()));
         int chosen = 0;
         for (int n = 1; n <= 10; ++n) {
             Marks.Marked[size_t(n)] = !ListReplays[size_t(n - 1)].empty();

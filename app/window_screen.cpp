@@ -1,17 +1,22 @@
 #include "app/window_screen.h"
+#include "replay/replay_store.h"
 #include "base/exceptions.h"
 #include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include <cstdio>
 
 TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game,
                              TReplaysShown& replays)
     : Window(window), Parts(parts), Game(game), Replays(replays) {
     mover.OnTimer = [this] { Game.FallTick(); };
     TopTenKeeper.OnDone = [this](TTopTenWait what, int) {
-        if (what == twStore)
+        if (what == twStore) {
+            ClearResultWaiting(ResultReplay);
+            // A store of the game's end that went in while the name is typed is the game's
+            // business only once Enter waits for it.
             Game.ResultStored(KeptTopTen);
-        else
+        } else
             Game.TopTenLoaded(KeptTopTen);
     };
     TopTenKeeper.OnFailed = [this](TTopTenWait what, const std::string& error) {
@@ -192,10 +197,42 @@ bool TWindowScreen::LoadTopTen(TTopTenTable& table) {
 
 bool TWindowScreen::SaveTopTen(TTopTenTable& table, const std::string& name, std::int32_t score) {
     KeptTopTen = table;
-    if (TopTenKeeper.Store(name, score) == kTopTenBusy)
+    // The result stored when its game ended takes the name; one that could not be is stored now.
+    if (TopTenKeeper.Store(TTopTenResult{name, score, ResultTie}) == kTopTenBusy) {
+        MarkResultWaiting(ResultReplay, name);
         return false;
+    }
+    ClearResultWaiting(ResultReplay);
     table = KeptTopTen;
     return true;
+}
+
+void TWindowScreen::StoreEndedResult(std::uint32_t tie) {
+    ResultTie = 0;
+    ResultReplay.clear();
+    const TGameplay& play = Player();
+    if (play.Mode() != TMode::NameEntry || tie == 0)
+        return;
+    ResultTie = tie;
+    const std::string& began = play.Game().PlayerName;
+    KeptTopTen = play.TopTen();
+    try {
+        TopTenKeeper.Store(
+            TTopTenResult{began.empty() ? kDefaultTopTenName : began, play.Game().Score, tie});
+    } catch (const EInOutError& e) {
+        // Enter stores it again, and says what is wrong then.
+        std::fprintf(stderr, "gemstack: the result is not stored yet: %s\n", e.what());
+    }
+}
+
+void TWindowScreen::EndedReplayWritten(const std::string& path) {
+    if (ResultTie == 0)
+        return;
+    ResultReplay = path;
+    if (TopTenKeeper.Waiting() == twStore) {
+        const std::string& began = Player().Game().PlayerName;
+        MarkResultWaiting(path, began.empty() ? kDefaultTopTenName : began);
+    }
 }
 
 void TWindowScreen::StoreWaitingResult() {
@@ -215,8 +252,11 @@ void TWindowScreen::StoreWaitingResult() {
     TopTenKeeper.Cancel();
     TTopTenTable table = Player().TopTen();
     try {
-        StoreTopTenResult(table, kTopTenFile, Player().Game().PlayerName, Player().Game().Score,
+        StoreTopTenResult(table, kTopTenFile,
+                          TTopTenResult{Player().Game().PlayerName, Player().Game().Score,
+                                        ResultTie},
                           TopTenKeeper.Stored);
+        ClearResultWaiting(ResultReplay);
     } catch (const EInOutError& e) {
         Application->ShowException(e.what() + std::string(kNotStored));
     }

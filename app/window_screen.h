@@ -49,6 +49,17 @@ public:
     // file gets a last, bounded try; a failure says in one box that the result is not stored.
     void StoreWaitingResult();
 
+    // The game that just ended took a place: its result goes into the file now, tied to its
+    // replay by tie, under the name the entry begins with, so that no way of ending the program
+    // loses it; the name typed replaces that name. Called before the replay is written, so that
+    // the folder's prune on that write counts it as this result's; nothing is stored now for a
+    // tie of 0 (a replay that cannot be written).
+    void StoreEndedResult(std::uint32_t tie);
+    // The replay of that game was written at path ("" when it could not be): a store that waits
+    // for the file is marked beside it for the next start, should this one not see it in
+    // (replay/replay_store.h).
+    void EndedReplayWritten(const std::string& path);
+
     TTimer& FallTimer() { return mover; }
     TTopTenKeeper& Keeper() { return TopTenKeeper; }
 
@@ -99,4 +110,7 @@ private:
     // file; what went in comes to the game from KeptTopTen.
     TTopTenTable KeptTopTen = DefaultTopTen();
     TTopTenKeeper TopTenKeeper{KeptTopTen, kTopTenFile};
+    // The result of the name entry's game: its tie and its replay, when it has one.
+    std::uint32_t ResultTie = 0;
+    std::string ResultReplay;
 };

@@ -499,6 +499,7 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
     s.Score = result.I32("the result");
     result.I32("the result");
     s.Place = result.U8("the result");
+    s.Checksum = result.U32("the checksum");
     return s;
 }
 

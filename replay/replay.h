@@ -120,6 +120,7 @@ struct TReplaySummary {
     TReplayEnd End = TReplayEnd::GameOver;
     std::int32_t Score = 0;
     std::uint8_t Place = 11;
+    std::uint32_t Checksum = 0; // as the file ends with it: the tie of its game's result
 };
 // Reads only the start and the result of a replay file, a few bytes at either end, trusting
 // them as they stand (the checksum is not checked). Throws EInOutError when the file cannot be

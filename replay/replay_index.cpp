@@ -1,8 +1,10 @@
 #include "replay/replay_index.h"
+#include "replay/replay_rules.h"
 #include "replay/replay_store.h"
 #include <algorithm>
 #include <dirent.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 std::vector<TKeptReplay> KeptReplays(const std::string& folder) {
@@ -30,16 +32,47 @@ std::vector<TKeptReplay> KeptReplays(const std::string& folder) {
     return kept;
 }
 
+TResultRows ResultRowsOf(const TTopTenTable& table) {
+    TResultRows rows;
+    for (std::size_t n = 0; n < 10; ++n)
+        rows[n] = {table[n + 1].Score, TieOf(table[n + 1])};
+    return rows;
+}
+
+namespace {
+
+bool Placed(const TReplaySummary& s) {
+    return s.End == TReplayEnd::GameOver && s.Place >= 1 && s.Place <= 10;
+}
+
+} // namespace
+
 std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept,
-                                     const std::array<std::int32_t, 10>& scores) {
+                                     const TResultRows& rows) {
     std::array<int, 10> of;
     of.fill(-1);
-    // The replays of placed games by score, the latest first (by start, then by name, as the
-    // folder orders them).
+    std::set<std::uint32_t> ties;
+    for (const TResultRow& row : rows)
+        if (row.Tie != 0)
+            ties.insert(row.Tie);
+    // A tied result: its own game's replay and no other.
+    std::map<std::uint32_t, int> byTie;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (Placed(kept[i].Summary) && ties.count(kept[i].Summary.Checksum))
+            byTie.emplace(kept[i].Summary.Checksum, int(i));
+    for (std::size_t n = 0; n < 10; ++n) {
+        const auto found = rows[n].Tie != 0 ? byTie.find(rows[n].Tie) : byTie.end();
+        if (found != byTie.end() && kept[size_t(found->second)].Summary.Score == rows[n].Score) {
+            of[n] = found->second;
+            byTie.erase(found);
+        }
+    }
+    // The results without a tie share the replays no result is tied to, by score: of several,
+    // the latest first (by start, then by name, as the folder orders them).
     std::map<std::int32_t, std::vector<int>> placed;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const TReplaySummary& s = kept[i].Summary;
-        if (s.End == TReplayEnd::GameOver && s.Place >= 1 && s.Place <= 10)
+        if (Placed(s) && s.Score > 0 && !ties.count(s.Checksum))
             placed[s.Score].push_back(int(i));
     }
     for (auto& [score, list] : placed)
@@ -52,10 +85,13 @@ std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept,
     // From the lowest result up: each takes the latest replay of its score not yet taken.
     std::map<std::int32_t, std::size_t> taken;
     for (int n = 9; n >= 0; --n) {
-        const auto found = placed.find(scores[size_t(n)]);
+        const TResultRow& row = rows[size_t(n)];
+        if (row.Tie != 0)
+            continue;
+        const auto found = placed.find(row.Score);
         if (found == placed.end())
             continue;
-        std::size_t& next = taken[scores[size_t(n)]];
+        std::size_t& next = taken[row.Score];
         if (next < found->second.size())
             of[size_t(n)] = found->second[next++];
     }
@@ -63,12 +99,21 @@ std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept,
 }
 
 std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder,
-                                                 const std::array<std::int32_t, 10>& scores) {
+                                                 const TResultRows& rows) {
     const std::vector<TKeptReplay> kept = KeptReplays(folder);
-    const std::array<int, 10> of = ReplaysOfResults(kept, scores);
+    const std::array<int, 10> of = ReplaysOfResults(kept, rows);
     std::array<std::string, 10> paths;
-    for (std::size_t n = 0; n < 10; ++n)
-        if (of[n] >= 0)
-            paths[n] = kept[size_t(of[n])].Path;
+    for (std::size_t n = 0; n < 10; ++n) {
+        if (of[n] < 0)
+            continue;
+        // Marked only when it will play: read whole, its checksum checked, and the result the
+        // row holds.
+        const std::string& path = kept[size_t(of[n])].Path;
+        std::string why;
+        const std::optional<TReplay> replay = OpenReplay(path, why);
+        if (replay && replay->Score == rows[n].Score && replay->End == TReplayEnd::GameOver &&
+            replay->Place >= 1 && replay->Place <= 10)
+            paths[n] = path;
+    }
     return paths;
 }

@@ -1,11 +1,16 @@
 // Which kept replay belongs to which result of the top ten, so that the list can mark a result
-// whose game can be watched. A result's replay is one of a game that ended with a place and
-// the result's score. Equal scores are placed below the older ones, so of the replays of one
-// score the latest belongs to the lowest of the results that hold it, the one before to the
-// result above, and so on: the same replays the folder keeps for them (replay/replay_store.h).
-// Plain C++ over POSIX files; only the start and the end of each file are read.
+// whose game can be watched and the folder keeps the replays of the table's results. A result
+// stored by this program is tied to its game's replay: its entry keeps that file's checksum
+// (TTopTenResult), and only that replay is its own, whatever the scores, the dates and the
+// clocks of the copies of the game that share the folder. A result without a tie (stored before
+// results were tied) takes, of the replays of games that ended with a place and its score and
+// that no result is tied to, the latest for the lowest of the results that hold that score, the
+// one before for the result above, and so on; a result of no more than 0 without a tie, as the
+// default entries are, has none. Plain C++ over POSIX files; only the start and the end of each
+// file are read.
 #pragma once
 #include "replay/replay.h"
+#include "topten/topten_table.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,11 +25,21 @@ struct TKeptReplay {
 // of a version this program knows are left out. A missing folder holds none.
 std::vector<TKeptReplay> KeptReplays(const std::string& folder);
 
-// For each result 1..10 of the table (scores best first), the index in kept of its replay, or
-// -1 when none is kept.
-std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept,
-                                     const std::array<std::int32_t, 10>& scores);
+// A result of the top ten as it is matched with its replay: its score and its tie (0: none).
+struct TResultRow {
+    std::int32_t Score = 0;
+    std::uint32_t Tie = 0;
+};
+using TResultRows = std::array<TResultRow, 10>;
 
-// The path of each result's replay in the folder, or "" for a result without one.
+// The rows of results 1..10 of a table.
+TResultRows ResultRowsOf(const TTopTenTable& table);
+
+// For each result 1..10 (best first), the index in kept of its replay, or -1 when none is kept.
+std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept, const TResultRows& rows);
+
+// The path of each result's replay in the folder, or "" for a result without one it can play:
+// a replay whose file is damaged, or made under other rules, or whose result is not the row's,
+// is not given.
 std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder,
-                                                 const std::array<std::int32_t, 10>& scores);
+                                                 const TResultRows& rows);

@@ -1,5 +1,6 @@
 #include "replay/replay_store.h"
 #include "base/data_file.h"
+#include "replay/replay_index.h"
 #include "topten/topten_file.h"
 #include <algorithm>
 #include <cerrno>
@@ -66,14 +67,6 @@ void SyncFolder(const std::string& folder) {
         ::close(fd);
     }
 }
-
-struct TStored {
-    std::string Path;
-    std::int64_t StartedAt;
-    std::string Name;
-    std::int32_t Score;
-    bool Placed; // the game ended with a place in the top ten
-};
 
 std::string Failed(std::string* why, const std::string& text) {
     if (why)
@@ -147,22 +140,113 @@ std::string StoreReplay(const TReplay& replay, const std::string& topTenPath, st
     return path;
 }
 
-std::vector<std::int32_t> TopTenResultScores(const TTopTenTable& table) {
-    std::vector<std::int32_t> scores;
-    for (std::size_t n = 1; n <= 10; ++n)
-        scores.push_back(table[n].Score);
-    return scores;
-}
-
 void PruneReplaysBeside(const std::string& topTenPath, int waitMs) {
     const std::string folder = ReplayFolderFor(topTenPath);
     WithTopTenFileLocked(topTenPath, waitMs, [&](const TTopTenTable& table) {
-        PruneReplays(folder, TopTenResultScores(table));
+        PruneReplays(folder, ResultRowsOf(table));
     });
 }
 
 void PruneStoredReplays(const std::string& topTenPath, const TTopTenTable& table) {
-    PruneReplays(ReplayFolderFor(topTenPath), TopTenResultScores(table));
+    PruneReplays(ReplayFolderFor(topTenPath), ResultRowsOf(table));
+}
+
+std::uint32_t ReplayTie(const TReplay& replay) {
+    try {
+        const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+        std::uint32_t tie = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            tie |= std::uint32_t(bytes[bytes.size() - 4 + i]) << (8 * i);
+        return tie;
+    } catch (const EReplayError&) {
+        return 0;
+    }
+}
+
+namespace {
+
+constexpr const char* kWaitingSuffix = ".waiting";
+
+// ".NAME.replay.waiting" beside "NAME.replay": hidden, and never taken for a replay.
+std::string WaitingMarkOf(const std::string& replayPath) {
+    const auto slash = replayPath.find_last_of('/');
+    const std::size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return replayPath.substr(0, at) + "." + replayPath.substr(at) + kWaitingSuffix;
+}
+
+} // namespace
+
+void MarkResultWaiting(const std::string& replayPath, const std::string& name) {
+    if (replayPath.empty())
+        return;
+    const std::string mark = WaitingMarkOf(replayPath);
+    const int fd =
+        ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return;
+    const std::string kept = name.substr(0, kReplayNameCapacity);
+    const bool written =
+        WriteAll(fd, std::vector<std::uint8_t>(kept.begin(), kept.end())) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written)
+        ::unlink(mark.c_str());
+}
+
+void ClearResultWaiting(const std::string& replayPath) {
+    if (!replayPath.empty())
+        ::unlink(WaitingMarkOf(replayPath).c_str());
+}
+
+void EnterWaitingResults(const std::string& topTenPath) {
+    const std::string folder = ReplayFolderFor(topTenPath);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> marks;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (StartsWith(name, ".") && EndsWith(name, std::string(kReplayExtension) + kWaitingSuffix))
+            marks.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(marks.begin(), marks.end());
+    for (const std::string& mark : marks) {
+        const std::string markPath = folder + "/" + mark;
+        const std::string replayPath =
+            folder + "/" + mark.substr(1, mark.size() - 1 - std::string(kWaitingSuffix).size());
+        TReplaySummary summary;
+        try {
+            summary = ReadReplaySummary(replayPath);
+        } catch (const std::exception&) {
+            // Its replay is gone or is none: nothing tells the result any more.
+            ::unlink(markPath.c_str());
+            continue;
+        }
+        if (summary.End != TReplayEnd::GameOver || summary.Place > 10 || summary.Checksum == 0) {
+            ::unlink(markPath.c_str());
+            continue;
+        }
+        std::string name;
+        if (const int fd = ::open(markPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+            char buf[kReplayNameCapacity];
+            const ssize_t got = ::read(fd, buf, sizeof buf);
+            ::close(fd);
+            if (got > 0)
+                name.assign(buf, std::size_t(got));
+        }
+        if (name.empty())
+            name = kDefaultTopTenName;
+        try {
+            TTopTenTable table = DefaultTopTen();
+            if (TryStoreTopTenResult(table, topTenPath,
+                                     TTopTenResult{name, summary.Score, summary.Checksum, false},
+                                     PruneStoredReplays) == kTopTenBusy)
+                continue; // another program holds the file: the next start tries again
+            ::unlink(markPath.c_str());
+        } catch (const std::exception&) {
+            // A file that cannot be written now keeps the mark for a start that can.
+        }
+    }
 }
 
 std::function<void(const TReplay&)>
@@ -178,65 +262,41 @@ ReplayKeeper(const std::string& topTenPath, std::function<void(const std::string
     };
 }
 
-void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& topTenScores) {
+void PruneReplays(const std::string& folder, const TResultRows& rows) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    std::vector<TStored> stored;
     const std::time_t now = std::time(nullptr);
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
+        if (!StartsWith(name, kTempPrefix) || !EndsWith(name, kTempSuffix))
+            continue;
         const std::string path = folder + "/" + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (StartsWith(name, kTempPrefix) && EndsWith(name, kTempSuffix)) {
-            if (now - st.st_mtime > kStaleTempSeconds)
-                ::unlink(path.c_str());
-            continue;
-        }
-        if (!EndsWith(name, kReplayExtension))
-            continue;
-        try {
-            const TReplaySummary r = ReadReplaySummary(path);
-            stored.push_back(
-                {path, r.StartedAt, name, r.Score, r.End == TReplayEnd::GameOver && r.Place <= 10});
-        } catch (const std::exception&) {
-            // Not ours to judge: a damaged replay stays for the player to look at.
-        }
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > kStaleTempSeconds)
+            ::unlink(path.c_str());
     }
     ::closedir(dir);
 
-    std::sort(stored.begin(), stored.end(), [](const TStored& a, const TStored& b) {
-        return a.StartedAt != b.StartedAt ? a.StartedAt > b.StartedAt : a.Name > b.Name;
+    // The table as stored decides: the replays of its results are kept, each by the one rule the
+    // list marks them by, and of the rest the latest kKeptOtherReplays. A game whose result never
+    // reached the table (its program was killed before it could store it) is one of the rest.
+    std::vector<TKeptReplay> kept = KeptReplays(folder);
+    std::vector<bool> ofResult(kept.size());
+    for (int i : ReplaysOfResults(kept, rows))
+        if (i >= 0)
+            ofResult[std::size_t(i)] = true;
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (!ofResult[i])
+            rest.push_back(i);
+    std::sort(rest.begin(), rest.end(), [&](std::size_t a, std::size_t b) {
+        const TKeptReplay &x = kept[a], &y = kept[b];
+        return x.Summary.StartedAt != y.Summary.StartedAt
+                   ? x.Summary.StartedAt > y.Summary.StartedAt
+                   : x.Path > y.Path;
     });
-    // A game that ended with a place may not have its result in the table yet: its player is
-    // typing a name, here or in another copy of the game. Its score takes the place it will take,
-    // so that a replay the result will make one of the top ten's is not counted among the others
-    // meanwhile (the others' oldest would go for it, and not come back).
-    // (A score the table holds is taken for that result's, whose replay is kept by it.)
-    std::vector<std::int32_t> table = topTenScores;
-    for (const TStored& s : stored) {
-        if (!s.Placed ||
-            std::find(topTenScores.begin(), topTenScores.end(), s.Score) != topTenScores.end())
-            continue;
-        const auto lowest = std::min_element(table.begin(), table.end());
-        if (lowest != table.end() && s.Score > *lowest)
-            *lowest = s.Score;
-    }
-    std::map<std::int32_t, int> places; // how many results of the top ten hold each score
-    for (std::int32_t s : table)
-        ++places[s];
-    int others = 0;
-    for (const TStored& s : stored) {
-        if (s.Placed && places[s.Score] > 0) {
-            --places[s.Score];
-            continue;
-        }
-        if (others < kKeptOtherReplays) {
-            ++others;
-            continue;
-        }
-        ::unlink(s.Path.c_str());
-    }
+    for (std::size_t k = kKeptOtherReplays; k < rest.size(); ++k)
+        ::unlink(kept[rest[k]].Path.c_str());
 }

@@ -3,6 +3,7 @@
 // kKeptOtherReplays others. Plain C++ over POSIX files.
 #pragma once
 #include "replay/replay.h"
+#include "replay/replay_index.h"
 #include "topten/topten_table.h"
 #include <cstdint>
 #include <functional>
@@ -43,11 +44,28 @@ void PruneReplaysBeside(const std::string& topTenPath, int waitMs = kPruneLockWa
 
 // Prunes the folder of replays beside the top-ten file at topTenPath (PruneReplays) by table,
 // the table just written there: the hook a store of that file is given (TTopTenStored), which
-// calls it under the store's lock. The result of a game whose replay was written before its name
-// was entered makes that replay one of the top ten's, and the result it pushes out makes
-// another's one of the others; the folder follows before another copy may store. Takes no lock
-// of its own: elsewhere, PruneReplaysBeside.
+// calls it under the store's lock. A result makes its replay one of the top ten's, and the result
+// it pushes out makes another's one of the others; the folder follows before another copy may
+// store. Takes no lock of its own: elsewhere, PruneReplaysBeside.
 void PruneStoredReplays(const std::string& topTenPath, const TTopTenTable& table);
+
+// The tie of a replay's result (TTopTenResult): the checksum its file ends with; 0 for a replay
+// that cannot be written.
+std::uint32_t ReplayTie(const TReplay& replay);
+
+// A result whose store waits for another program's lock on the top-ten file is marked beside
+// its replay, so that the result of a game whose program ends before the store goes in (killed,
+// a power cut, the display lost) is entered by the next copy of the game to start.
+// MarkResultWaiting writes the mark, holding the name the result is stored under (at most 24
+// characters are kept); ClearResultWaiting removes it. Errors are ignored.
+void MarkResultWaiting(const std::string& replayPath, const std::string& name);
+void ClearResultWaiting(const std::string& replayPath);
+// Enters every marked result of the folder beside the top-ten file at topTenPath into that file,
+// tied to its replay, under the name its mark holds, without waiting for another program's lock;
+// a result the table holds already keeps its row and name. Removes the marks of the results
+// entered and of replays that are gone or took no place; leaves the rest for the next start.
+// Never throws.
+void EnterWaitingResults(const std::string& topTenPath);
 
 // What the game does with each game's replay: the handler for the end of every game, which
 // stores it beside the top-ten file at topTenPath (StoreReplay; one that cannot be written is
@@ -58,16 +76,10 @@ std::function<void(const TReplay&)>
 ReplayKeeper(const std::string& topTenPath,
              std::function<void(const std::string& path)> written = nullptr);
 
-// The scores of a top-ten table's results, best first, as PruneReplays takes them.
-std::vector<std::int32_t> TopTenResultScores(const TTopTenTable& table);
-
-// Removes the replays the folder need not keep. Kept are: the replays of results in the top ten
-// (a game that ended with a place, whose score a result of topTenScores still has; of several
-// with one score, the latest, as many as the table holds that score), counting as results the
-// games that ended with a place whose score the table does not hold but would still take (its
-// name is being typed: the score takes the lowest place it beats), and the latest
-// kKeptOtherReplays of the rest, by their start. Only the start and the end of each file are
+// Removes the replays the folder need not keep. Kept are: the replays of the results of rows,
+// the top ten as stored, each found as the list finds it (replay/replay_index.h), and of the
+// rest the latest kKeptOtherReplays by their start. Only the start and the end of each file are
 // read. Files that are not replays, or not of a version this program knows, are left alone;
 // temporary files of a write that was cut off are removed once they are an hour old. Errors are
 // ignored.
-void PruneReplays(const std::string& folder, const std::vector<std::int32_t>& topTenScores);
+void PruneReplays(const std::string& folder, const TResultRows& rows);

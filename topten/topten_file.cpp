@@ -378,8 +378,8 @@ bool Load(TTopTenTable& table, const std::string& path, int waitMs) {
 }
 
 // A store: kTopTenBusy, changing nothing, when the lock stayed with another program for waitMs.
-int Store(TTopTenTable& table, const std::string& path, const std::string& name, std::int32_t score,
-          int waitMs, const TTopTenStored& stored) {
+int Store(TTopTenTable& table, const std::string& path, const TTopTenResult& result, int waitMs,
+          const TTopTenStored& stored) {
     TLockedFile file;
     if (const int err = OpenLocked(path, O_RDWR, file, waitMs)) {
         if (err == EWOULDBLOCK)
@@ -403,16 +403,17 @@ int Store(TTopTenTable& table, const std::string& path, const std::string& name,
     }
     // A new score takes its place in the table's order, whatever order the file was in.
     SortTopTen(now);
-    const int place = EnterTopTenResult(now, name, score);
+    bool changed = false;
+    const int place = EnterTopTenResult(now, result, changed);
     Fault(ssRead);
     TLockedFile replacement;
-    if (place <= 10 && !WriteReplacement(file, &now[1], path, replacement)) {
+    if (changed && !WriteReplacement(file, &now[1], path, replacement)) {
         replacement.Close();
         WriteInPlace(file, &now[1], path);
     }
     table = now;
     // Still under the lock, of the new file where one replaced the old.
-    if (place <= 10 && stored)
+    if (changed && stored)
         stored(path, now);
     return place;
 }
@@ -450,15 +451,25 @@ bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path) {
     return Load(table, path, 0);
 }
 
-int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
-                      std::int32_t score, const TTopTenStored& stored) {
-    const int place = Store(table, path, name, score, TopTenLockWaitMs, stored);
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const TTopTenResult& result,
+                      const TTopTenStored& stored) {
+    const int place = Store(table, path, result, TopTenLockWaitMs, stored);
     if (place == kTopTenBusy)
         throw EInOutError(IoText(EWOULDBLOCK, path));
     return place;
 }
 
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
+                      std::int32_t score, const TTopTenStored& stored) {
+    return StoreTopTenResult(table, path, TTopTenResult{name, score}, stored);
+}
+
+int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const TTopTenResult& result,
+                         const TTopTenStored& stored) {
+    return Store(table, path, result, 0, stored);
+}
+
 int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                          std::int32_t score, const TTopTenStored& stored) {
-    return Store(table, path, name, score, 0, stored);
+    return TryStoreTopTenResult(table, path, TTopTenResult{name, score}, stored);
 }

@@ -43,13 +43,19 @@ bool TryLoadTopTenFile(TTopTenTable& table, const std::string& path);
 // free block or inode) rewrites the file in place and flushes it. A short file's bytes are kept
 // beside it first, as LoadTopTenFile does, where they can be. Waits up to TopTenLockWaitMs for
 // another program's lock, then throws "In use by another program".
-// stored, when given, is told of the result written (TTopTenStored).
+// stored, when given, is told of the result written (TTopTenStored). A tied result whose row
+// the file holds already is not entered again (TTopTenResult): the file is rewritten only when
+// the row takes another name, and stored is told only of a table written.
+int StoreTopTenResult(TTopTenTable& table, const std::string& path, const TTopTenResult& result,
+                      const TTopTenStored& stored = {});
 int StoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                       std::int32_t score, const TTopTenStored& stored = {});
 
 // The same without waiting: kTopTenBusy, changing neither table nor file, when another program
 // holds the lock now.
 constexpr int kTopTenBusy = 0;
+int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const TTopTenResult& result,
+                         const TTopTenStored& stored = {});
 int TryStoreTopTenResult(TTopTenTable& table, const std::string& path, const std::string& name,
                          std::int32_t score, const TTopTenStored& stored = {});
 

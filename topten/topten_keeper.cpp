@@ -19,14 +19,13 @@ bool TTopTenKeeper::Load() {
     return false;
 }
 
-int TTopTenKeeper::Store(const std::string& name, std::int32_t score) {
-    const int place = TryStoreTopTenResult(Table, Path, name, score, Stored);
+int TTopTenKeeper::Store(const TTopTenResult& result) {
+    const int place = TryStoreTopTenResult(Table, Path, result, Stored);
     if (place != kTopTenBusy) {
         Cancel();
         return place;
     }
-    Name = name;
-    Score = score;
+    Result = result;
     Wait(twStore);
     return kTopTenBusy;
 }
@@ -51,7 +50,7 @@ void TTopTenKeeper::RetryTimer() {
         if (what == twLoad) {
             done = TryLoadTopTenFile(Table, Path);
         } else if (what == twStore) {
-            place = TryStoreTopTenResult(Table, Path, Name, Score, Stored);
+            place = TryStoreTopTenResult(Table, Path, Result, Stored);
             done = place != kTopTenBusy;
         }
     } catch (const EInOutError& e) {

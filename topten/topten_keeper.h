@@ -22,9 +22,11 @@ public:
     // LoadTopTenFile does, changing nothing.
     bool Load();
     // Stores a result now when the lock is free: its place, as StoreTopTenResult. Otherwise
-    // waits for it, in place of a waiting load, and returns kTopTenBusy. Other failures throw
-    // as StoreTopTenResult does, changing nothing.
-    int Store(const std::string& name, std::int32_t score);
+    // waits for it, in place of a waiting load, and returns kTopTenBusy; a store given while
+    // one waits takes its place. Other failures throw as StoreTopTenResult does, changing
+    // nothing.
+    int Store(const TTopTenResult& result);
+    int Store(const std::string& name, std::int32_t score) { return Store({name, score}); }
 
     // What waits for the lock, if anything.
     TTopTenWait Waiting() const { return Pending; }
@@ -53,7 +55,6 @@ private:
     TTopTenTable& Table;
     std::string Path;
     TTopTenWait Pending = twNone;
-    std::string Name;
-    std::int32_t Score = 0;
+    TTopTenResult Result;
     int Tries = 0;
 };

@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
         LoadTopTenFile(table, into);
         int entered = 0;
         for (int n = 1; n <= 10; ++n)
-            if (StoreTopTenResult(table, into, carried[n].Name(), carried[n].Score) <= 10)
+            // With its tie, so that a result carried before is not entered twice.
+            if (StoreTopTenResult(table, into,
+                                  TTopTenResult{carried[n].Name(), carried[n].Score,
+                                                TieOf(carried[n]), false}) <= 10)
                 ++entered;
         std::cout << entered << " of the results of " << from << " entered " << into << "\n";
     } catch (const Exception& e) {

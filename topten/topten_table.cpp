@@ -29,12 +29,25 @@ void SortTopTen(TTopTenTable& table) {
         [](const TTopTenEntry& a, const TTopTenEntry& b) { return a.Score > b.Score; });
 }
 
-void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name,
-                        std::int32_t score) {
+void InsertTopTenResult(TTopTenTable& table, int place, const std::string& name, std::int32_t score,
+                        std::uint32_t tie) {
     for (int i = 9; i >= place; --i)
         table[i + 1] = table[i];
     table[place].SetName(name);
     table[place].Score = score;
+    table[place].Reserved = std::int32_t(tie);
+}
+
+std::uint32_t TieOf(const TTopTenEntry& entry) {
+    return std::uint32_t(entry.Reserved);
+}
+
+int PlaceOfTie(const TTopTenTable& table, std::uint32_t tie) {
+    if (tie != 0)
+        for (int n = 1; n <= 10; ++n)
+            if (TieOf(table[n]) == tie)
+                return n;
+    return 11;
 }
 
 std::array<std::int32_t, 11> TopTenScores(const TTopTenTable& table) {
@@ -53,8 +66,23 @@ std::uint8_t PlaceForScore(const std::array<std::int32_t, 11>& scores, std::int3
 }
 
 int EnterTopTenResult(TTopTenTable& table, const std::string& name, std::int32_t score) {
-    const int place = PlaceForScore(TopTenScores(table), score, 11);
-    if (place <= 10)
-        InsertTopTenResult(table, place, name, score);
+    bool changed = false;
+    return EnterTopTenResult(table, TTopTenResult{name, score}, changed);
+}
+
+int EnterTopTenResult(TTopTenTable& table, const TTopTenResult& result, bool& changed) {
+    changed = false;
+    if (const int tied = PlaceOfTie(table, result.Tie); tied <= 10) {
+        if (result.Rename && table[tied].Name() != result.Name) {
+            table[tied].SetName(result.Name);
+            changed = true;
+        }
+        return tied;
+    }
+    const int place = PlaceForScore(TopTenScores(table), result.Score, 11);
+    if (place <= 10) {
+        InsertTopTenResult(table, place, result.Name, result.Score, result.Tie);
+        changed = true;
+    }
     return place;
 }

@@ -17,6 +17,13 @@ TKeptReplay Kept(const std::string& name, std::int64_t startedAt, std::int32_t s
     return {name, {startedAt, end, score, place}};
 }
 
+TResultRows RowsOf(const std::array<std::int32_t, 10>& scores) {
+    TResultRows rows;
+    for (std::size_t n = 0; n < 10; ++n)
+        rows[n].Score = scores[n];
+    return rows;
+}
+
 TEST(ReplayIndex, EachResultHasTheReplayOfItsScoreTheLatestForTheLowest) {
     const std::vector<TKeptReplay> kept = {
         Kept("a", kDay + 10, 900, 1),                        // 0
@@ -50,7 +57,7 @@ TEST(ReplayIndex, EachResultHasTheReplayOfItsScoreTheLatestForTheLowest) {
         {"none", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ReplaysOfResults(kept, c.Scores), c.Want) << c.What;
+        EXPECT_EQ(ReplaysOfResults(kept, RowsOf(c.Scores)), c.Want) << c.What;
 }
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -92,7 +99,8 @@ TEST(ReplayIndex, ReadsTheFolderLeavingOutWhatIsNoReplay) {
     WriteFile(f / "notes.txt", EncodeReplay(Game(kDay, 600, 1)));
     WriteFile(f / ".replay-1-0.tmp", EncodeReplay(Game(kDay, 600, 1)));
     fs::create_directory(f / "folder.replay");
-    const auto paths = ReplayPathsOfResults(f.string(), {800, 700, 600, 0, 0, 0, 0, 0, 0, 0});
+    const auto paths =
+        ReplayPathsOfResults(f.string(), RowsOf({800, 700, 600, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(paths[0], (f / "best.replay").string());
     EXPECT_EQ(paths[1], (f / "second.replay").string());
     for (std::size_t n = 2; n < 10; ++n)

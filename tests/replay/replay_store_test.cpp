@@ -61,6 +61,14 @@ protected:
     std::string TopTen() const { return (Dir / "top10.gx").string(); }
 };
 
+// Results of these scores, none tied to its replay (as results stored before ties were).
+TResultRows RowsOf(const std::array<std::int32_t, 10>& scores) {
+    TResultRows rows;
+    for (std::size_t n = 0; n < 10; ++n)
+        rows[n].Score = scores[n];
+    return rows;
+}
+
 // A top-ten file holding these scores, best first, the rest "No Name" with 0.
 void WriteTopTen(const std::string& path, const std::vector<std::int32_t>& scores) {
     TTopTenTable table = DefaultTopTen();
@@ -118,7 +126,7 @@ TEST_F(ReplayStore, KeepsTheTopTensReplaysAndTheLatestTwentyOthers) {
     const utimbuf old{std::time(nullptr) - 7200, std::time(nullptr) - 7200};
     ASSERT_EQ(::utime((f / ".replay-99-0.tmp").c_str(), &old), 0);
 
-    PruneReplays(Folder(), {500, 500, 400, 350, 340, 330, 320, 310, 305, 301});
+    PruneReplays(Folder(), RowsOf({500, 500, 400, 350, 340, 330, 320, 310, 305, 301}));
 
     std::set<std::string> want = {"top500a.replay", "top500b.replay", "top400b.replay",
                                   "damaged.replay", "notes.txt",      ".replay-99-1.tmp"};
@@ -140,7 +148,7 @@ TEST_F(ReplayStore, TheTenthResultsReplayIsKeptAsTheTopTens) {
         WriteFile(f / name, EncodeReplay(Game(kDay + 60 * i, 10 + i)));
         want.insert(name);
     }
-    PruneReplays(Folder(), {500, 450, 400, 350, 340, 330, 320, 310, 305, 301});
+    PruneReplays(Folder(), RowsOf({500, 450, 400, 350, 340, 330, 320, 310, 305, 301}));
     EXPECT_EQ(Files(Folder()), want);
 }
 
@@ -239,7 +247,7 @@ protected:
     std::set<std::string> WhatTheRuleKeeps() const {
         TTopTenTable table{};
         LoadTopTenFile(table, TopTen());
-        PruneReplays(All(), TopTenResultScores(table));
+        PruneReplays(All(), ResultRowsOf(table));
         return Files(All());
     }
 };
@@ -264,24 +272,57 @@ TEST_F(ReplayKept, AStoreKeepsWhatTheFileHoldsNotWhatTheGameLastRead) {
     EXPECT_EQ(kept, WhatTheRuleKeeps());
 }
 
-TEST_F(ReplayKept, AGameWhoseNameIsBeingTypedKeepsThePlaceItWillTake) {
+TEST_F(ReplayKept, AResultStoredAtItsGamesEndKeepsItsReplayAndTheNameReplacesItsOwn) {
     WriteTopTen(TopTen(), {900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
     Old("top100.replay", Game(kDay - 100, 100, 10));
     Old("top900.replay", Game(kDay - 90, 900, 1));
     for (int i = 0; i < kKeptOtherReplays; ++i)
         Old("other" + std::to_string(i) + ".replay", Game(kDay + i, 5));
-    // The game ends with a place; its replay is written before the player types a name. It is
-    // one of the top ten's already, and 100's, which it pushes out, one of the others: the
-    // oldest, it goes.
+    // The game ends with a place: its result is stored, tied to its replay, under the name the
+    // entry begins with; then the replay is written. 100, pushed out, is one of the others: the
+    // oldest, it goes, and the oldest of the others stays.
     const TReplay placed = Game(kDay + 1000, 1000, 1);
     WriteFile(fs::path(All()) / ReplayFileName(placed), EncodeReplay(placed));
-    ASSERT_NE(StoreReplay(placed, TopTen()), "");
-    EXPECT_EQ(Files(Folder()).count("other0.replay"), 1u);
-    EXPECT_EQ(Files(Folder()).count("top100.replay"), 0u);
+    const std::uint32_t tie = ReplayTie(placed);
     TTopTenTable table{};
     LoadTopTenFile(table, TopTen());
-    ASSERT_EQ(StoreTopTenResult(table, TopTen(), "Ann", 1000, PruneStoredReplays), 1);
+    ASSERT_EQ(
+        StoreTopTenResult(table, TopTen(), {kDefaultTopTenName, 1000, tie}, PruneStoredReplays), 1);
+    const std::string path = StoreReplay(placed, TopTen());
+    ASSERT_NE(path, "");
+    EXPECT_EQ(tie, ReadReplaySummary(path).Checksum);
+    EXPECT_EQ(Files(Folder()).count("other0.replay"), 1u);
+    EXPECT_EQ(Files(Folder()).count("top100.replay"), 0u);
     EXPECT_EQ(Files(Folder()), WhatTheRuleKeeps());
+    // Enter: the row takes the name; it is not entered again.
+    ASSERT_EQ(StoreTopTenResult(table, TopTen(), {"Ann", 1000, tie}, PruneStoredReplays), 1);
+    TTopTenTable after{};
+    LoadTopTenFile(after, TopTen());
+    EXPECT_EQ(after[1].Name(), "Ann");
+    EXPECT_EQ(after[2].Score, 900);
+    EXPECT_EQ(after[10].Score, 150);
+    EXPECT_EQ(Files(Folder()), WhatTheRuleKeeps());
+}
+
+// A game killed before its result reached the table left its replay, placed, behind: it is one
+// of the others, and takes no real result's replay from it.
+TEST_F(ReplayKept, ALeftBehindReplayTakesNoRealResultsReplay) {
+    std::vector<std::int32_t> scores = {900, 800, 700, 600, 500, 400, 300, 200, 150, 100};
+    WriteTopTen(TopTen(), scores);
+    for (std::size_t n = 0; n < 10; ++n)
+        Old("top" + std::to_string(n + 1) + ".replay",
+            Game(kDay - 200 + std::int64_t(n), scores[n], std::uint8_t(n + 1)));
+    Old("left-behind.replay", Game(kDay - 50, 1000, 1));
+    for (int i = 0; i < kKeptOtherReplays + 3; ++i)
+        Old("other" + std::to_string(i) + ".replay", Game(kDay + i, 5));
+    const TReplay next = Game(kDay + 1000, 6);
+    WriteFile(fs::path(All()) / ReplayFileName(next), EncodeReplay(next));
+    ASSERT_NE(StoreReplay(next, TopTen()), "");
+    const std::set<std::string> kept = Files(Folder());
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(kept.count("top" + std::to_string(n) + ".replay"), 1u) << "result " << n;
+    EXPECT_EQ(kept.count("left-behind.replay"), 0u);
+    EXPECT_EQ(kept, WhatTheRuleKeeps());
 }
 
 TEST_F(ReplayKept, AResultStoredPrunesTheFolderByTheTableItWrote) {
@@ -353,7 +394,8 @@ TEST_F(ReplayKept, ThreeCopiesEndingGamesTogetherKeepWhatTheRuleSays) {
             WriteFile(fs::path(All()) / ReplayFileName(r), EncodeReplay(r));
             keep(r);
             try {
-                StoreTopTenResult(table, TopTen(), "Copy" + std::to_string(k), score,
+                StoreTopTenResult(table, TopTen(),
+                                  {"Copy" + std::to_string(k), score, high ? ReplayTie(r) : 0},
                                   PruneStoredReplays);
             } catch (const std::exception&) {
                 ok = false;

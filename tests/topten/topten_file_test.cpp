@@ -268,7 +268,7 @@ TEST_F(TopTenFile, StoreInsertsIntoTheTableTheFileHoldsNow) {
         TTopTenTable other = Table;
         InsertTopTenResult(other, 2, "Other", 95);
         for (int n = 1; n <= 10; ++n)
-            other[n].Reserved = 1000 + n; // never read, but kept with its record
+            other[n].Reserved = 1000 + n; // each record's own, kept with it
         WriteFile(TableBytes(other));
         const Bytes before = FileBytes();
 
@@ -280,8 +280,12 @@ TEST_F(TopTenFile, StoreInsertsIntoTheTableTheFileHoldsNow) {
             continue;
         }
         EXPECT_EQ(Table[c.place].Score, c.score);
-        // The new record keeps the rest of the record it pushed down.
-        EXPECT_EQ(Table[c.place].Reserved, 1000 + c.place) << c.score;
+        // The new record keeps the rest of the record it pushed down but its Reserved word, which
+        // holds the result's own tie to its replay (none here); the records below keep theirs.
+        EXPECT_EQ(Table[c.place].Reserved, 0) << c.score;
+        if (c.place < 10) {
+            EXPECT_EQ(Table[c.place + 1].Reserved, 1000 + c.place) << c.score;
+        }
         EXPECT_EQ(Folder(), std::vector<std::string>{"top10.gx"});
     }
 }

@@ -83,29 +83,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EnterCase{"AboveTheBest",
                                 1001,
                                 1,
-                                {"New 1001 1", "P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4",
+                                {"New 1001 0", "P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4",
                                  "P5 600 5", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
                       EnterCase{"EqualToTheBestGoesUnderIt",
                                 1000,
                                 2,
-                                {"P1 1000 1", "New 1000 2", "P2 900 2", "P3 800 3", "P4 700 4",
+                                {"P1 1000 1", "New 1000 0", "P2 900 2", "P3 800 3", "P4 700 4",
                                  "P5 600 5", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
                       EnterCase{"InTheMiddle",
                                 550,
                                 6,
                                 {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
-                                 "New 550 6", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
+                                 "New 550 0", "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9"}},
                       EnterCase{"TheTenthIsReplaced",
                                 101,
                                 10,
                                 {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
-                                 "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9", "New 101 10"}},
+                                 "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9", "New 101 0"}},
                       EnterCase{"EqualToTheTenthIsNoPlace",
                                 100,
                                 11,
                                 {"P1 1000 1", "P2 900 2", "P3 800 3", "P4 700 4", "P5 600 5",
                                  "P6 500 6", "P7 400 7", "P8 300 8", "P9 200 9", "P10 100 10"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A result tied to its game's replay holds the tie in its own record; stored again it keeps its
+// row, renamed or not as asked, while another result of its score goes below it.
+TEST(TopTenTies, ATiedResultIsEnteredOnceAndTakesTheNameTyped) {
+    TTopTenTable t = Ladder();
+    bool changed = false;
+    ASSERT_EQ(EnterTopTenResult(t, {"No Name", 550, 0xabcd1234u}, changed), 6);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(TieOf(t[6]), 0xabcd1234u);
+    EXPECT_EQ(PlaceOfTie(t, 0xabcd1234u), 6);
+    EXPECT_EQ(PlaceOfTie(t, 0), 11) << "no tie is nobody's";
+    const std::vector<std::string> entered = Lines(t);
+
+    EXPECT_EQ(EnterTopTenResult(t, {"No Name", 550, 0xabcd1234u}, changed), 6);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(EnterTopTenResult(t, {"Ann", 550, 0xabcd1234u, false}, changed), 6);
+    EXPECT_FALSE(changed) << "kept as it stands";
+    EXPECT_EQ(Lines(t), entered);
+    EXPECT_EQ(EnterTopTenResult(t, {"Ann", 550, 0xabcd1234u}, changed), 6);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(t[6].Name(), "Ann");
+    EXPECT_EQ(t[7].Name(), "P6");
+
+    EXPECT_EQ(EnterTopTenResult(t, {"Bob", 550, 0x1111u}, changed), 7);
+    EXPECT_EQ(PlaceOfTie(t, 0x1111u), 7);
+    EXPECT_EQ(PlaceOfTie(t, 0xabcd1234u), 6);
+}
 
 TEST(EnterTopTenResult, ANameLongerThanAnEntryHoldsKeepsItsFirst24Characters) {
     TTopTenTable t = DefaultTopTen();
