@@ -183,7 +183,46 @@ bool ValueFits(const TReplayRecord& r, const TReplayRules& rules) {
     throw EReplayError("it holds " + what + ", which no game makes");
 }
 
-void EncodeV1(TWriter& w, const TReplay& r) {
+// What a game was played as, in version 2: after the drop bonus.
+void EncodeChallenge(TWriter& w, const TReplayChallenge& c) {
+    w.U8(std::uint8_t(c.Kind));
+    if (c.Kind == TChallengeKind::Race) {
+        w.U32(c.RivalChecksum);
+        w.I64(c.RivalStartedAt);
+        w.I32(c.RivalScore);
+        w.U32(std::uint32_t(c.RivalScores.size()));
+        for (std::int32_t score : c.RivalScores)
+            w.I32(score);
+    } else if (c.Kind == TChallengeKind::Day) {
+        w.I32(c.Day);
+    }
+}
+
+TReplayChallenge DecodeChallenge(TReader& in) {
+    TReplayChallenge c;
+    const std::uint8_t kind = in.U8("the challenge");
+    if (kind > std::uint8_t(TChallengeKind::Day))
+        Refuse("a challenge numbered " + Num(kind));
+    c.Kind = TChallengeKind(kind);
+    if (c.Kind == TChallengeKind::Race) {
+        c.RivalChecksum = in.U32("the challenge");
+        c.RivalStartedAt = in.I64("the challenge");
+        c.RivalScore = in.I32("the challenge");
+        const std::uint32_t count = in.U32("the challenge");
+        if (count > in.Left() / 4)
+            throw EReplayError("it is damaged: it promises " + Num(count) +
+                               " scores of its rival, more than it has room for");
+        c.RivalScores.resize(count);
+        for (std::int32_t& score : c.RivalScores)
+            score = in.I32("the challenge");
+    } else if (c.Kind == TChallengeKind::Day) {
+        c.Day = in.I32("the challenge");
+    }
+    return c;
+}
+
+// Version 2 is version 1 with what the game was played as after the drop bonus.
+void EncodeV2(TWriter& w, const TReplay& r) {
     w.U8(r.Rules.Columns);
     w.U8(r.Rules.Rows);
     w.U8(r.Rules.Kinds);
@@ -193,6 +232,7 @@ void EncodeV1(TWriter& w, const TReplay& r) {
     for (std::uint8_t k : r.FirstKinds)
         w.U8(k);
     w.I32(r.DropBonus);
+    EncodeChallenge(w, r.Challenge);
     for (const TReplayScore& e : r.TopTen) {
         w.U8(std::uint32_t(e.Name.size()));
         w.Bytes.insert(w.Bytes.end(), e.Name.begin(), e.Name.end());
@@ -215,7 +255,8 @@ void EncodeV1(TWriter& w, const TReplay& r) {
     w.U8(r.Place);
 }
 
-TReplay DecodeV1(TReader& in) {
+// Versions 1 and 2; a replay of version 1 is a game of its own.
+TReplay DecodeV1V2(TReader& in, std::uint16_t version) {
     TReplay r;
     r.Rules.Columns = in.U8("the rules");
     r.Rules.Rows = in.U8("the rules");
@@ -226,6 +267,8 @@ TReplay DecodeV1(TReader& in) {
     for (std::uint8_t& k : r.FirstKinds)
         k = in.U8("the first piece");
     r.DropBonus = in.I32("the drop bonus");
+    if (version >= 2)
+        r.Challenge = DecodeChallenge(in);
     for (TReplayScore& e : r.TopTen) {
         const std::uint8_t length = in.U8("the top ten");
         if (length > kReplayNameCapacity)
@@ -293,6 +336,8 @@ void CheckReplay(const TReplay& r) {
             Refuse(std::string("a ") + InputName(rec.Input) + " of " + Num(rec.Value) +
                    " in record " + Num(i + 1));
     }
+    if (r.Challenge.Kind > TChallengeKind::Day)
+        Refuse("a challenge numbered " + Num(std::uint8_t(r.Challenge.Kind)));
     if (r.End < TReplayEnd::GameOver || r.End > TReplayEnd::Closed)
         Refuse("an ending numbered " + Num(std::uint8_t(r.End)));
     if (r.Level < 0 || r.Level > kMaxLevel)
@@ -308,7 +353,7 @@ std::vector<std::uint8_t> EncodeReplay(const TReplay& replay) {
     w.Bytes.insert(w.Bytes.end(), std::begin(kMagic), std::end(kMagic));
     w.U16(kReplayVersion);
     w.U32(0); // the length, filled in below
-    EncodeV1(w, replay);
+    EncodeV2(w, replay);
     w.PutU32At(10, std::uint32_t(w.Bytes.size() + kCrcSize));
     w.U32(Crc32(w.Bytes.data(), w.Bytes.size()));
     return std::move(w.Bytes);
@@ -319,6 +364,8 @@ namespace {
 // The smallest replay of version 1: its rules, start and first piece, a top ten of empty names,
 // the start record alone and the result.
 constexpr std::size_t kSmallestV1 = kLeadSize + 6 + 8 + 3 + 4 + 10 * 5 + 4 + 2 + 10 + kCrcSize;
+// Version 2 adds what the game was played as: a byte at least.
+constexpr std::size_t kSmallestV2 = kSmallestV1 + 1;
 
 // "1,048,577 bytes" up to 10 MiB, then "50 MiB", "52.5 MiB".
 std::string SizeText(std::uint64_t n) {
@@ -373,7 +420,9 @@ TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
     // Every version keeps its length and checksum the same way: a newer one is told by them.
     const std::uint32_t length = in.U32("its length");
     const bool known = version <= kReplayVersion;
-    const std::size_t smallest = known ? kSmallestV1 : kLeadSize + kCrcSize;
+    const std::size_t smallest = !known         ? kLeadSize + kCrcSize
+                                 : version == 1 ? kSmallestV1
+                                                : kSmallestV2;
     if (length < smallest || length > kLargestReplayFile)
         throw EReplayError("it is damaged: it gives its length as " + SizeText(length) + ", and " +
                            (known ? "a replay of version " + Num(version) + " has "
@@ -406,7 +455,8 @@ TReplay DecodeReplay(const std::uint8_t* data, std::size_t size) {
     TReplay replay;
     switch (version) {
     case 1:
-        replay = DecodeV1(body);
+    case 2:
+        replay = DecodeV1V2(body, version);
         break;
     }
     if (body.Left() != 0)
@@ -469,8 +519,8 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
         int Fd;
         ~TClose() { ::close(Fd); }
     } closing{fd};
-    // Version 1: the start time follows the lead and the rules; the result, 10 bytes, ends
-    // before the checksum.
+    // Versions 1 and 2: the start time follows the lead and the rules; the result, 10 bytes,
+    // ends before the checksum.
     constexpr std::size_t kStartAt = kLeadSize + 6, kResultSize = 10;
     std::uint8_t head[kStartAt + 8];
     std::uint8_t tail[kResultSize + kCrcSize];
@@ -487,7 +537,7 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
         throw EReplayError("it is not a Gemstack replay");
     lead.Pos = sizeof kMagic;
     const std::uint16_t version = lead.U16("its version");
-    if (version != 1)
+    if (version < 1 || version > kReplayVersion)
         throw EReplayError("it is a replay of a version this program does not know");
     if (lead.U32("its length") != size)
         throw EReplayError("it is damaged: it is not as long as it says");

@@ -68,11 +68,30 @@ struct TReplayScore {
 
 constexpr std::size_t kReplayNameCapacity = 24;
 
+// What a game was played as: a game of its own, a race against a replay's stones, or the day's
+// stones. A replay of a challenge plays back from its own records; this says only what it was.
+enum class TChallengeKind : std::uint8_t { None = 0, Race = 1, Day = 2 };
+
+struct TReplayChallenge {
+    TChallengeKind Kind = TChallengeKind::None;
+    // Of a race: the rival's replay as its file ends (its checksum) and began, its final score,
+    // and its score as each of its pieces came in, the first at its start (0): the rival's
+    // score at the same moment of its game, without its file.
+    std::uint32_t RivalChecksum = 0;
+    std::int64_t RivalStartedAt = 0;
+    std::int32_t RivalScore = 0;
+    std::vector<std::int32_t> RivalScores;
+    // Of the day's stones: the day, counted from 1970-01-01 UTC.
+    std::int32_t Day = 0;
+    friend bool operator==(const TReplayChallenge&, const TReplayChallenge&) = default;
+};
+
 struct TReplay {
     TReplayRules Rules;
     std::int64_t StartedAt = 0;               // seconds since 1970-01-01 UTC
     std::array<std::uint8_t, 3> FirstKinds{}; // the first piece, top to bottom
     std::int32_t DropBonus = 0;               // left by the game before, paid by this one
+    TReplayChallenge Challenge;               // what the game was played as
     std::array<TReplayScore, 10> TopTen{};    // best first, as the game compared against it
     std::vector<TReplayRecord> Records;
     // The result.
@@ -91,7 +110,7 @@ public:
 };
 
 // The versions of the format this program reads; it writes the latest.
-constexpr std::uint16_t kReplayVersion = 1;
+constexpr std::uint16_t kReplayVersion = 2;
 
 // The replay as the bytes of a file of the latest version. The replay must be one that
 // DecodeReplay accepts (CheckReplay); anything else throws EReplayError.

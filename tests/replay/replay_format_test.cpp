@@ -1,5 +1,5 @@
-// The replay file format: what is written reads back the same, version 1's bytes are what
-// docs/replay-format.md says, and every kind of bad file is refused with a message saying what
+// The replay file format: what is written reads back the same, the bytes of versions 1 and 2 are
+// what docs/replay-format.md says, and every kind of bad file is refused with a message saying what
 // is wrong, without reading outside the bytes given.
 #include "game/game_state.h"
 #include "replay/replay.h"
@@ -26,6 +26,7 @@ TReplay Sample() {
     r.StartedAt = 1797436800; // 2026-12-16
     r.FirstKinds = {3, 5, 8};
     r.DropBonus = 16;
+    r.Challenge = {TChallengeKind::Race, 0xfeedf00d, 1797400000, 900, {0, 40, 40, 900}, 0};
     r.TopTen[0] = {"Ann", 2000};
     r.TopTen[1] = {std::string(24, 'x'), 1500};
     for (std::size_t i = 2; i < 10; ++i)
@@ -90,9 +91,9 @@ TEST(ReplayFormat, ChecksumIsTheCommonCrc32) {
     EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(check), 9), 0xcbf43926u);
 }
 
-// Version 1 byte by byte, as the format's description lays it out: a file of this version must
-// keep reading in every later program.
-TEST(ReplayFormat, VersionOneBytesAreAsDocumented) {
+// Versions 1 and 2 byte by byte, as the format's description lays them out: a file of each must
+// keep reading in every later program; version 2 is written.
+TEST(ReplayFormat, VersionOneAndTwoBytesAreAsDocumented) {
     TReplay r;
     r.Rules = {7, 19, 8, 10, 700};
     r.StartedAt = 0x0102030405060708;
@@ -125,10 +126,35 @@ TEST(ReplayFormat, VersionOneBytesAreAsDocumented) {
                              2, 0x02, 0x01, 0, 0, 1, 0, 0, 0, 11,         // result
                              0, 0, 0, 0});                                // checksum below
     // clang-format on
-    PutU32(want, 10, std::uint32_t(want.size()));
-    want = Resealed(want);
-    EXPECT_EQ(EncodeReplay(r), want);
-    EXPECT_EQ(DecodeReplay(want.data(), want.size()), r);
+    const Bytes v1 = Resealed(want);
+    EXPECT_EQ(DecodeReplay(v1.data(), v1.size()), r);
+
+    // Version 2: what the game was played as, after the drop bonus.
+    constexpr std::ptrdiff_t kChallengeAt = 35;
+    auto v2 = [&](std::initializer_list<std::uint8_t> challenge) {
+        Bytes b = v1;
+        b[8] = 2;
+        b.insert(b.begin() + kChallengeAt, challenge);
+        return Resealed(b);
+    };
+    const Bytes own = v2({0});
+    EXPECT_EQ(EncodeReplay(r), own);
+    EXPECT_EQ(DecodeReplay(own.data(), own.size()), r);
+    // clang-format off
+    const Bytes raced = v2({1,                                            // a race
+                            0x78, 0x56, 0x34, 0x12,                       // the rival's checksum
+                            0x80, 0x96, 0x22, 0x6b, 0, 0, 0, 0,           // its start
+                            0x2c, 0x01, 0, 0,                             // its score, 300
+                            3, 0, 0, 0,                                   // its scores by piece
+                            0, 0, 0, 0, 0x0a, 0, 0, 0, 0x2c, 0x01, 0, 0});
+    const Bytes daily = v2({2, 0x68, 0x4f, 0, 0});                        // the day 20328
+    // clang-format on
+    r.Challenge = {TChallengeKind::Race, 0x12345678, 1797428864, 300, {0, 10, 300}, 0};
+    EXPECT_EQ(EncodeReplay(r), raced);
+    EXPECT_EQ(DecodeReplay(raced.data(), raced.size()), r);
+    r.Challenge = {TChallengeKind::Day, 0, 0, 0, {}, 20328};
+    EXPECT_EQ(EncodeReplay(r), daily);
+    EXPECT_EQ(DecodeReplay(daily.data(), daily.size()), r);
 }
 
 namespace {
@@ -151,7 +177,8 @@ TReplay Small() {
 TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
     const Bytes good = EncodeReplay(Small());
     // Where Small's parts lie.
-    constexpr std::size_t firstKinds = 28, topTen = 35, count = 85, records = 89, result = 97;
+    constexpr std::size_t firstKinds = 28, challenge = 35, topTen = 36, count = 86, records = 90,
+                          result = 98;
     ASSERT_EQ(good.size(), result + 10 + 4u);
     auto with = [&](std::size_t at, std::uint8_t value) {
         Bytes b = good;
@@ -170,14 +197,14 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
     const std::string top10(360, '\0');
     auto newer = [](int version) {
         return "it is a replay of version " + std::to_string(version) +
-               ", newer than this program knows (it reads version 1 and older); a newer "
+               ", newer than this program knows (it reads version 2 and older); a newer "
                "Gemstack replays it";
     };
     auto withLength = [](Bytes b, std::uint32_t length) {
         PutU32(b, 10, length);
         return b;
     };
-    Bytes newerDamaged = resealedWith(8, 2);
+    Bytes newerDamaged = resealedWith(8, 3);
     newerDamaged[40] ^= 0x10;
     Bytes huge = good;
     huge.resize(kLargestReplayFile + 1);
@@ -191,16 +218,16 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
         {"a text", {'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'}, "it is not a Gemstack replay"},
         {"a top-ten file", Bytes(top10.begin(), top10.end()), "it is not a Gemstack replay"},
         // The lead: what is wrong with the version or the length, told by the checksum.
-        {"a newer version", resealedWith(8, 2), newer(2)},
-        {"a version far beyond, written so", resealedWith(9, 0x80), newer(0x8001)},
+        {"a newer version", resealedWith(8, 3), newer(3)},
+        {"a version far beyond, written so", resealedWith(9, 0x80), newer(0x8002)},
         {"a newer version of the least length",
-         Resealed(Bytes{'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-         newer(2)},
-        {"a version byte changed", with(8, 2),
-         "it is damaged: it gives its version as 2, but it is a replay of version 1, whole by its "
+         Resealed(Bytes{'G', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         newer(3)},
+        {"a version byte changed", with(8, 1),
+         "it is damaged: it gives its version as 1, but it is a replay of version 2, whole by its "
          "checksum"},
         {"a version's high byte changed", with(9, 1),
-         "it is damaged: it gives its version as 257, but it is a replay of version 1, whole by "
+         "it is damaged: it gives its version as 258, but it is a replay of version 2, whole by "
          "its checksum"},
         {"a newer version damaged", newerDamaged,
          "it is damaged: its contents do not match its checksum"},
@@ -215,22 +242,23 @@ TEST(ReplayFormat, RefusesEachKindOfBadFileSayingWhatIsWrong) {
              std::to_string(good.size()) + " bytes"},
         {"a byte too many", longer, "it is damaged: 1 byte follows its end"},
         {"a length of nothing", with(10, 3),
-         "it is damaged: it gives its length as 3 bytes, and a replay of version 1 has 105 bytes "
+         "it is damaged: it gives its length as 3 bytes, and a replay of version 2 has 106 bytes "
          "to 1 MiB"},
         {"a length over the bound", withLength(good, 5898696),
-         "it is damaged: it gives its length as 5,898,696 bytes, and a replay of version 1 has "
-         "105 bytes to 1 MiB"},
-        {"a length one over", withLength(good, 112),
-         "it is damaged: it gives its length as 112 bytes, but it has 111 bytes, whole by its "
+         "it is damaged: it gives its length as 5,898,696 bytes, and a replay of version 2 has "
+         "106 bytes to 1 MiB"},
+        {"a length one over", withLength(good, 113),
+         "it is damaged: it gives its length as 113 bytes, but it has 112 bytes, whole by its "
          "checksum"},
-        {"a length one over, cut short", withLength(Bytes(good.begin(), good.end() - 1), 111),
-         "it is cut short: it has 110 of its 111 bytes"},
+        {"a length one over, cut short", withLength(Bytes(good.begin(), good.end() - 1), 112),
+         "it is cut short: it has 111 of its 112 bytes"},
         {"more than any replay", huge,
          "it is 1,048,577 bytes, larger than any game makes: a replay is at most 1 MiB"},
         {"a changed byte", with(40, good[40] ^ 0x10),
          "it is damaged: its contents do not match its checksum"},
         {"a first stone of no kind", resealedWith(firstKinds, 0),
          "a first piece with a stone of kind 0"},
+        {"a challenge no game makes", resealedWith(challenge, 3), "a challenge numbered 3"},
         {"a name too long", resealedWith(topTen, 25), "a name of 25 characters in its top ten"},
         {"more records than room", resealedWith(count + 1, 1),
          "records, more than it has room for"},
@@ -348,6 +376,9 @@ TEST(ReplayFormat, RefusesTheFirstValueNoGameMakesAndKeepsTheLastOneItDoes) {
          "records out of time order at record 4"},
         {"a start after 0 ms", [](TReplay& r) { r.Records[0].TimeMs = 1; },
          "a game that does not begin with its start"},
+        {"the day's stones", [](TReplay& r) { r.Challenge.Kind = TChallengeKind::Day; }, ""},
+        {"a challenge past the last", [](TReplay& r) { r.Challenge.Kind = TChallengeKind(3); },
+         "a challenge numbered 3"},
         {"the last ending", [](TReplay& r) { r.End = TReplayEnd::Closed; }, ""},
         {"an ending past the last", [](TReplay& r) { r.End = TReplayEnd(4); },
          "an ending numbered 4"},
@@ -388,7 +419,7 @@ TEST(ReplayFormat, RefusesTheFirstValueNoGameMakesAndKeepsTheLastOneItDoes) {
 // refused before anything is reserved, the one before it is read on (and found cut short).
 TEST(ReplayFormat, ARecordCountOneOverWhatTheBytesHoldIsRefused) {
     const Bytes good = EncodeReplay(Small());
-    constexpr std::size_t count = 85;
+    constexpr std::size_t count = 86;
     // After the count: the records and the result, two bytes a record at least.
     const std::uint32_t room = std::uint32_t(good.size() - 4 - (count + 4)) / 2;
     Bytes b = good;
@@ -411,7 +442,7 @@ TEST(ReplayFormat, ARecordBeyondTheClockIsRefused) {
                  Rec(0xffffffff, TReplayInput::Tick)};
     Bytes b = EncodeReplay(r);
     // The third record's step of 0 (one byte) becomes the largest one (five bytes).
-    const std::size_t third = 85 + 4 + 2 + 6;
+    const std::size_t third = 86 + 4 + 2 + 6;
     ASSERT_EQ(b[third], 0);
     b[third] = 0xff;
     b.insert(b.begin() + std::ptrdiff_t(third) + 1, {0xff, 0xff, 0xff, 0x0f});
