@@ -20,7 +20,9 @@ build="$here/build"
 [ -w "$here" ] || { echo "cannot write to $here: build it as the user who owns it" >&2; exit 1; }
 hand_over "$build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target gemstack mpegdll gemstack_data topten_merge
+# The game, its decoder library and data files, the merge tool, and everything else an install
+# takes, so that `cmake --install build` works once this has run.
+cmake --build "$build" --target gemstack mpegdll gemstack_data topten_merge gemstack_installable
 
 # The game runs where the installed launcher runs it, in the player's folder with the data files
 # linked in: one top ten per player, however the game is started, and "rm -rf build" keeps it.
