@@ -1,6 +1,10 @@
 #include "replay/recorded_game.h"
+#include "game/random.h"
+#include "game/rules.h"
 #include "replay/replay_rules.h"
+#include "replay/watched_game.h"
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -8,6 +12,14 @@ namespace {
 bool PausedGame(const TGameplay& play) {
     return play.Mode() == TMode::Paused ||
            (play.Mode() == TMode::ListShown && play.ModeUnderList() == TMode::Paused);
+}
+
+// The day's n-th answer: a mix of the day and n that every copy of the game makes alike.
+std::uint32_t DaySeed(std::int32_t day, std::uint32_t n) {
+    std::uint64_t z = ((std::uint64_t(std::uint32_t(day)) << 32) | n) + 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return std::uint32_t(z ^ (z >> 31));
 }
 
 } // namespace
@@ -93,12 +105,70 @@ void TRecordedGame::Deactivated() {
     Gameplay.Deactivated();
 }
 
+void TRecordedGame::StartRace(const TReplay& rival, std::uint32_t checksum) {
+    TStones stones;
+    stones.Challenge.Kind = TChallengeKind::Race;
+    stones.Challenge.RivalChecksum = checksum;
+    stones.Challenge.RivalStartedAt = rival.StartedAt;
+    stones.Challenge.RivalScore = rival.Score;
+    stones.Challenge.RivalScores = ScoresByPiece(rival);
+    stones.FirstKinds = rival.FirstKinds;
+    for (const TReplayRecord& r : rival.Records)
+        if (r.Input == TReplayInput::Seed)
+            stones.Seeds.push_back(r.Value);
+    StartOn(std::move(stones));
+}
+
+void TRecordedGame::StartDay(std::int32_t day) {
+    TStones stones;
+    stones.Challenge.Kind = TChallengeKind::Day;
+    stones.Challenge.Day = day;
+    // The first piece as the game draws kinds, from the day's answer 0.
+    TRandom random;
+    random.Seed(DaySeed(day, 0));
+    for (std::uint8_t& kind : stones.FirstKinds)
+        do
+            kind = std::uint8_t(random.Next(kKinds + 1));
+        while (kind == 0);
+    StartOn(std::move(stones));
+}
+
+void TRecordedGame::StartOn(TStones stones) {
+    Pending = std::move(stones);
+    try {
+        StartNewGameCommand();
+    } catch (...) {
+        Pending.reset();
+        throw;
+    }
+    Pending.reset();
+}
+
 void TRecordedGame::StartNewGameCommand() {
     const bool inGame = Gameplay.Game().Playing;
     const bool running = Gameplay.Mode() == TMode::Running;
     // What the new game, if one starts, starts with; the one it breaks keeps its result.
-    const TReplay start = StartOf();
+    TReplay start = StartOf();
     const TGame before = Gameplay.Game();
+    // The seeds the new game draws: a challenge's, else the clock's. A challenge's first piece
+    // takes the place of the one drawn ahead once the game is sure to start.
+    TStones stones = Pending ? std::move(*Pending) : TStones{};
+    Pending.reset();
+    const bool challenge = stones.Challenge.Kind != TChallengeKind::None;
+    if (challenge) {
+        start.FirstKinds = stones.FirstKinds;
+        start.Challenge = stones.Challenge;
+    }
+    const std::array<std::uint8_t, 3> kindsBefore = Gameplay.State().NextKinds;
+    TStones stonesBefore = std::exchange(Stones, std::move(stones));
+    const auto keepStones = [&] {
+        Stones = std::move(stonesBefore);
+        Gameplay.Arrange().NextKinds = kindsBefore;
+        ChallengeAsked = false;
+    };
+    if (challenge && !inGame)
+        Gameplay.Arrange().NextKinds = Stones.FirstKinds;
+    ChallengeAsked = challenge && inGame;
     if (running)
         Record(TReplayInput::Pause, rpOther); // while the question is asked
     Answer = false;
@@ -112,13 +182,16 @@ void TRecordedGame::StartNewGameCommand() {
     } catch (...) {
         Recording = std::move(broken);
         StartedAt = brokenStart;
+        keepStones();
         throw;
     }
+    ChallengeAsked = false;
     const bool started = inGame ? Answer : Gameplay.Game().Playing != 0;
     TReplay fresh = std::move(*Recording);
     Recording = std::move(broken);
     StartedAt = brokenStart;
     if (!started) {
+        keepStones();
         if (running && Gameplay.Mode() == TMode::Running)
             Record(TReplayInput::Continue, rcAnswer);
         return;
@@ -175,6 +248,8 @@ int TRecordedGame::ChooseBonusKind() {
 
 bool TRecordedGame::Ask(const std::string& question) {
     Answer = Services.Ask(question);
+    if (Answer && ChallengeAsked)
+        Gameplay.Arrange().NextKinds = Stones.FirstKinds;
     return Answer;
 }
 
@@ -195,7 +270,15 @@ bool TRecordedGame::SaveTopTen(TTopTenTable& table, const std::string& name, std
 }
 
 std::uint32_t TRecordedGame::TimeOfDayMs() {
-    const std::uint32_t t = Services.TimeOfDayMs();
+    // A race's seeds are the rival's while it has them; the day's are the day's alone.
+    const std::size_t n = Stones.Taken++;
+    std::uint32_t t = 0;
+    if (Stones.Challenge.Kind == TChallengeKind::Day)
+        t = DaySeed(Stones.Challenge.Day, std::uint32_t(n + 1));
+    else if (n < Stones.Seeds.size())
+        t = Stones.Seeds[n];
+    else
+        t = Services.TimeOfDayMs();
     Record(TReplayInput::Seed, t);
     return t;
 }

@@ -17,10 +17,13 @@
 #include "game/game_view.h"
 #include "game/gameplay.h"
 #include "replay/replay.h"
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TRecordedGame final : private TGameServices {
 public:
@@ -61,6 +64,21 @@ public:
     void TopTenCommand();
     bool PauseForCommand();
 
+    // ---- challenges: a new game started as StartNewGameCommand starts one (asking first in a
+    // game), on stones chosen ahead; its replay says what it was ----
+    // A race against rival, a replay made under this game's rules (ReplayFitsRules) whose file
+    // ends with checksum: the rival's first piece, then its seeds while it has them, then the
+    // clock's.
+    void StartRace(const TReplay& rival, std::uint32_t checksum);
+    // The day's stones: the first piece and every seed drawn from day (days since 1970-01-01
+    // UTC) alone, the same in every copy of the game.
+    void StartDay(std::int32_t day);
+    // What the game in play, or the one that ended last, was started as (Kind None: a game of
+    // its own).
+    const TReplayChallenge& Challenge() const { return Stones.Challenge; }
+    // The pieces that game has brought in, its first included.
+    int PiecesIn() const { return int(Stones.Taken); }
+
     // The program is closing: a game it leaves ends its replay here.
     void Closing();
     // Called with the replay of each game that ends.
@@ -70,6 +88,15 @@ private:
     // Tests lay out situations in the game itself (tests/support/game_access.h); nothing else
     // reaches it past the record.
     friend struct TGameAccess;
+
+    // Where a game's seeds come from: the clock, a rival's seeds, the day.
+    struct TStones {
+        TReplayChallenge Challenge;
+        std::array<std::uint8_t, 3> FirstKinds{};
+        std::vector<std::uint32_t> Seeds;
+        std::size_t Taken = 0;
+    };
+    void StartOn(TStones stones);
 
     void Begin(const TReplay& start, std::uint64_t at);
     void Record(TReplayInput input, std::uint32_t value = 0);
@@ -96,4 +123,9 @@ private:
     std::uint64_t StartedAt = 0;
     // The last answer to a question of the game.
     bool Answer = false;
+    // The seeds of the game in play, and of a challenge about to start.
+    TStones Stones;
+    std::optional<TStones> Pending;
+    // A challenge waits for the answer to the question whether to break the game in play.
+    bool ChallengeAsked = false;
 };

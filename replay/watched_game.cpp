@@ -1,5 +1,6 @@
 #include "replay/watched_game.h"
 #include "base/exceptions.h"
+#include "game/quiet_view.h"
 #include "replay/replay_rules.h"
 
 TWatchedGame::TWatchedGame(TGameView& view, TReplay replay)
@@ -151,5 +152,20 @@ std::uint32_t TWatchedGame::TimeOfDayMs() {
     if (!Applying)
         return 0;
     const TReplayRecord* r = TakeNext(TReplayInput::Seed);
-    return r ? r->Value : 0;
+    if (!r)
+        return 0;
+    ++SeedsTaken;
+    if (ScoreAtEachPiece)
+        ScoreAtEachPiece->push_back(Gameplay.Game().Score);
+    return r->Value;
+}
+
+std::vector<std::int32_t> ScoresByPiece(const TReplay& replay) {
+    std::vector<std::int32_t> scores;
+    TQuietView quiet;
+    // Shared, not copied: the game holds the replay only while it plays here.
+    TWatchedGame game(quiet, std::shared_ptr<const TReplay>(&replay, [](const TReplay*) {}));
+    game.ScoreAtEachPiece = &scores;
+    game.PlayUntil(0xffffffffu);
+    return scores;
 }

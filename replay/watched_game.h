@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TWatchedGame final : private TGameServices {
 public:
@@ -29,6 +30,8 @@ public:
 
     // The game, to read.
     const TGameplay& Play() const { return Gameplay; }
+    // The pieces its game has brought in so far, its first included.
+    int PiecesIn() const { return int(SeedsTaken); }
     const TReplay& Replay() const { return Watched; }
     // The replay as held, for another game to watch it from its start without a copy.
     const std::shared_ptr<const TReplay>& SharedReplay() const { return Held; }
@@ -54,6 +57,7 @@ public:
     std::function<void(int kind, std::uint32_t ms)> ShowBonusChoice;
 
 private:
+    friend std::vector<std::int32_t> ScoresByPiece(const TReplay& replay);
     void Apply(const TReplayRecord& r);
     const TReplayRecord* TakeNext(TReplayInput input);
 
@@ -76,4 +80,12 @@ private:
     // Held by HoldPlayback: the game it paused.
     bool HeldHere = false;
     std::string MismatchText;
+    // The seeds the game took from the replay, and where the score at each goes (ScoresByPiece).
+    std::size_t SeedsTaken = 0;
+    std::vector<std::int32_t>* ScoreAtEachPiece = nullptr;
 };
+
+// The replay's score as each of its pieces came in, the first at its start: where its game stood
+// after each landing, its game played through at once on no view. The replay is one a
+// TWatchedGame takes.
+std::vector<std::int32_t> ScoresByPiece(const TReplay& replay);

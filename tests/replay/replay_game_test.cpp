@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
@@ -126,7 +127,12 @@ public:
         table = Table;
         return true;
     }
-    std::uint32_t TimeOfDayMs() override { return Draw() % 86400000u; }
+    std::uint32_t TimeOfDayMs() override {
+        Answers.push_back(Draw() % 86400000u);
+        return Answers.back();
+    }
+    // Every time of day it gave.
+    std::vector<std::uint32_t> Answers;
 
 private:
     TTime& Time;
@@ -190,8 +196,13 @@ struct TBotRun {
         Screen.Answer = answer;
         if (!Game.Play().Game().Playing || answer)
             Screen.BeginGame();
-        Game.StartNewGameCommand();
+        if (Starter)
+            Starter(Game);
+        else
+            Game.StartNewGameCommand();
     }
+    // How its games start: as Start new game does, unless set.
+    std::function<void(TRecordedGame&)> Starter;
 
     void Run(int games, int maxSteps) {
         StartGame(false);
@@ -409,4 +420,134 @@ TEST(GoldenReplays, PlayToTheirKeptFinalState) {
         ++kept;
     }
     EXPECT_GE(kept, 3);
+}
+
+namespace {
+
+std::vector<std::uint32_t> SeedsOf(const TReplay& replay) {
+    std::vector<std::uint32_t> seeds;
+    for (const TReplayRecord& r : replay.Records)
+        if (r.Input == TReplayInput::Seed)
+            seeds.push_back(r.Value);
+    return seeds;
+}
+
+// The kinds of each piece of a game as it came in.
+std::vector<std::array<std::uint8_t, 3>> PiecesOf(const std::vector<TSnapshot>& game) {
+    std::vector<std::array<std::uint8_t, 3>> pieces;
+    for (const TSnapshot& s : game)
+        pieces.push_back(s.Piece);
+    return pieces;
+}
+
+// Each of the bot's games played through its replay again: the same landings, the same end.
+void ExpectPlaysToItsOwnEnd(const TBotRun& bot) {
+    ASSERT_EQ(bot.Replays.size(), bot.Screen.Games.size());
+    for (std::size_t g = 0; g < bot.Replays.size(); ++g) {
+        TWatch watch(bot.Replays[g]);
+        EXPECT_EQ(watch.Game.Mismatch(), "") << "game " << g + 1;
+        EXPECT_EQ(watch.Screen.Games.at(0), bot.Screen.Games[g]) << "game " << g + 1;
+        EXPECT_EQ(watch.Game.Play().Game().Score, bot.Replays[g].Score) << "game " << g + 1;
+        EXPECT_EQ(watch.Game.Play().Game().Place, bot.Replays[g].Place) << "game " << g + 1;
+    }
+}
+
+} // namespace
+
+// A race plays the rival's stones: its first piece and then every piece the rival had, in the
+// same order however differently it is played; past them, the clock's. Its replay says whom it
+// raced and how the rival's score stood at each piece, and plays back to its own end without
+// the rival.
+TEST(Challenges, ARaceDrawsTheRivalsStonesThenTheClocks) {
+    TBotRun rivalBot(11);
+    rivalBot.Run(1, 2500); // a short game, closed early
+    ASSERT_EQ(rivalBot.Replays.size(), 1u);
+    const TReplay rival = rivalBot.Replays[0];
+    const auto rivalPieces = PiecesOf(rivalBot.Screen.Games.at(0));
+
+    // The bot breaks a race now and then for another one: each starts on the same stones.
+    TBotRun bot(12);
+    bot.Starter = [&](TRecordedGame& game) { game.StartRace(rival, 0xc0ffee); };
+    bot.Run(2, 30000);
+    ASSERT_EQ(bot.Replays.size(), bot.Screen.Games.size());
+    const std::vector<std::uint32_t> rivalSeeds = SeedsOf(rival);
+    const auto& rivalGame = rivalBot.Screen.Games.at(0);
+    bool outlasted = false;
+    for (std::size_t g = 0; g < bot.Replays.size(); ++g) {
+        SCOPED_TRACE("race " + std::to_string(g + 1));
+        const TReplay& raced = bot.Replays[g];
+        const auto pieces = PiecesOf(bot.Screen.Games[g]);
+        for (std::size_t i = 0; i < std::min(pieces.size(), rivalPieces.size()); ++i)
+            EXPECT_EQ(pieces[i], rivalPieces[i]) << "piece " << i + 1;
+        const std::vector<std::uint32_t> seeds = SeedsOf(raced);
+        const std::size_t shared = std::min(seeds.size(), rivalSeeds.size());
+        EXPECT_TRUE(std::equal(rivalSeeds.begin(), rivalSeeds.begin() + std::ptrdiff_t(shared),
+                               seeds.begin()));
+        EXPECT_EQ(raced.FirstKinds, rival.FirstKinds);
+        EXPECT_EQ(raced.Challenge.Kind, TChallengeKind::Race);
+        EXPECT_EQ(raced.Challenge.RivalChecksum, 0xc0ffeeu);
+        EXPECT_EQ(raced.Challenge.RivalStartedAt, rival.StartedAt);
+        EXPECT_EQ(raced.Challenge.RivalScore, rival.Score);
+        // The rival's score as each of its pieces came in: what its own landings showed.
+        ASSERT_EQ(raced.Challenge.RivalScores.size(), rivalGame.size());
+        for (std::size_t i = 0; i < rivalGame.size(); ++i)
+            EXPECT_EQ(raced.Challenge.RivalScores[i], rivalGame[i].Score) << "piece " << i + 1;
+        if (seeds.size() <= rivalSeeds.size() + 2 || g + 1 != bot.Replays.size())
+            continue;
+        // Past the rival's, each seed is the clock's, asked as the piece came (the last game's
+        // are the last the clock gave).
+        outlasted = true;
+        const std::size_t after = seeds.size() - rivalSeeds.size();
+        ASSERT_GE(bot.Screen.Answers.size(), after);
+        EXPECT_TRUE(std::equal(seeds.begin() + std::ptrdiff_t(rivalSeeds.size()), seeds.end(),
+                               bot.Screen.Answers.end() - std::ptrdiff_t(after)));
+    }
+    EXPECT_TRUE(outlasted) << "the last race outlasts its rival";
+    ExpectPlaysToItsOwnEnd(bot);
+}
+
+// A race asked for over a game in play breaks it only when the player says so: kept, the game
+// goes on with its own next piece and stones.
+TEST(Challenges, ARaceOverAGameInPlayStartsOnlyWhenItIsBroken) {
+    TBotRun rivalBot(11);
+    rivalBot.Run(1, 2500);
+    const TReplay rival = rivalBot.Replays.at(0);
+    TBotRun bot(13);
+    bot.Game.StartNewGameCommand();
+    const auto next = bot.Game.Play().State().NextKinds;
+    bot.Screen.Answer = false;
+    bot.Game.StartRace(rival, 1);
+    EXPECT_EQ(bot.Game.Play().State().NextKinds, next);
+    EXPECT_EQ(bot.Game.Challenge().Kind, TChallengeKind::None);
+    bot.Screen.Answer = true;
+    bot.Game.StartRace(rival, 1);
+    EXPECT_EQ(bot.Game.Challenge().Kind, TChallengeKind::Race);
+    EXPECT_EQ(bot.Game.Play().State().Piece[0].Kind, rival.FirstKinds[0]);
+    EXPECT_EQ(bot.Game.PiecesIn(), 1);
+    ASSERT_EQ(bot.Replays.size(), 1u) << "the broken game's replay";
+    EXPECT_EQ(bot.Replays[0].Challenge.Kind, TChallengeKind::None);
+}
+
+// The day's stones are the day's alone: two games played differently on one day draw the same
+// pieces, the next day other ones; each plays back to its own end.
+TEST(Challenges, TheDaysStonesAreTheSameAllDayAndOthersTheNext) {
+    constexpr std::int32_t kDay = 20822; // 2027-01-04
+    auto play = [](std::uint32_t seed, std::int32_t day) {
+        auto bot = std::make_unique<TBotRun>(seed);
+        bot->Starter = [day](TRecordedGame& game) { game.StartDay(day); };
+        bot->Run(1, 12000);
+        return bot;
+    };
+    const auto first = play(21, kDay), second = play(22, kDay), next = play(21, kDay + 1);
+    const auto a = PiecesOf(first->Screen.Games.at(0)), b = PiecesOf(second->Screen.Games.at(0)),
+               c = PiecesOf(next->Screen.Games.at(0));
+    const std::size_t shared = std::min(a.size(), b.size());
+    ASSERT_GE(shared, 10u);
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + std::ptrdiff_t(shared), b.begin()));
+    ASSERT_GE(c.size(), 10u);
+    EXPECT_NE(std::vector(a.begin(), a.begin() + 10), std::vector(c.begin(), c.begin() + 10));
+    EXPECT_EQ(first->Replays.at(0).Challenge.Kind, TChallengeKind::Day);
+    EXPECT_EQ(first->Replays.at(0).Challenge.Day, kDay);
+    for (const auto* bot : {first.get(), second.get(), next.get()})
+        ExpectPlaysToItsOwnEnd(*bot);
 }
