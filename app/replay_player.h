@@ -97,6 +97,8 @@ public:
     const std::string& ListReplay(int n) const;
     // The result chosen on the list (0: none).
     int ChosenResult() const { return Marks.Chosen; }
+    // The path of the player's last game's replay ("" when it could not be written).
+    const std::string& JustEndedReplay() const { return JustEnded; }
     // Hands the watched game every input due at time t of the replay's clock, as the timer does.
     void PlayUntil(std::uint32_t t);
     TTimer& Timer() { return replayTimer; }

@@ -749,6 +749,79 @@ TEST_F(WatchTest, ADropIsRefusedWhereItCannotBeWatched) {
 // Every result the window stores prunes the folder of replays under the store's lock: one stored
 // at once, one that waited for another program's lock, and one stored in the last try of the
 // program's end. A replay's write cut off long ago is what the prune is seen by.
+// A place is in the file from the moment its game ends, under the name the entry begins with and
+// tied to the replay just written; the name typed replaces it, and the list marks that replay.
+// A store that has to wait for another program is marked beside the replay, and the next start
+// enters it should this copy never see it in.
+TEST_F(WatchTest, AResultIsInTheFileFromItsGamesEndAndTheNameTypedReplacesItsOwn) {
+    W->KeepReplays();
+    const auto fileTable = [] {
+        TTopTenTable t{};
+        LoadTopTenFile(t, kTopTenFile);
+        return t;
+    };
+    // Played through the recorder, to its end, with a score that earns a place.
+    const auto playToTheEnd = [&] {
+        W->Record().StartNewGameCommand();
+        G().Score = 5000;
+        G().Place = 1;
+        for (int i = 0; i < 40 && Play().Game().Playing; ++i)
+            W->Record().Key(TGameKey::Drop);
+    };
+    playToTheEnd();
+    ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+    const std::int32_t first = G().Score;
+    const std::string replay = Replays().JustEndedReplay();
+    ASSERT_NE(replay, "");
+    TTopTenTable t = fileTable();
+    EXPECT_EQ(t[1].Name(), kDefaultTopTenName);
+    EXPECT_EQ(t[1].Score, first);
+    EXPECT_EQ(TieOf(t[1]), ReadReplaySummary(replay).Checksum);
+    EXPECT_EQ(t[2].Name(), "Ruby");
+    TApplication::Guard([&] {
+        for (char c : std::string("Jade\r"))
+            W->FormKeyPress(c);
+    });
+    ASSERT_EQ(Play().Mode(), TMode::ListShown);
+    t = fileTable();
+    EXPECT_EQ(t[1].Name(), "Jade");
+    EXPECT_EQ(t[2].Name(), "Ruby") << "stored once";
+    EXPECT_EQ(Replays().ListReplay(1), replay);
+
+    // The next game ends while another program holds the file: the mark holds the name the entry
+    // begins with, the last one entered.
+    TLockHolder holder;
+    holder.Take(kTopTenFile);
+    playToTheEnd();
+    ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+    const std::string second = Replays().JustEndedReplay();
+    const fs::path mark =
+        fs::path(second).parent_path() / ("." + fs::path(second).filename().string() + ".waiting");
+    ASSERT_TRUE(fs::exists(mark));
+    // The program ends here, killed; another copy starts once the lock is free.
+    holder.LetGo();
+    EnterWaitingResults(kTopTenFile);
+    EXPECT_FALSE(fs::exists(mark));
+    t = fileTable();
+    const int at = PlaceOfTie(t, ReadReplaySummary(second).Checksum);
+    ASSERT_LE(at, 10);
+    EXPECT_EQ(t[at].Name(), "Jade");
+    EXPECT_EQ(t[at].Score, G().Score);
+    // This copy's own store goes in too, and enters nothing twice.
+    W->TopTenKeeper().Retry.Fire();
+    TApplication::Guard([&] {
+        for (char c : std::string("\b\bne\r"))
+            W->FormKeyPress(c);
+    });
+    t = fileTable();
+    EXPECT_EQ(t[at].Name(), "Jane");
+    EXPECT_EQ(t[PlaceOfTie(t, ReadReplaySummary(replay).Checksum)].Name(), "Jade");
+    int rows = 0;
+    for (int n = 1; n <= 10; ++n)
+        rows += t[n].Name() == "Jane" || t[n].Name() == "Jade";
+    EXPECT_EQ(rows, 2) << "each result stored once";
+}
+
 TEST_F(WatchTest, EveryResultTheWindowStoresPrunesTheReplays) {
     W->KeepReplays();
     enum THow { AtOnce, AfterTheLock, OnLeaving };

@@ -108,4 +108,56 @@ TEST(ReplayIndex, ReadsTheFolderLeavingOutWhatIsNoReplay) {
     EXPECT_EQ(KeptReplays(f.string()).size(), 2u);
 }
 
+// Every row plays its own game: a tied result finds the replay whose checksum it keeps, whatever
+// the dates say (two results of one score stored against the order of their starts, as copies
+// sharing a folder or a clock set wrong leave them; a replay dated in the future), and a replay
+// is marked only when it will play (its checksum whole; no default row takes a crafted replay
+// that claims a place with 0).
+TEST(ReplayIndex, EveryRowPlaysItsOwnGameAndOnlyReplaysThatWillPlayAreMarked) {
+    TTempFolder dir{"ties"};
+    const fs::path f = dir / "replays";
+    fs::create_directory(f);
+    const auto put = [&](const std::string& name, const TReplay& r) {
+        const std::vector<std::uint8_t> bytes = EncodeReplay(r);
+        WriteFile(f / name, bytes);
+        return ReadReplaySummary((f / name).string()).Checksum;
+    };
+    TReplay later = Game(kDay + 600, 500, 1), earlier = Game(kDay, 500, 1);
+    later.FirstKinds = {4, 5, 6};
+    const std::uint32_t laterTie = put("later.replay", later);
+    const std::uint32_t earlierTie = put("earlier.replay", earlier);
+    const std::uint32_t futureTie = put("future.replay", Game(kDay + 86400 * 3650, 400, 3));
+    // A replay whose bytes were changed after it was written: its end still says what it was.
+    TReplay damaged = Game(kDay + 60, 300, 4);
+    for (std::uint32_t t = 1400; t < 1400 + 700 * 20; t += 700)
+        damaged.Records.push_back({t, TReplayInput::Tick, 0});
+    std::vector<std::uint8_t> bytes = EncodeReplay(damaged);
+    bytes[bytes.size() / 2] ^= 0x40;
+    WriteFile(f / "damaged.replay", bytes);
+    const std::uint32_t damagedTie = ReadReplaySummary((f / "damaged.replay").string()).Checksum;
+    // A result stored before results were tied still finds the replay of its score.
+    put("untied.replay", Game(kDay - 600, 250, 5));
+    put("crafted.replay", Game(kDay + 900, 0, 1));
+
+    // The first of the two 500s (the better place) is the later game.
+    TResultRows rows{};
+    rows[0] = {500, laterTie};
+    rows[1] = {500, earlierTie};
+    rows[2] = {400, futureTie};
+    rows[3] = {300, damagedTie};
+    rows[4] = {250, 0};
+    const auto paths = ReplayPathsOfResults(f.string(), rows);
+    EXPECT_EQ(paths[0], (f / "later.replay").string());
+    EXPECT_EQ(paths[1], (f / "earlier.replay").string());
+    EXPECT_EQ(paths[2], (f / "future.replay").string());
+    EXPECT_EQ(paths[3], "") << "damaged";
+    EXPECT_EQ(paths[4], (f / "untied.replay").string());
+    for (std::size_t n = 5; n < 10; ++n)
+        EXPECT_EQ(paths[n], "") << "default row " << n + 1;
+    // A tie names one game: a row whose tie is no kept replay's has none, even where a replay
+    // of its score is no row's.
+    rows[0].Tie = 12345;
+    EXPECT_EQ(ReplayPathsOfResults(f.string(), rows)[0], "");
+}
+
 } // namespace

@@ -510,3 +510,36 @@ TEST_F(ReplayKept, ATopTenThePlayerMayOnlyReadStillDecides) {
     EXPECT_EQ(Files(Folder()).count("top700.replay"), 1u);
     EXPECT_EQ(Files(Folder()).count("other0.replay"), 0u);
 }
+
+// A result whose store waited when its program ended is entered by the next start, under the
+// name its mark holds, once and only while the file is free; a mark whose replay is gone goes.
+TEST_F(ReplayStore, AMarkedResultIsEnteredByTheNextStartOnce) {
+    WriteTopTen(TopTen(), {900, 800});
+    const TReplay placed = Game(kDay, 700, 3);
+    const std::string path = StoreReplay(placed, TopTen());
+    ASSERT_NE(path, "");
+    MarkResultWaiting(path, "Ann");
+    MarkResultWaiting(Folder() + "/gone.replay", "Bob");
+    const fs::path mark =
+        fs::path(Folder()) / ("." + fs::path(path).filename().string() + ".waiting");
+    ASSERT_TRUE(fs::exists(mark));
+    {
+        TLockHolder holder;
+        holder.Take(TopTen());
+        EnterWaitingResults(TopTen());
+        EXPECT_TRUE(fs::exists(mark)) << "kept while another program holds the file";
+    }
+    EnterWaitingResults(TopTen());
+    EXPECT_EQ(Files(Folder()), std::set<std::string>{fs::path(path).filename().string()});
+    TTopTenTable table{};
+    LoadTopTenFile(table, TopTen());
+    EXPECT_EQ(table[3].Name(), "Ann");
+    EXPECT_EQ(TieOf(table[3]), ReplayTie(placed));
+    // Marked again (its own copy still waiting, say): the row stays as it is, not entered twice.
+    ASSERT_EQ(StoreTopTenResult(table, TopTen(), {"Cy", 700, ReplayTie(placed)}), 3);
+    MarkResultWaiting(path, "Ann");
+    EnterWaitingResults(TopTen());
+    LoadTopTenFile(table, TopTen());
+    EXPECT_EQ(table[3].Name(), "Cy");
+    EXPECT_EQ(table[4].Score, 0);
+}
