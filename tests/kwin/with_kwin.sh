@@ -37,6 +37,11 @@ desktop_session kwin gemstack-desk
 # Debian's binary carries a file capability that a container's bounding set may lack, and then
 # it does not even start: a plain copy runs without it, as KWin does where it is not granted.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+# The input client runs as KWin's user, who may not enter the folders of the build (a home folder
+# of mode 0700, /root): it runs from a copy in $work, open to all.
+cp "$input" "$work/fake_input"
+chmod 755 "$work/fake_input"
+input="$work/fake_input"
 # KWin runs this once it is up, with the displays it serves in its environment.
 cat >"$work/started.sh" <<STARTED
 #!/bin/sh
