@@ -14,6 +14,8 @@ packages=(
     libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
+    # imagemagick: the build makes the software stores' screenshots with it, and the tests take
+    # pictures of the X server's screen
     xvfb xauth xdotool imagemagick x11-utils python3 python3-pil
 )
 if [ "${1:-}" = "--test" ]; then

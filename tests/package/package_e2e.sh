@@ -54,7 +54,9 @@ case "$depends" in
 esac
 # The installed binaries look for libraries only beside themselves and in the system's folders.
 bash "$src/tests/package/runpath_check.sh" /usr/lib/games/gemstack
-appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml"
+# The AppStream data as the stores read it, its screenshots made by the package's build.
+bash "$src/tests/package/metainfo_test.sh" "/usr/share/metainfo/$id.metainfo.xml" \
+    "$work/package-build/dist/screenshots"
 desktop="/usr/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
 # The desktop entry, its window, its icon, the AppStream data and the addresses agree.
@@ -63,7 +65,11 @@ grep -qx "StartupWMClass=$id" "$desktop" && grep -qx "Icon=$id" "$desktop" ||
 grep -q "<id>$id</id>" "/usr/share/metainfo/$id.metainfo.xml" &&
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
         "/usr/share/metainfo/$id.metainfo.xml" &&
-    grep -q "<url type=\"homepage\">$homepage</url>" "/usr/share/metainfo/$id.metainfo.xml" ||
+    grep -q "<url type=\"homepage\">$homepage</url>" "/usr/share/metainfo/$id.metainfo.xml" &&
+    grep -q "<url type=\"bugtracker\">${homepage}issues/</url>" \
+        "/usr/share/metainfo/$id.metainfo.xml" &&
+    grep -q "<image>${homepage}screenshots/play.png</image>" \
+        "/usr/share/metainfo/$id.metainfo.xml" ||
     { echo "the AppStream data does not name $id and $homepage"; exit 1; }
 [ -f "/usr/share/icons/hicolor/48x48/apps/$id.png" ] || { echo "no icon named $id"; exit 1; }
 grep -q "$mail" /usr/share/doc/gemstack/copyright || { echo "copyright without $mail"; exit 1; }
