@@ -4,7 +4,8 @@
 
 // The devices, a line each, in the order they start: a feed that drives another follows it.
 TInputFeeds::TInputFeeds() {
-    TGamepad* pad = Add(std::make_unique<TGamepad>());
+    // SDL waits until a pad may be there: a game played by keyboard never loads it.
+    TGamepad* pad = Add(std::make_unique<TGamepad>("/dev/input", LoadSdl, TSdlStart::WhenPadSeen));
     Add(TPadScript::FromEnvironment(*pad)); // the tests' virtual pad, only with its variable
 }
 

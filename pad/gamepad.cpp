@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <linux/input-event-codes.h>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -32,9 +36,51 @@ std::uint64_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Whether the key capabilities of sysfs (hexadecimal words of the machine's long, the highest
+// first) hold a button from BTN_JOYSTICK up to BTN_DIGI, the joysticks' and the gamepads'.
+bool HasPadButtons(const std::string& capabilities) {
+    std::istringstream in(capabilities);
+    std::vector<unsigned long> words;
+    for (std::string w; in >> w;)
+        words.push_back(std::stoul(w, nullptr, 16));
+    constexpr unsigned kBits = sizeof(unsigned long) * 8;
+    for (unsigned bit = BTN_JOYSTICK; bit < BTN_DIGI; ++bit) {
+        const std::size_t word = bit / kBits; // counted from the last word
+        if (word < words.size() && (words[words.size() - 1 - word] >> (bit % kBits) & 1))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-TGamepad::TGamepad(std::string dir, TSdlLoader load) : Dir(std::move(dir)), Load(load) {}
+bool MayHoldPad(const std::string& dir, const std::string& classDir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    bool pad = false;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind("js", 0) == 0) {
+            pad = true;
+        } else if (name.rfind("event", 0) == 0) {
+            std::ifstream caps(classDir + "/" + name + "/device/capabilities/key");
+            std::string line;
+            try {
+                pad = !std::getline(caps, line) || HasPadButtons(line);
+            } catch (const std::exception&) {
+                pad = true; // not what sysfs writes: SDL is to judge
+            }
+        }
+        if (pad)
+            break;
+    }
+    closedir(d);
+    return pad;
+}
+
+TGamepad::TGamepad(std::string dir, TSdlLoader load, TSdlStart when)
+    : Dir(std::move(dir)), Load(load), When(when) {}
 
 TGamepad::~TGamepad() {
     if (InotifyFd >= 0)
@@ -49,9 +95,20 @@ TGamepad::~TGamepad() {
 
 bool TGamepad::Start(TInputTarget& target) {
     if (TriedStart)
-        return IsStarted;
+        return IsStarted || (When == TSdlStart::WhenPadSeen && !TriedSdl);
     TriedStart = true;
     Target = &target;
+    if (When == TSdlStart::WhenPadSeen && !MayHoldPad(Dir)) {
+        WatchDir();
+        return true;
+    }
+    return StartSdl();
+}
+
+bool TGamepad::StartSdl() {
+    if (!Target || TriedSdl)
+        return IsStarted;
+    TriedSdl = true;
     std::string why;
     S = Load(why);
     if (!S) {
@@ -76,6 +133,14 @@ bool TGamepad::Start(TInputTarget& target) {
         return false;
     }
     IsStarted = true;
+    WatchDir();
+    Pump(); // the pads attached already
+    return true;
+}
+
+void TGamepad::WatchDir() {
+    if (InotifyFd >= 0)
+        return;
     // Without the folder (a container, a machine without input devices) nothing is watched:
     // pads still work if attached at the start, and virtual ones whenever pumped. Nodes coming,
     // going and opened to users (their modes and ACLs); not reads and writes, which every move
@@ -87,8 +152,6 @@ bool TGamepad::Start(TInputTarget& target) {
         close(InotifyFd);
         InotifyFd = -1;
     }
-    Pump(); // the pads attached already
-    return true;
 }
 
 void TGamepad::FdReady() {
@@ -108,6 +171,9 @@ void TGamepad::FdReady() {
     }
     if (changed)
         SettlePumps = kSettlePumps;
+    // A node came or changed before SDL started: a pad may have come, and SDL is to look.
+    if (!IsStarted && !(changed && StartSdl()))
+        return;
     Pump();
 }
 

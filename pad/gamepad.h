@@ -4,7 +4,9 @@
 // input door's inputs by the pad's mapping (pad/pad_mapping.h) for what the target has open.
 //
 // Costs nothing while no pad is attached: the window watches WatchFd (an inotify descriptor on
-// /dev/input, which tells of a device node coming or going) and runs no timer; only while a pad
+// /dev/input, which tells of a device node coming or going) and runs no timer. The window's pad
+// loads SDL only once a pad may be there (TSdlStart::WhenPadSeen): SDL's libraries and its start
+// then cost neither the first window nor the memory of a game played by keyboard. Only while a pad
 // is attached, or for a few seconds after a device node changed (udev opens it to users a moment
 // later), does it pump every TInputFeed::kPumpMs; a button held in the name entry repeats on
 // those pumps (TPadMapper::Tick). The tests of the whole program drive a virtual
@@ -17,11 +19,22 @@
 #include <string>
 #include <vector>
 
+// When Start loads and starts SDL: at once, or only when dir holds a game controller's node
+// (a joystick node, or an event node with a pad's buttons) at the start, or when any node comes
+// or changes there later, or at StartSdl.
+enum class TSdlStart { AtOnce, WhenPadSeen };
+
+// Whether the device folder dir may hold a game controller now: a js* node, or an event* node
+// whose key capabilities in classDir (sysfs's input class) have a joystick's or a gamepad's
+// buttons, or one whose capabilities cannot be read. False for a folder that cannot be read.
+bool MayHoldPad(const std::string& dir, const std::string& classDir = "/sys/class/input");
+
 class TGamepad : public TInputFeed {
 public:
     // dir: the folder of device nodes to watch for pads coming and going; load: where the start
     // takes SDL's functions from.
-    explicit TGamepad(std::string dir = "/dev/input", TSdlLoader load = LoadSdl);
+    explicit TGamepad(std::string dir = "/dev/input", TSdlLoader load = LoadSdl,
+                      TSdlStart when = TSdlStart::AtOnce);
     ~TGamepad() override;
     TGamepad(const TGamepad&) = delete;
     TGamepad& operator=(const TGamepad&) = delete;
@@ -30,7 +43,11 @@ public:
     // attached, their inputs for target and a pad in use pulled out its DeviceLost. False, with
     // one line on the standard error saying why, when the library is missing or SDL cannot start
     // the subsystem: the game then plays by keyboard, and the pad costs nothing. Once only.
+    // WhenPadSeen with no pad in sight: only watches dir, true, and SDL starts later as said.
     bool Start(TInputTarget& target) override;
+    // After a Start that waits for a pad: loads and starts SDL now, as Start would have. Whether
+    // SDL is started; false before Start.
+    bool StartSdl();
     bool Started() const { return IsStarted; }
     // SDL's functions, once started; null before.
     const TSdl* Sdl() const { return IsStarted ? S : nullptr; }
@@ -59,9 +76,12 @@ private:
     bool InPlay(std::int32_t id) const;
     void Deliver(const std::vector<TPlayerInput>& inputs);
     TInputContext Ctx() const;
+    void WatchDir();
 
     std::string Dir;
     TSdlLoader Load;
+    TSdlStart When;
+    bool TriedSdl = false;
     const TSdl* S = nullptr;
     bool IsStarted = false;
     bool TriedStart = false;

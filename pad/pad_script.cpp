@@ -29,7 +29,8 @@ bool TPadScript::Start(TInputTarget&) {
     if (TriedStart)
         return Fd >= 0;
     TriedStart = true;
-    if (!Pad.Started()) {
+    // The virtual pad is SDL's: SDL starts now, whether or not a pad was seen.
+    if (!Pad.StartSdl()) {
         std::fprintf(stderr, "gemstack: GEMSTACK_VIRTUAL_PAD: no gamepads to drive\n");
         return false;
     }

@@ -1,5 +1,6 @@
 // The pad's adapter against SDL's virtual pad: every mapped button, plugging in and pulling out,
-// a pull during a game, the device folder watched, and SDL refusing to start or missing.
+// a pull during a game, the device folder watched, SDL refusing to start or missing, and SDL
+// waiting until a pad may be there.
 #include "pad/gamepad.h"
 #include "pad/virtual_pad.h"
 #include "tests/pad/recording_target.h"
@@ -8,10 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -387,3 +390,93 @@ TEST(Gamepad, SdlIsLoadedOnceAndItsFunctionsAreAllFound) {
 }
 
 } // namespace
+
+namespace {
+
+int SdlLoads = 0;
+const TSdl* CountedSdl(std::string& why) {
+    ++SdlLoads;
+    return LoadSdl(why);
+}
+
+} // namespace
+
+// The window's pad loads SDL only once a pad may be there. Key capabilities as sysfs writes them
+// on a 64-bit machine, the highest word first: BTN_JOYSTICK is 0x120, BTN_GAMEPAD 0x130, the
+// mouse's buttons 0x110 on, the digitisers' 0x140 on.
+TEST(Gamepad, APadIsSeenByItsNodeOrItsButtons) {
+    struct TCase {
+        const char* Why;
+        std::vector<std::pair<std::string, std::string>> Nodes; // name, key capabilities
+        bool Pad;
+    } cases[] = {
+        {"an empty folder", {}, false},
+        {"a keyboard and a mouse",
+         {{"event0", "0 0 0 0 0 fffffffffffffffe"}, {"event1", "1f0000 0 0 0 0"}, {"mice", ""}},
+         false},
+        {"a touchpad's digitiser buttons", {{"event2", "1 0 0 0 0 0"}}, false},
+        {"a joystick node", {{"js0", ""}}, true},
+        {"a gamepad's buttons",
+         {{"event0", "0 0 0 0 0 fffffffffffffffe"}, {"event5", "7fff000000000000 0 0 0 0"}},
+         true},
+        {"a joystick's trigger", {{"event7", "100000000 0 0 0 0"}}, true},
+        {"capabilities not to be read", {{"event9", "-"}}, true},
+    };
+    for (const TCase& c : cases) {
+        TTempFolder dev, sys;
+        for (const auto& [name, caps] : c.Nodes) {
+            std::ofstream(dev / name) << "";
+            if (caps == "-")
+                continue;
+            std::filesystem::create_directories(sys / name / "device" / "capabilities");
+            std::ofstream(sys / name / "device" / "capabilities" / "key") << caps << "\n";
+        }
+        EXPECT_EQ(MayHoldPad(dev.String(), sys.String()), c.Pad) << c.Why;
+    }
+    EXPECT_FALSE(MayHoldPad("/nonexistent/input"));
+}
+
+TEST(Gamepad, AWaitingPadStartsSdlWhenANodeComesOrWhenAsked) {
+    TTempFolder dir;
+    TRecordingTarget target;
+    {
+        SdlLoads = 0;
+        TGamepad pad(dir.String(), CountedSdl, TSdlStart::WhenPadSeen);
+        ASSERT_TRUE(pad.Start(target));
+        EXPECT_EQ(SdlLoads, 0);
+        EXPECT_FALSE(pad.Started());
+        EXPECT_FALSE(pad.NeedsPump()) << "a pad waiting pumps";
+        ASSERT_GE(pad.WatchFd(), 0);
+        pad.FdReady(); // nothing changed
+        EXPECT_EQ(SdlLoads, 0);
+        std::ofstream(dir / "event3") << "";
+        pollfd p{pad.WatchFd(), POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 1000), 1);
+        pad.FdReady();
+        EXPECT_EQ(SdlLoads, 1);
+        EXPECT_TRUE(pad.Started());
+        EXPECT_TRUE(pad.NeedsPump()) << "no settling after the node came";
+        EXPECT_TRUE(pad.StartSdl());
+        EXPECT_EQ(SdlLoads, 1) << "started twice";
+    }
+    std::filesystem::remove(dir / "event3");
+    {
+        SdlLoads = 0;
+        TGamepad pad(dir.String(), CountedSdl, TSdlStart::WhenPadSeen);
+        EXPECT_FALSE(pad.StartSdl()) << "started before its start";
+        ASSERT_TRUE(pad.Start(target));
+        EXPECT_EQ(SdlLoads, 0);
+        EXPECT_TRUE(pad.StartSdl());
+        EXPECT_EQ(SdlLoads, 1);
+        EXPECT_NE(pad.Sdl(), nullptr);
+    }
+    {
+        // A joystick's node already there: SDL at once.
+        SdlLoads = 0;
+        std::ofstream(dir / "js0") << "";
+        TGamepad pad(dir.String(), CountedSdl, TSdlStart::WhenPadSeen);
+        ASSERT_TRUE(pad.Start(target));
+        EXPECT_EQ(SdlLoads, 1);
+        EXPECT_TRUE(pad.Started());
+    }
+}
