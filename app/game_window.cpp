@@ -219,6 +219,12 @@ void TGameWindow::Act(const TPlayerInput& input) {
     case TAct::Speed:
         Replays.SetSpeed(int(input.Value));
         break;
+    case TAct::Race:
+        Replays.RaceResult(int(input.Value));
+        break;
+    case TAct::Today:
+        Replays.PlayToday();
+        break;
     case TAct::None:
         break;
     }
@@ -250,8 +256,13 @@ void TGameWindow::FormMouseMove(int x, int y) {
     controls.HotControl = std::uint8_t(k);
 }
 
-// Leaving the window straight from a control is a move onto no control: it rests again.
+// Leaving the window straight from a control is a move onto no control: it rests again. Left
+// straight from the strip, the pointer is known to be elsewhere: the checker has nothing to ask.
 void TGameWindow::FormMouseLeave() {
+    if (mouseChecker.Enabled()) {
+        SetStripCursor(0);
+        mouseChecker.SetEnabled(false);
+    }
     FormMouseMove(-1, -1);
 }
 
@@ -269,6 +280,21 @@ void TGameWindow::FormMouseUp(TMouseButton, int x, int y) {
                 Act({TAct::Watch, std::uint32_t(n)});
                 return;
             }
+    // The hints' lines: the race of the replay they name, the day's stones.
+    if (control == kNoControl) {
+        const TInputScene scene = Scene();
+        const bool overList =
+            scene == TInputScene::List || (scene == TInputScene::Replay && Replays.Ended());
+        if ((overList && RaceHintRect(kWatchHintUnderList).Contains(x, y)) ||
+            (scene == TInputScene::Idle && RaceHintRect(kWatchHintOnGlass).Contains(x, y))) {
+            Act({TAct::Race, 0});
+            return;
+        }
+        if (scene == TInputScene::Idle && DayHintRect().Contains(x, y)) {
+            Act({TAct::Today, 0});
+            return;
+        }
+    }
     ReleasedOn = control;
     struct TDone {
         int& At;

@@ -13,17 +13,18 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gemstack [--replay FILE | FILE | -- FILE | --help | --version]\n";
+    "usage: gemstack [--replay FILE | FILE | -- FILE | --race FILE | --help | --version]\n";
 constexpr const char* kHelp =
     "Without a file, a game to play. With one, the game recorded in it to watch:\n"
     "  --replay FILE, FILE   watch the replay in FILE\n"
     "  -- FILE               the same, for a name that begins with \"-\"\n"
+    "  --race FILE           play a game on the stones of the replay in FILE, against it\n"
     "  --help                show this and end\n"
     "  --version             show the game's version and end\n";
 
 // What the command line asks for.
 struct TCommand {
-    enum TWhat { Play, Watch, Help, Version } What = Play;
+    enum TWhat { Play, Watch, Race, Help, Version } What = Play;
     std::string File;
 };
 
@@ -53,16 +54,20 @@ std::optional<TCommand> ReadCommandLine(int argc, char** argv) {
             c.What = arg == "--help" ? TCommand::Help : TCommand::Version;
             return c;
         }
-        if (!onlyFiles && arg == "--replay") {
+        bool race = false;
+        if (!onlyFiles && (arg == "--replay" || arg == "--race")) {
             if (i + 1 == argc)
                 return Refuse(arg, "no file follows it");
+            race = arg == "--race";
             file = argv[++i];
         } else if (!onlyFiles && arg.starts_with('-')) {
             return Refuse(arg, "not an option of the game");
         }
-        if (c.What == TCommand::Watch)
-            return Refuse(file, "only one replay can be watched at a time");
-        c.What = TCommand::Watch;
+        if (c.What != TCommand::Play)
+            return Refuse(file, race || c.What == TCommand::Race
+                                    ? "only one replay can be raced at a time, and none watched"
+                                    : "only one replay can be watched at a time");
+        c.What = race ? TCommand::Race : TCommand::Watch;
         c.File = file;
     }
     return c;
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
     app.HelpFile = (std::filesystem::current_path(ec) / "Gemstack.html").string();
 
     std::optional<TReplay> replay;
-    if (command->What == TCommand::Watch) {
+    if (command->What != TCommand::Play) {
         std::string why;
         replay = OpenReplay(command->File, why);
         if (!replay) {
@@ -109,10 +114,9 @@ int main(int argc, char** argv) {
     window.KeepReplays();
     // Watched at once, the replay lies over a game not yet begun; the top ten is read when the
     // player leaves it for a game or the list. The replay moves to the player: it is held once.
-    const bool watch = replay.has_value();
+    const bool watch = command->What == TCommand::Watch;
     if (watch)
         window.WatchAtStart(std::move(*replay));
-    replay.reset();
     window.Create();
     if (!window.Created())
         return 1; // the error report has told the player what is missing
@@ -125,6 +129,20 @@ int main(int argc, char** argv) {
         window.BonusWindow().Create();
         window.Show();
         window.StartWatching();
+        window.StartDevices();
+        return app.Run();
+    }
+    if (replay) {
+        // A race begins at once too: the rival's file is read already.
+        window.BonusWindow().Create();
+        window.Show();
+        std::uint32_t checksum = 0;
+        try {
+            checksum = ReadReplaySummary(command->File).Checksum;
+        } catch (const std::exception&) {
+        }
+        window.ReplayPlayer().Race(*replay, checksum);
+        replay.reset();
         window.StartDevices();
         return app.Run();
     }

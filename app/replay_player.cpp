@@ -9,6 +9,7 @@
 #include "ui/panels.h"
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -62,7 +63,22 @@ struct TReplayPlayer::TWatched {
     TReplayView View;
     TWatchedGame Game;
     std::string Whose;
+    // The checksum its file ends with, 0 when it was not read from a file.
+    std::uint32_t Checksum = 0;
 };
+
+namespace {
+
+// The checksum the file at path ends with, or 0.
+std::uint32_t FileChecksum(const std::string& path) {
+    try {
+        return ReadReplaySummary(path).Checksum;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
 
 TReplayPlayer::TReplayPlayer(TForm& window, TRecordedGame& game, TWindowScreen& screen,
                              TWindowParts& parts)
@@ -160,10 +176,64 @@ void TReplayPlayer::DropFile(const std::string& path) {
 
 void TReplayPlayer::WatchFile(const std::string& path, const std::string& whose) {
     std::string why;
-    if (std::optional<TReplay> replay = OpenReplay(path, why))
+    if (std::optional<TReplay> replay = OpenReplay(path, why)) {
         Watch(std::make_shared<const TReplay>(std::move(*replay)), whose);
+        if (Watched)
+            Watched->Checksum = FileChecksum(path);
+    } else {
+        Application->ShowException(why);
+    }
+}
+
+// ---- challenges ----
+
+void TReplayPlayer::RaceResult(int n) {
+    if (Watching()) {
+        if (InPlay) {
+            Due = [this, n] { RaceResult(n); };
+            return;
+        }
+        const std::shared_ptr<const TReplay> rival = Watched->Game.SharedReplay();
+        const std::uint32_t checksum = Watched->Checksum ? Watched->Checksum : ReplayTie(*rival);
+        Leave();
+        if (TopTenUnread)
+            ReadTopTen();
+        Race(*rival, checksum);
+        return;
+    }
+    const TGameplay& play = Game.Play();
+    const TMode mode = play.Mode();
+    if (mode == TMode::ListShown) {
+        const int chosen = n == 0 ? Marks.Chosen : n;
+        if (!ListReplay(chosen).empty()) {
+            RaceFile(ListReplay(chosen));
+            return;
+        }
+        if (n != 0)
+            return;
+    }
+    const bool over = mode == TMode::GameOver ||
+                      (mode == TMode::ListShown && play.ModeUnderList() == TMode::GameOver);
+    if (over && Last)
+        Race(*Last, ReplayTie(*Last));
+}
+
+void TReplayPlayer::RaceFile(const std::string& path) {
+    std::string why;
+    if (std::optional<TReplay> rival = OpenReplay(path, why))
+        Race(*rival, FileChecksum(path));
     else
         Application->ShowException(why);
+}
+
+void TReplayPlayer::Race(const TReplay& rival, std::uint32_t checksum) {
+    Game.StartRace(rival, checksum);
+}
+
+void TReplayPlayer::PlayToday() {
+    if (Watching())
+        return;
+    Game.StartDay(std::int32_t(std::time(nullptr) / 86400));
 }
 
 void TReplayPlayer::Watch(std::shared_ptr<const TReplay> replay, const std::string& whose,
@@ -388,6 +458,10 @@ void TReplayPlayer::ShowPlayersGame() {
 
 const TGameplay* TReplayPlayer::ReplayShown() const {
     return Watched ? &Watched->Game.Play() : nullptr;
+}
+
+const TWatchedGame* TReplayPlayer::WatchedShown() const {
+    return Watched ? &Watched->Game : nullptr;
 }
 
 bool TReplayPlayer::CanWatchFromList() const {

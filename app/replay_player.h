@@ -60,6 +60,17 @@ public:
     // window shows, the player's or a watched replay's.
     bool TakesDrop() const;
 
+    // ---- challenges ----
+    // Races a replay, a new game on its stones (TRecordedGame::StartRace): the replay being
+    // watched, which is left; else the one WatchResult(n) would watch. One whose file cannot be
+    // played is named in a box.
+    void RaceResult(int n);
+    // Races rival, whose file ends with checksum (the command line).
+    void Race(const TReplay& rival, std::uint32_t checksum);
+    // A new game on the day's stones (TRecordedGame::StartDay), today by UTC; not while a replay
+    // is watched.
+    void PlayToday();
+
     // ---- while watching ----
     // A command of a button or an icon (ctNewGame .. ctMinimise): true when watching took it;
     // false when the window runs it as usual (then on the player's game: Start new game and
@@ -83,6 +94,7 @@ public:
 
     // ---- what the screen asks ----
     const TGameplay* ReplayShown() const override;
+    const TWatchedGame* WatchedShown() const override;
     const TListMarks* ListMarks(bool afresh) override;
     void ShowWatchHint() override;
 
@@ -114,6 +126,7 @@ private:
     void Watch(std::shared_ptr<const TReplay> replay, const std::string& whose, bool alone = false);
     // Opens the replay file of whose result; one that cannot be played is named in a box.
     void WatchFile(const std::string& path, const std::string& whose);
+    void RaceFile(const std::string& path);
     void WatchAgain();
     // Whether R watches a replay from the list as it is shown.
     bool CanWatchFromList() const;

@@ -4,7 +4,10 @@
 #include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game,
                              TReplaysShown& replays)
@@ -13,6 +16,8 @@ TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& 
     TopTenKeeper.OnDone = [this](TTopTenWait what, int) {
         if (what == twStore) {
             ClearResultWaiting(ResultReplay);
+            if (Player().Mode() == TMode::NameEntry)
+                EndStoredAs = EndStoreName;
             // A store of the game's end that went in while the name is typed is the game's
             // business only once Enter waits for it.
             Game.ResultStored(KeptTopTen);
@@ -69,10 +74,14 @@ void TWindowScreen::PaintAll() {
     }
     if (g.EnteringName)
         AskForName();
-    if (g.OopsShown)
+    if (g.OopsShown) {
         Parts.Panels.ShowOops();
-    if (!g.Playing && !g.EnteringName && !g.TopTenShown)
+        Parts.Panels.ShowChallengeEnd(ChallengeEnd());
+    }
+    if (!g.Playing && !g.EnteringName && !g.TopTenShown) {
         Parts.Panels.ShowPressStart();
+        Parts.Panels.ShowDayHint();
+    }
     Replays.ShowWatchHint();
 }
 
@@ -108,12 +117,122 @@ void TWindowScreen::ShowPaused() {
 }
 
 void TWindowScreen::ShowGameOver() {
+    // A challenge's panel says how it ended.
+    if (Game.Challenge().Kind != TChallengeKind::None)
+        ShowStatus();
     Parts.Panels.ShowOops();
+    Parts.Panels.ShowChallengeEnd(ChallengeEnd());
     Parts.Panels.ShowPressStart();
+    Parts.Panels.ShowDayHint();
     Replays.ShowWatchHint();
 }
 
+namespace {
+
+// "1234" ahead or behind, or level.
+void Compare(TStanding& s, std::size_t line, std::int32_t mine, std::int32_t rivals,
+             const char* ahead, const char* behind, const char* level) {
+    s.Labels[line] = mine > rivals ? ahead : mine < rivals ? behind : level;
+    s.Values[line] =
+        mine == rivals ? "" : std::to_string(mine > rivals ? mine - rivals : rivals - mine);
+}
+
+// The day as the date it is, UTC.
+std::string DayText(std::int32_t day) {
+    const std::time_t t = std::time_t(day) * 86400;
+    std::tm utc{};
+    char text[16] = "?";
+    if (::gmtime_r(&t, &utc))
+        std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+    return text;
+}
+
+// The rival's score when pieces of the race had come in: its score as its piece of that number
+// came in, its final one past its last.
+std::int32_t RivalScoreAt(const TReplayChallenge& c, int pieces) {
+    if (pieces <= 0)
+        return 0;
+    return std::size_t(pieces) <= c.RivalScores.size() ? c.RivalScores[std::size_t(pieces) - 1]
+                                                       : c.RivalScore;
+}
+
+} // namespace
+
+std::int32_t TWindowScreen::BestOfDay(std::int32_t day) {
+    const bool playing = Player().Game().Playing != 0;
+    if (BestRead && BestRead->Day == day && BestRead->Playing == playing)
+        return BestRead->Best;
+    std::int32_t best = 0;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ReplayFolderFor(kTopTenFile), ec)) {
+        if (entry.path().extension() != ".replay")
+            continue;
+        try {
+            const TReplay r = ReadReplayFile(entry.path().string());
+            if (r.Challenge.Kind == TChallengeKind::Day && r.Challenge.Day == day)
+                best = std::max(best, r.Score);
+        } catch (const std::exception&) {
+            // Not a replay this game reads: none of the day's.
+        }
+    }
+    BestRead = TBestOfDay{day, playing, best};
+    return best;
+}
+
+std::optional<TStanding> TWindowScreen::StandingShown() {
+    const TWatchedGame* watched = Replays.WatchedShown();
+    const TReplayChallenge& c = watched ? watched->Replay().Challenge : Game.Challenge();
+    const TGame& g = Shown().Game();
+    const bool ended = !g.Playing;
+    TStanding s;
+    switch (c.Kind) {
+    case TChallengeKind::None:
+        return std::nullopt;
+    case TChallengeKind::Race: {
+        const std::int32_t rival =
+            ended ? c.RivalScore : RivalScoreAt(c, watched ? watched->PiecesIn() : Game.PiecesIn());
+        s.Labels[0] = "Rival:";
+        s.Values[0] = std::to_string(rival);
+        if (!ended)
+            Compare(s, 1, g.Score, rival, "Ahead by", "Behind by", "Level");
+        else if (watched)
+            Compare(s, 1, g.Score, rival, "It won by", "It lost by", "A draw");
+        else
+            Compare(s, 1, g.Score, rival, "You won by", "You lost by", "A draw");
+        return s;
+    }
+    case TChallengeKind::Day:
+        s.Labels[0] = "Day:";
+        s.Values[0] = DayText(c.Day);
+        if (!watched) {
+            s.Labels[1] = "Best today:";
+            s.Values[1] = std::to_string(std::max(BestOfDay(c.Day), ended ? g.Score : 0));
+        }
+        return s;
+    }
+    return std::nullopt;
+}
+
+std::string TWindowScreen::ChallengeEnd() {
+    const TReplayChallenge& c = Game.Challenge();
+    const TGame& g = Player().Game();
+    if (g.Playing)
+        return "";
+    if (c.Kind == TChallengeKind::Race) {
+        const std::int32_t by =
+            g.Score > c.RivalScore ? g.Score - c.RivalScore : c.RivalScore - g.Score;
+        return g.Score > c.RivalScore   ? "You won by " + std::to_string(by) + "."
+               : g.Score < c.RivalScore ? "You lost by " + std::to_string(by) + "."
+                                        : "A draw.";
+    }
+    if (c.Kind == TChallengeKind::Day)
+        return "Best today: " + std::to_string(std::max(BestOfDay(c.Day), g.Score));
+    return "";
+}
+
 void TWindowScreen::ShowStatus() {
+    Parts.Panels.Standing = StandingShown();
     const TTopTenEntry& best = Shown().TopTen()[1];
     Parts.Panels.DrawStatus(best.Score, best.Name(), Shown().Game().Place, Shown().Game().Score,
                             Replays.ReplayShown() != nullptr);
@@ -128,6 +247,8 @@ void TWindowScreen::RepaintAll() {
 }
 
 void TWindowScreen::AskForName() {
+    if (!Replays.ReplayShown() && Game.Challenge().Kind != TChallengeKind::None)
+        ShowStatus();
     Parts.TopTenScreen.ShowNameEntry(Shown().Game().PlayerName, Shown().Game().Place,
                                      Shown().Mode() == TMode::NameWaits);
 }
@@ -210,15 +331,17 @@ bool TWindowScreen::SaveTopTen(TTopTenTable& table, const std::string& name, std
 void TWindowScreen::StoreEndedResult(std::uint32_t tie) {
     ResultTie = 0;
     ResultReplay.clear();
+    EndStoredAs.clear();
     const TGameplay& play = Player();
     if (play.Mode() != TMode::NameEntry || tie == 0)
         return;
     ResultTie = tie;
     const std::string& began = play.Game().PlayerName;
+    EndStoreName = began.empty() ? kDefaultTopTenName : began;
     KeptTopTen = play.TopTen();
     try {
-        TopTenKeeper.Store(
-            TTopTenResult{began.empty() ? kDefaultTopTenName : began, play.Game().Score, tie});
+        if (TopTenKeeper.Store(TTopTenResult{EndStoreName, play.Game().Score, tie}) != kTopTenBusy)
+            EndStoredAs = EndStoreName;
     } catch (const EInOutError& e) {
         // Enter stores it again, and says what is wrong then.
         std::fprintf(stderr, "gemstack: the result is not stored yet: %s\n", e.what());
@@ -229,20 +352,21 @@ void TWindowScreen::EndedReplayWritten(const std::string& path) {
     if (ResultTie == 0)
         return;
     ResultReplay = path;
-    if (TopTenKeeper.Waiting() == twStore) {
-        const std::string& began = Player().Game().PlayerName;
-        MarkResultWaiting(path, began.empty() ? kDefaultTopTenName : began);
-    }
+    if (TopTenKeeper.Waiting() == twStore)
+        MarkResultWaiting(path, EndStoreName);
 }
 
 void TWindowScreen::StoreWaitingResult() {
-    constexpr const char* kNotStored = ".\nYour result is not stored";
+    // The result stored when its game ended stays, under the name it was stored with.
+    const std::string notStored = EndStoredAs.empty()
+                                      ? ".\nYour result is not stored"
+                                      : ".\nYour result is kept as \"" + EndStoredAs + "\"";
     // Leaving at the name entry stores the result first, as Enter would have.
     try {
         if (Game.StoreResultOnLeaving())
             return;
     } catch (const EInOutError& e) {
-        Application->ShowException(e.what() + std::string(kNotStored));
+        Application->ShowException(e.what() + notStored);
         return;
     }
     if (Player().Mode() != TMode::NameWaits)
@@ -258,6 +382,6 @@ void TWindowScreen::StoreWaitingResult() {
                           TopTenKeeper.Stored);
         ClearResultWaiting(ResultReplay);
     } catch (const EInOutError& e) {
-        Application->ShowException(e.what() + std::string(kNotStored));
+        Application->ShowException(e.what() + notStored);
     }
 }

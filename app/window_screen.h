@@ -16,10 +16,12 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "replay/recorded_game.h"
+#include "replay/watched_game.h"
 #include "topten/topten_file.h"
 #include "topten/topten_keeper.h"
 #include "topten/topten_screen.h"
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What the screen asks of the part of the window that shows replays.
@@ -28,6 +30,8 @@ public:
     virtual ~TReplaysShown() = default;
     // The watched game while a replay is shown over the player's; null while the player's shows.
     virtual const TGameplay* ReplayShown() const = 0;
+    // The same, with its replay and the pieces it has brought in.
+    virtual const TWatchedGame* WatchedShown() const = 0;
     // The marks of the list shown (which results have a replay, which one is chosen), renewed
     // from the folder of replays when afresh; null while a replay is shown.
     virtual const TListMarks* ListMarks(bool afresh) = 0;
@@ -99,6 +103,13 @@ private:
     const TGameplay& Shown() const;
     const TGameplay& Player() const { return Game.Play(); }
     void DrawList(bool afresh);
+    // What the status panel says of the challenge shown, if it is one; how the player's
+    // challenge ended, or "".
+    std::optional<TStanding> StandingShown();
+    std::string ChallengeEnd();
+    // The best score of the day's stones of day among the kept replays, read again when the
+    // day or whether a game runs changes.
+    std::int32_t BestOfDay(std::int32_t day);
 
     TForm& Window;
     TWindowParts& Parts;
@@ -113,4 +124,13 @@ private:
     // The result of the name entry's game: its tie and its replay, when it has one.
     std::uint32_t ResultTie = 0;
     std::string ResultReplay;
+    // The best of the day as read last: for which day, with a game running or not.
+    struct TBestOfDay {
+        std::int32_t Day = 0;
+        bool Playing = false;
+        std::int32_t Best = 0;
+    };
+    std::optional<TBestOfDay> BestRead;
+    // The name the game's end stores it under, and that name once it went in.
+    std::string EndStoreName, EndStoredAs;
 };

@@ -35,6 +35,12 @@ constexpr std::array kBindings{
     TKeyBinding{'2', ssNone, TAct::Speed, kOnPress, 2, TInputScene::Replay},
     TKeyBinding{'4', ssNone, TAct::Speed, kOnPress, 4, TInputScene::Replay},
     TKeyBinding{'8', ssNone, TAct::Speed, kOnPress, 8, TInputScene::Replay},
+    // Challenges: race the replay the list has chosen or the one being watched; the day's
+    // stones from the start prompt.
+    TKeyBinding{'C', ssNone, TAct::Race, kOnPress, 0, TInputScene::List},
+    TKeyBinding{'C', ssNone, TAct::Race, kOnPress, 0, TInputScene::Replay},
+    TKeyBinding{'C', ssNone, TAct::Race, kOnPress, 0, TInputScene::Idle},
+    TKeyBinding{'D', ssNone, TAct::Today, kOnPress, 0, TInputScene::Idle},
     // The bonus window: the arrows move the frame over the kinds, Enter or Space takes the framed
     // one. On the release, as the game keys: the Space that takes a kind drops no piece after.
     TKeyBinding{VK_LEFT, ssNone, TAct::PrevKind, kOnRelease, 0, TInputScene::Bonus},

@@ -54,6 +54,10 @@ const char* ActName(TAct act) {
         return "watch";
     case TAct::Speed:
         return "speed";
+    case TAct::Race:
+        return "race";
+    case TAct::Today:
+        return "today";
     }
     return "?";
 }

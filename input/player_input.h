@@ -50,6 +50,10 @@ enum class TAct : std::uint8_t {
     RowDown,
     Watch,
     Speed,
+    // Challenges: a new game on the stones of the replay that Watch would watch (Value as
+    // Watch's), or of the replay being watched; a new game on the day's stones.
+    Race,
+    Today,
 };
 
 // The Value of PrevKind and NextKind that moves the mark by a row of the bonus window.

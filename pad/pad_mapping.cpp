@@ -25,6 +25,8 @@ constexpr std::array kBindings{
     // The start prompt: Start, or A, begins the game it asks for.
     TPadBinding{S::Idle, B::Start, TAct::NewGame},
     TPadBinding{S::Idle, B::A, TAct::NewGame},
+    // The day's stones.
+    TPadBinding{S::Idle, B::LeftShoulder, TAct::Today},
     // The name entry: the commands a player may still want; the letters go by their own rules.
     TPadBinding{S::NameEntry, B::Guide, TAct::Exit},
     TPadBinding{S::NameEntry, B::Y, TAct::Help},
@@ -42,8 +44,11 @@ constexpr std::array kBindings{
     TPadBinding{S::List, B::DpadUp, TAct::RowUp},
     TPadBinding{S::List, B::DpadDown, TAct::RowDown},
     TPadBinding{S::List, B::A, TAct::Watch},
+    TPadBinding{S::List, B::LeftShoulder, TAct::Race},
     // A replay being watched: B leaves it, as Exit game does.
     TPadBinding{S::Replay, B::B, TAct::Exit},
+    // Race it.
+    TPadBinding{S::Replay, B::LeftShoulder, TAct::Race},
 };
 
 // The start prompt, the list and a replay keep play's buttons for what they do not bind

@@ -122,6 +122,20 @@ constexpr TPoint kWatchHintUnderList{20, 466};
 constexpr TRect WatchHintRect(TPoint at) {
     return Rect(at.X, at.Y, CellRect(7, 1).Right, at.Y + kTextLineHeight);
 }
+// The hint's second half, how to race the replay, from kRaceHintX on; a click there races it.
+constexpr int kRaceHintX = 110;
+constexpr TRect RaceHintRect(TPoint at) {
+    return Rect(kRaceHintX, at.Y - 4, CellRect(7, 1).Right, at.Y + kTextLineHeight + 4);
+}
+// How to play the day's stones, under the start prompt on the glass (and its watch hint); a
+// click on it starts them.
+constexpr TPoint kDayHintOnGlass{20, 252};
+constexpr TRect DayHintRect() {
+    return Rect(kDayHintOnGlass.X, kDayHintOnGlass.Y - 4, CellRect(7, 1).Right,
+                kDayHintOnGlass.Y + kTextLineHeight + 4);
+}
+// How a challenge ended, under the game-over message.
+constexpr TPoint kChallengeEndPos{20, 95};
 
 // ---- the bonus window: placed at kBonusOffset from the main window's corner ----
 constexpr TPoint kBonusWindowSize{200, 150};

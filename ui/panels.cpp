@@ -71,10 +71,15 @@ void TPanels::DrawTallies(std::span<const std::int32_t> tallies, int kinds) {
 void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int place,
                          std::int32_t score, bool replay) {
     const bool titled = replay && ReplayTitle;
-    const std::string from = DrawnFrom(
-        {Background.PixelsKey(), LightFont.Strip.PixelsKey(), topScore, place, score, replay,
-         titled, titled ? ReplayTitle->StartedAt : 0, titled ? ReplayTitle->Speed : 0},
-        bestName + (titled ? "\n" + ReplayTitle->Whose : ""));
+    std::string standing;
+    if (Standing)
+        for (std::size_t i = 0; i < 2; ++i)
+            standing += "\n" + Standing->Labels[i] + "\n" + Standing->Values[i];
+    const std::string from =
+        DrawnFrom({Background.PixelsKey(), LightFont.Strip.PixelsKey(), topScore, place, score,
+                   replay, titled, titled ? ReplayTitle->StartedAt : 0,
+                   titled ? ReplayTitle->Speed : 0, Standing.has_value()},
+                  bestName + (titled ? "\n" + ReplayTitle->Whose : "") + standing);
     KeptStatus.Show(Form.Canvas(), kStatusPanel, from, [&](TCanvas& canvas) {
         const TRect panel = kStatusPanel;
         const int ox = panel.Left, oy = panel.Top;
@@ -107,6 +112,9 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
                  ReplayTitle->Whose.empty() ? "Replay" : "Replay of " + ReplayTitle->Whose, false,
                  titleClip);
             text(panel.Left, kReplayWhenLine, LocalTimeText(ReplayTitle->StartedAt), false, panel);
+        } else if (Standing) {
+            for (int line = 0; line < 2; ++line)
+                labelled(line, Standing->Labels[size_t(line)], Standing->Values[size_t(line)]);
         } else {
             labelled(0, replay ? "Top then:" : "Top score:", std::to_string(topScore));
             if (LightFont.Width(bestName) <= kStatusValueRight - panel.Left)
@@ -114,7 +122,10 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
             else
                 text(panel.Left, 1, bestName, false, panel);
         }
-        labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
+        if (titled && Standing)
+            labelled(2, Standing->Labels[0], Standing->Values[0]);
+        else
+            labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
         labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
     });
 }
@@ -144,6 +155,16 @@ void TPanels::ShowPressStart() {
     DrawStartPrompt(Font, Form.Canvas(), kStartPromptOnGlass);
 }
 
+void TPanels::ShowDayHint() {
+    Font.DrawText(kDayHintOnGlass.X, kDayHintOnGlass.Y, Form.Canvas(), "D: stones of today", false,
+                  WatchHintRect(kDayHintOnGlass));
+}
+
+void TPanels::ShowChallengeEnd(const std::string& text) {
+    Font.DrawText(kChallengeEndPos.X, kChallengeEndPos.Y, Form.Canvas(), text, false,
+                  WatchHintRect(kChallengeEndPos));
+}
+
 // ---- replays ----
 
 void TPanels::ShowReplayEnd(std::int32_t score, int place) {
@@ -155,10 +176,13 @@ void TPanels::ShowReplayEnd(std::int32_t score, int place) {
     Font.DrawText(kListScoreRight, kReplayEndPlaceTop, canvas,
                   place >= 1 && place <= 10 ? std::to_string(place) : "none", true);
     DrawStartPrompt(Font, canvas, kStartPromptUnderList);
-    Font.DrawText(kWatchHintUnderList.X, kWatchHintUnderList.Y, canvas, "R: watch again", false,
+    Font.DrawText(kWatchHintUnderList.X, kWatchHintUnderList.Y, canvas, "R: again", false,
+                  WatchHintRect(kWatchHintUnderList));
+    Font.DrawText(kRaceHintX, kWatchHintUnderList.Y, canvas, "C: race", false,
                   WatchHintRect(kWatchHintUnderList));
 }
 
 void TPanels::ShowWatchHint(TPoint at) {
-    Font.DrawText(at.X, at.Y, Form.Canvas(), "R: watch the replay", false, WatchHintRect(at));
+    Font.DrawText(at.X, at.Y, Form.Canvas(), "R: watch", false, WatchHintRect(at));
+    Font.DrawText(kRaceHintX, at.Y, Form.Canvas(), "C: race", false, WatchHintRect(at));
 }

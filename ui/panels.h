@@ -24,6 +24,12 @@ struct TReplayTitle {
     int Speed = 1;
 };
 
+// What the status panel says of a challenge: two lines, each a label and its value, in place of
+// the top score and the best name; of a replay whose title shows, the first in place of its place.
+struct TStanding {
+    std::array<std::string, 2> Labels, Values;
+};
+
 class TPanels {
 public:
     // Draws on the form over its background picture, with the stones' and the marks' images.
@@ -43,15 +49,21 @@ public:
                     std::int32_t score, bool replay = false);
     // Set while a replay plays, for the status panel of a replay; the caller redraws the panel.
     std::optional<TReplayTitle> ReplayTitle;
+    // Set while the game shown is a challenge; the caller redraws the panel.
+    std::optional<TStanding> Standing;
     // The end screen of a replay: that it ended, its final score and place (11: none), the start
-    // prompt and how to watch it again.
+    // prompt and how to watch or race it again.
     void ShowReplayEnd(std::int32_t score, int place);
-    // The line that says how to watch the replay of what is shown, at at (kWatchHintOnGlass or
-    // kWatchHintUnderList).
+    // The line that says how to watch and how to race the replay of what is shown, at at
+    // (kWatchHintOnGlass or kWatchHintUnderList).
     void ShowWatchHint(TPoint at);
     void ShowPausedText();
     void ShowOops();
     void ShowPressStart();
+    // Under the start prompt on the glass: the key of the day's stones.
+    void ShowDayHint();
+    // Under the game-over message: how a challenge ended.
+    void ShowChallengeEnd(const std::string& text);
 
 private:
     TForm& Form;

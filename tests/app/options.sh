@@ -14,7 +14,7 @@ fail() {
     echo "$*" >&2
     exit 1
 }
-usage="usage: gemstack [--replay FILE | FILE | -- FILE | --help | --version]"
+usage="usage: gemstack [--replay FILE | FILE | -- FILE | --race FILE | --help | --version]"
 
 # STATUS STREAM TEXT ARGS...: the status, and the text in that stream (out or err), not in the
 # other. Run with no display at all: an answer or a refusal needs none.
@@ -70,6 +70,9 @@ done <<TABLE
 2;err;gemstack: second.replay: only one replay can be watched at a time;--replay first.replay --replay second.replay
 2;err;gemstack: second.replay: only one replay can be watched at a time;first.replay second.replay
 2;err;gemstack: -x: only one replay can be watched at a time;-- first.replay -x
+2;err;gemstack: --race: no file follows it;--race
+2;err;gemstack: second.replay: only one replay can be raced at a time, and none watched;--race first.replay second.replay
+2;err;gemstack: second.replay: only one replay can be raced at a time, and none watched;first.replay --race second.replay
 TABLE
 
 # Every form of a file, with the names the toolkit would have taken for its own options.
@@ -80,4 +83,5 @@ expect_watch --help --replay --help
 expect_watch "a name with spaces.replay" "a name with spaces.replay"
 expect_watch "a name with spaces.replay" --replay "a name with spaces.replay"
 expect_watch x.replay x.replay
+expect_watch -reverse --race -reverse
 echo "the command line is read as it should be"

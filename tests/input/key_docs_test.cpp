@@ -63,6 +63,8 @@ const std::vector<TActRow>& ActRows() {
         {{TAct::RowUp, TAct::RowDown}, "choose a result"},
         {{TAct::Watch}, "(^|: )watch"},
         {{TAct::Speed}, "times its pace"},
+        {{TAct::Race}, "^race"},
+        {{TAct::Today}, "^today's stones"},
         {{TAct::Yes}, "question: yes"},
         {{TAct::No}, "question: no"},
         {{TAct::PrevKind}, "kind before"},

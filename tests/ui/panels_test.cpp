@@ -82,6 +82,7 @@ TEST_F(PanelsTest, TallyMarksFollowTheCountAsStonesAreRemovedAndAtANewGame) {
 TEST_F(PanelsTest, IdleScreenAtStartUpShowsEmptyGlassPromptAndStatus) {
     TScreenReference ref(*W);
     DrawPressStart(ref);
+    ref.Text(20, 252, "D: stones of today");
     DrawStatus(ref, "0", "No Name", "11", "0");
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     EXPECT_TRUE(ref.Shows(kStatusPanel));
@@ -163,6 +164,7 @@ TEST_F(PanelsTest, GameOverWithoutPlaceShowsBothMessagesAlsoAfterRepaint) {
     TScreenReference ref(*W);
     ref.Text(36, 70, "Ooops.. Game over.");
     DrawPressStart(ref);
+    ref.Text(20, 252, "D: stones of today");
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
     W->Repaint();
     EXPECT_TRUE(ref.Shows(kGlassShortOfTallies));
