@@ -21,6 +21,7 @@ import numpy as np
 from PIL import Image
 
 import close_entry
+import kill_entry
 import harness
 import sound_server
 import startup_fade
@@ -992,7 +993,7 @@ def flow_bonus():
 FLOWS = {"startup": flow_startup, "bonus": flow_bonus, "windows": flow_windows, "play": flow_play,
          "boxes": flow_boxes, "focus": flow_focus, "minimise": flow_minimise, "missing": flow_missing,
          "copies": flow_copies, "replay": flow_replay, "replay_list": flow_replay_list,
-         "widths": flow_widths, "close_entry": close_entry.flow,
+         "widths": flow_widths, "close_entry": close_entry.flow, "kill_entry": kill_entry.flow,
          "startup_fade": startup_fade.flow, "sound_server": sound_server.flow,
          "sound_server_pipewire": lambda: sound_server.flow(sound_server.PipeWireServer)}
 
