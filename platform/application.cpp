@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -315,14 +316,36 @@ QString ShortenedForBox(const QString& text, const QFontMetrics& fm, int width) 
     return out;
 }
 
-// A box kept within the screen it shows on, however large its text.
+// True where a box of the main window must be placed by the program itself: natively on GNOME's
+// compositor, which places a dialog by its own rule (at the screen's corner, or below the
+// window) and draws it no frame, so that the toolkit's own title bar comes with it.
+bool BoxPlacedByProgram(const QWidget* parent) {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return parent && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           desktop && QString::fromLocal8Bit(desktop).split(u':').contains(QLatin1String("GNOME"));
+}
+
+// A box kept within the screen it shows on, however large its text; where the program places it,
+// a popup of the main window centred over it, framed by a line, which a click elsewhere answers
+// as Escape does.
 class TBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
+    void PlaceOverParent() {
+        Popup = true;
+        setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
 
 protected:
     void showEvent(QShowEvent* e) override {
         QMessageBox::showEvent(e);
+        if (Popup) {
+            // Placed relative to the parent, whose corner the compositor alone knows.
+            const QWidget* p = parentWidget();
+            move(p->x() + (p->width() - width()) / 2, p->y() + (p->height() - height()) / 2);
+            return;
+        }
         const QScreen* s = screen();
         if (!s)
             return;
@@ -339,6 +362,17 @@ protected:
         if (x != frame.x() || y != frame.y())
             move(x, y);
     }
+    void paintEvent(QPaintEvent* e) override {
+        QMessageBox::paintEvent(e);
+        if (!Popup)
+            return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    bool Popup = false;
 };
 } // namespace
 
@@ -350,6 +384,8 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     // the screen, as the box would wrap it.
     TBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
              QString::fromStdString(caption), QString(), QMessageBox::NoButton, BoxParent());
+    if (BoxPlacedByProgram(box.parentWidget()))
+        box.PlaceOverParent();
     box.setTextFormat(Qt::PlainText);
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;

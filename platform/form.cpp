@@ -98,6 +98,10 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
+    // The left button went down on the strip and the pointer has not moved since: on X11 the
+    // system move begins with the first move (StartMove), so that a plain click on the strip
+    // leaves the window manager nothing to hold.
+    bool StripPress = false;
     bool ClientPress = false;
     // A paint request's own drawing is presented by that paint: it queues no other.
     bool Painting = false;
@@ -106,9 +110,11 @@ public:
     TKeyRepeats Repeats{AutoRepeatDelayMs()};
     // The system moves the window: the button's release goes to the mover, and a compositor
     // does not hand it on. The next press or move without the button ends the move for us, so
-    // that the next click acts and the controls answer the pointer at once. A mover may take the
-    // keyboard for the move's length (GNOME's does): no other program became active, so a
-    // deactivation meanwhile is held back, and reported at the move's end only if it still holds.
+    // that the next click acts and the controls answer the pointer at once; so does the pointer
+    // coming back once the mover lets it go, and the keys coming back from a mover that took
+    // them. A mover may take the keyboard for the move's length (GNOME's does): no other program
+    // became active, so a deactivation meanwhile is held back, and reported at the move's end
+    // only if it still holds.
     bool SystemMove = false;
     bool DeactivationHeld = false;
     QPoint DragStart, WindowStart;
@@ -138,6 +144,26 @@ public:
         if (application && QGuiApplication::applicationState() != Qt::ApplicationActive &&
             Application && Application->OnDeactivate)
             TApplication::Guard(Application->OnDeactivate);
+    }
+
+    // The system move from the press at DragStart; without a window manager, which refuses it,
+    // the window follows the pointer itself.
+    void StartMove() {
+        StripPress = false;
+        bool started = false;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // In the screen's own pixels, which keep the screen's corner where it is.
+            const QScreen* s = screen();
+            const QPoint corner = s ? s->geometry().topLeft() : QPoint();
+            const QPoint device = corner + (DragStart - corner) * devicePixelRatioF();
+            started = X11StartMove(windowHandle(), device.x(), device.y());
+        } else {
+            started = windowHandle() && windowHandle()->startSystemMove();
+        }
+        if (started)
+            BeginSystemMove();
+        else
+            Dragging = true;
     }
 
     void UpdateCursor() {
@@ -199,9 +225,13 @@ protected:
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::ActivationChange) {
             if (isActiveWindow()) {
+                // A mover that took the keys gives them back as it lets the window go.
+                const bool moverHadKeys = SystemMove && DeactivationHeld;
                 DeactivationHeld = false;
                 if (MovingWindow)
                     ApplicationDeactivationHeld = false;
+                if (moverHadKeys)
+                    EndSystemMove();
             } else if (SystemMove) {
                 DeactivationHeld = true;
             } else {
@@ -263,17 +293,18 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (SystemMove)
             EndSystemMove();
+        StripPress = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
-                if (windowHandle() && windowHandle()->startSystemMove()) {
-                    BeginSystemMove();
-                } else {
-                    // Without a window manager the system move is refused: follow the pointer.
-                    Dragging = true;
-                    DragStart = global;
-                    WindowStart = pos();
-                }
+                DragStart = global;
+                WindowStart = pos();
+                // A compositor takes the move on from where the pointer was pressed; an X
+                // window manager would hold a move begun by a click that has already ended.
+                if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                    StripPress = true;
+                else
+                    StartMove();
             }
             return;
         }
@@ -284,6 +315,14 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint global = e->globalPosition().toPoint();
+        if (StripPress) {
+            if (!(e->buttons() & Qt::LeftButton))
+                StripPress = false;
+            else if (global != DragStart)
+                StartMove();
+            else
+                return;
+        }
         if (Dragging) {
             move(WindowStart + (global - DragStart));
             return;
@@ -339,8 +378,9 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || SystemMove) {
+        if (Dragging || SystemMove || StripPress) {
             Dragging = false;
+            StripPress = false;
             if (SystemMove)
                 EndSystemMove();
             return;
@@ -360,6 +400,9 @@ protected:
     // As a move is, unless another window holds the input. Only a move wakes the toolkit's
     // hint, and a pointer that comes in standing still makes none: the hint is woken here.
     void enterEvent(QEnterEvent* e) override {
+        // The pointer comes back once the mover has let it go: the move is over.
+        if (SystemMove)
+            EndSystemMove();
         if (Dragging || SystemMove || (InputOwner && InputOwner != Form))
             return;
         HitTest(e->globalPosition().toPoint());

@@ -48,6 +48,10 @@ bool X11ScreenComposited();
 // x11_desktop_entry.cpp: names the program's desktop entry on the window (nothing off X11).
 void X11SetDesktopEntry(QWindow* window);
 
+// x11_move.cpp: asks the window manager to move the window from the press at (rootX, rootY),
+// the screen's own pixels; false, with nothing asked, where none moves windows on request.
+bool X11StartMove(QWindow* window, int rootX, int rootY);
+
 // x11_focus.cpp: from now on drops the focus events of the keyboard's grabs (nothing off X11).
 void X11IgnoreGrabFocus();
 

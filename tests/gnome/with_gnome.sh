@@ -9,9 +9,9 @@
 #   xwayland  the program runs on X11 through XWayland (QT_QPA_PLATFORM=xcb)
 #
 # The command gets WAYLAND_DISPLAY (a full path), DISPLAY and XAUTHORITY (XWayland's), the
-# session bus (DBUS_SESSION_BUS_ADDRESS), a private XDG_RUNTIME_DIR, GEMSTACK_WM=gnome,
-# GEMSTACK_PLATFORM (wayland or xcb) and GEMSTACK_DESKTOP_FILES, a folder the shell writes its
-# screenshots into. The tests reach the shell through its Eval call, which the tests' extension
+# session bus (DBUS_SESSION_BUS_ADDRESS), a private XDG_RUNTIME_DIR, XDG_CURRENT_DESKTOP=GNOME,
+# GEMSTACK_WM=gnome, GEMSTACK_PLATFORM (wayland or xcb) and GEMSTACK_DESKTOP_FILES, a folder the
+# shell writes its screenshots into. The tests reach the shell through its Eval call, which the tests' extension
 # (extension/) opens. Skips (77) where gnome-shell, dbus-daemon or XWayland are not installed.
 #
 # The shell asks the system bus for logind wherever systemd's seats folder exists and dies
@@ -95,4 +95,6 @@ unset WAYLAND_SOCKET
 "${as_user[@]}" env DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
     xhost "+si:localuser:$(id -un)" >/dev/null
 # The command's status is the script's: set -e ends the script with it, and the trap keeps it.
-GEMSTACK_WM=gnome GEMSTACK_PLATFORM="$platform" GEMSTACK_DESKTOP_FILES="$runtime" "$@"
+# The desktop is named as a GNOME session names it to the programs started in it.
+XDG_CURRENT_DESKTOP=GNOME GEMSTACK_WM=gnome GEMSTACK_PLATFORM="$platform" \
+    GEMSTACK_DESKTOP_FILES="$runtime" "$@"
