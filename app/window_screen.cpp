@@ -117,9 +117,12 @@ void TWindowScreen::ShowPaused() {
 }
 
 void TWindowScreen::ShowGameOver() {
-    // A challenge's panel says how it ended.
-    if (Game.Challenge().Kind != TChallengeKind::None)
+    // A challenge's panel says how it ended. The end-to-end tests read the line on the output.
+    if (Game.Challenge().Kind != TChallengeKind::None) {
         ShowStatus();
+        std::printf("challenge ended: %s\n", ChallengeEnd().c_str());
+        std::fflush(stdout);
+    }
     Parts.Panels.ShowOops();
     Parts.Panels.ShowChallengeEnd(ChallengeEnd());
     Parts.Panels.ShowPressStart();
