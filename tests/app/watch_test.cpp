@@ -58,6 +58,14 @@ protected:
         });
     }
     TReplayPlayer& Replays() { return W->ReplayPlayer(); }
+    // A game played through the recorder to its end, with a score that earns a place.
+    void PlayToAPlace() {
+        W->Record().StartNewGameCommand();
+        G().Score = 5000;
+        G().Place = 1;
+        for (int i = 0; i < 40 && Play().Game().Playing; ++i)
+            W->Record().Key(TGameKey::Drop);
+    }
     // The watched game; the player's, with a failure, when none is watched.
     const TGameplay& Watched() {
         if (!Replays().WatchedGame()) {
@@ -760,14 +768,7 @@ TEST_F(WatchTest, AResultIsInTheFileFromItsGamesEndAndTheNameTypedReplacesItsOwn
         LoadTopTenFile(t, kTopTenFile);
         return t;
     };
-    // Played through the recorder, to its end, with a score that earns a place.
-    const auto playToTheEnd = [&] {
-        W->Record().StartNewGameCommand();
-        G().Score = 5000;
-        G().Place = 1;
-        for (int i = 0; i < 40 && Play().Game().Playing; ++i)
-            W->Record().Key(TGameKey::Drop);
-    };
+    const auto playToTheEnd = [&] { PlayToAPlace(); };
     playToTheEnd();
     ASSERT_EQ(Play().Mode(), TMode::NameEntry);
     const std::int32_t first = G().Score;
@@ -820,6 +821,33 @@ TEST_F(WatchTest, AResultIsInTheFileFromItsGamesEndAndTheNameTypedReplacesItsOwn
     for (int n = 1; n <= 10; ++n)
         rows += t[n].Name() == "Jane" || t[n].Name() == "Jade";
     EXPECT_EQ(rows, 2) << "each result stored once";
+}
+
+// Leaving at the entry while another program keeps the file past the close's bound: the result
+// stored when its game ended stays, and the one box says so.
+TEST_F(WatchTest, LeavingUnderAForeignLockSaysTheResultIsKeptUnderItsFirstName) {
+    W->KeepReplays();
+    PlayToAPlace();
+    ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+    TApplication::Guard([&] {
+        for (char c : std::string("Zed"))
+            W->FormKeyPress(c);
+    });
+    TLockHolder holder;
+    holder.Take(kTopTenFile);
+    const int waitMs = TopTenLockWaitMs;
+    TopTenLockWaitMs = 300;
+    W->Show();
+    W->Close();
+    TopTenLockWaitMs = waitMs;
+    holder.LetGo();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("Your result is kept as \"No Name\""), std::string::npos) << Errors[0];
+    Errors.clear();
+    TTopTenTable t{};
+    LoadTopTenFile(t, kTopTenFile);
+    EXPECT_EQ(t[1].Name(), kDefaultTopTenName);
+    EXPECT_EQ(t[1].Score, 5000);
 }
 
 TEST_F(WatchTest, EveryResultTheWindowStoresPrunesTheReplays) {
