@@ -1,9 +1,11 @@
 """Challenges on the real program's window. A race started from the top-ten list with C plays
 the stones of the chosen result's replay: the next-piece pictures read from the screen are the
 kinds the rival's recorded seeds draw, piece after piece; the status panel shows the rival's
-score where the top score stood, and the game ends saying who won by how much. Then D at the
-start prompt plays today's stones twice in a row: both games show the pieces the UTC date draws,
-the same ones.
+score where the top score stood, and the game ends saying who won by how much. A click on
+"C: race" at its game-over screen races that game, on the same stones, and the pad's left
+shoulder on the list races the chosen result again. Then today's stones, by D, by a click on
+"D: stones of today" and by the pad's left shoulder at the start prompt, three times in a row:
+each game shows the pieces the UTC date draws, the same ones.
 
 Usage: challenges.py GAME_DIR RESOURCES_DIR OUT_DIR
 """
@@ -12,6 +14,7 @@ import re
 import shutil
 import struct
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -19,7 +22,8 @@ from PIL import Image
 
 import harness
 from e2e import LIST_TEXT, NO_PLACE_TEXT, glass_text_at, list_marks, write_top_ten
-from harness import Game, data_folder, field, key, shot, shot_when, wait_for
+from devices import Pad
+from harness import Game, click, data_folder, field, key, shot, shot_when, wait_for
 
 # The kinds of stone, and how the game draws a piece's three from a seed (game/random.h,
 # game/rules.cpp): a linear congruential generator, 0 drawn again.
@@ -149,10 +153,14 @@ def flow():
     shutil.copy(os.path.join(golden, "bot-19.replay"), rival)
     # bot-19 ended on 2051, the last result here: a race played on the spot earns no place.
     write_top_ten(folder, [(f"High {i}", 900000 - i) for i in range(1, 10)] + [("Ruby", 2051)])
-    g = Game(folder=folder)
+    fifo = os.path.join(tempfile.mkdtemp(prefix="gemstack-pad-"), "pad")
+    os.mkfifo(fifo)
+    g = Game(folder=folder, env={"GEMSTACK_VIRTUAL_PAD": fifo})
     try:
         origin = g.open_main(fld)
-        harness.click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
+        pad = Pad(fifo)
+        pad.send("plug")
+        click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
         key("ctrl+h")
         listed = shot_when("list", lambda i: glass_text_at(i, origin, fld, LIST_TEXT),
                            what="the list")
@@ -174,17 +182,32 @@ def flow():
         img = shot("race-end-screen")
         assert glass_text_at(img, origin, fld, (20, 95, 60, 110)), "the glass says nothing of it"
 
-        # D at the start prompt, twice: the same pieces, the date's.
+        # The race just ended, raced by a click on its hint: the rival's stones again. Then the
+        # list by the pad, and its left shoulder races the chosen result.
+        click(origin[0] + 140, origin[1] + 236)
+        play_pieces(origin, want[:4], "race-again")
+        end_game(g, origin, fld, "race-again-end")
+        pad.send("tap rightshoulder")
+        shot_when("pad-list", lambda i: glass_text_at(i, origin, fld, LIST_TEXT), what="the list")
+        pad.send("tap leftshoulder")
+        play_pieces(origin, want[:4], "race-pad")
+        end_game(g, origin, fld, "race-pad-end")
+
+        # Today's stones by D, by a click and by the pad: the same pieces, the date's.
         day = int(time.time()) // 86400
         want = [kinds_of(day_seed(day, n)) for n in range(1, 5)]
-        for game in (1, 2):
-            key("d")
-            play_pieces(origin, want, f"day-{game}")
-            end_game(g, origin, fld, f"day-{game}-end")
+        starts = {"key": lambda: key("d"), "click": lambda: click(origin[0] + 60, origin[1] + 259),
+                  "pad": lambda: pad.send("tap leftshoulder")}
+        for how, start in starts.items():
+            start()
+            play_pieces(origin, want, f"day-{how}")
+            end_game(g, origin, fld, f"day-{how}-end")
         assert g.alive()
     finally:
         g.close()
         shutil.rmtree(folder, ignore_errors=True)
+        os.remove(fifo)
+        os.rmdir(os.path.dirname(fifo))
 
 
 if __name__ == "__main__":
