@@ -1,4 +1,5 @@
 #include "ui/blend_pixels.h"
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -90,36 +91,43 @@ void BlendSse2(const std::uint8_t* picture, const std::uint8_t* background, std:
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #define GEMSTACK_BLEND_WIDE 1
+// At 32 bytes the unpacking and the packing (five shuffles for four multiplications) would keep
+// the processor's shuffle units busier than its multipliers; masks are cheaper. The even bytes,
+// masked into the low halves of 16-bit lanes, give their products as they are. The odd bytes are
+// masked in place, in the high halves: p * 256 * m >> 16 leaves p * m >> 16 in the high byte of
+// each lane, with bits of its fraction below, so the two products are added byte by byte (no
+// carry crosses into the high byte) and only the high bytes taken.
 __attribute__((target("avx2"), always_inline)) inline __m256i Mix32(__m256i p, __m256i q,
                                                                     __m256i ma, __m256i mb) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(p, zero), ma),
-                                         _mm256_mulhi_epu16(_mm256_unpacklo_epi8(q, zero), mb));
-    const __m256i high = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(p, zero), ma),
-                                          _mm256_mulhi_epu16(_mm256_unpackhi_epi8(q, zero), mb));
-    return _mm256_packus_epi16(low, high);
+    const __m256i low = _mm256_set1_epi16(0x00ff), high = _mm256_set1_epi16(short(0xff00));
+    const __m256i even =
+        _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(p, low), ma),
+                         _mm256_mulhi_epu16(_mm256_and_si256(q, low), mb)); // at most 255
+    const __m256i odd = _mm256_add_epi8(_mm256_mulhi_epu16(_mm256_and_si256(p, high), ma),
+                                        _mm256_mulhi_epu16(_mm256_and_si256(q, high), mb));
+    return _mm256_blendv_epi8(even, odd, high);
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256i Load32(const std::uint8_t* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
-__attribute__((target("avx2"), always_inline)) inline void Store32(std::uint8_t* at, __m256i v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
-}
 
 // 64 bytes a step: two independent halves keep the multipliers busy while the other half's
-// loads and stores are under way.
+// loads and stores are under way. The stores are aligned, after the bytes up to the first
+// 32-byte boundary of out: a picture's rows start 16 bytes past one, and stores across cache
+// lines cost more than all the arithmetic of a step.
 __attribute__((target("avx2"))) void BlendAvx2(const std::uint8_t* picture,
                                                const std::uint8_t* background, std::uint8_t* out,
                                                std::size_t n, int alpha) {
     const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
     const __m256i va = _mm256_set1_epi16(short(ma)), vb = _mm256_set1_epi16(short(mb));
-    std::size_t i = 0;
+    std::size_t i = std::min(n, (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32);
+    BlendScalar(picture, background, out, i, alpha);
     for (; i + 64 <= n; i += 64) {
         const __m256i r0 = Mix32(Load32(picture + i), Load32(background + i), va, vb);
         const __m256i r1 = Mix32(Load32(picture + i + 32), Load32(background + i + 32), va, vb);
-        Store32(out + i, r0);
-        Store32(out + i + 32, r1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), r0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i + 32), r1);
     }
     i = Blend16(picture, background, out, i, n, ma, mb);
     BlendScalar(picture + i, background + i, out + i, n - i, alpha);
@@ -157,21 +165,30 @@ __attribute__((target("avx512bw"), always_inline)) inline __m512i Mix64(__m512i 
     return _mm512_or_si512(even, _mm512_shuffle_epi8(odd, up));
 }
 
+// Masked loads and stores take the bytes before the first 64-byte boundary of out, so that the
+// steps store whole cache lines, and the last bytes of a row.
+__attribute__((target("avx512bw"), always_inline)) inline void
+MixMasked64(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
+            std::size_t n, __m512i va, __m512i vb) {
+    const __mmask64 part = (1ull << n) - 1; // n < 64
+    _mm512_mask_storeu_epi8(out, part,
+                            Mix64(_mm512_maskz_loadu_epi8(part, picture),
+                                  _mm512_maskz_loadu_epi8(part, background), va, vb));
+}
+
 __attribute__((target("avx512bw"))) void BlendAvx512(const std::uint8_t* picture,
                                                      const std::uint8_t* background,
                                                      std::uint8_t* out, std::size_t n, int alpha) {
     const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
     const __m512i va = _mm512_set1_epi16(short(ma)), vb = _mm512_set1_epi16(short(mb));
-    std::size_t i = 0;
+    std::size_t i = std::min(n, (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64);
+    if (i > 0)
+        MixMasked64(picture, background, out, i, va, vb); // i < 64
     for (; i + 64 <= n; i += 64)
-        _mm512_storeu_si512(out + i, Mix64(_mm512_loadu_si512(picture + i),
-                                           _mm512_loadu_si512(background + i), va, vb));
-    if (i < n) {
-        const __mmask64 rest = (1ull << (n - i)) - 1; // n - i < 64
-        _mm512_mask_storeu_epi8(out + i, rest,
-                                Mix64(_mm512_maskz_loadu_epi8(rest, picture + i),
-                                      _mm512_maskz_loadu_epi8(rest, background + i), va, vb));
-    }
+        _mm512_store_si512(out + i, Mix64(_mm512_loadu_si512(picture + i),
+                                          _mm512_loadu_si512(background + i), va, vb));
+    if (i < n)
+        MixMasked64(picture + i, background + i, out + i, n - i, va, vb);
 }
 #endif
 
