@@ -41,7 +41,7 @@ void BlendScalar(const std::uint8_t* picture, const std::uint8_t* background, st
     }
 }
 
-// The wide ways widen the bytes of each 16-byte part to 16-bit lanes, its low eight bytes and its
+// The SSE2 way widens the bytes of each 16-byte part to 16-bit lanes, its low eight bytes and its
 // high eight, multiply, add, and narrow them again: the unpacking and the packing keep the bytes'
 // order within each part, so no shuffle of the result is needed, and of the eleven operations
 // per 16 bytes the four multiplications are the ones the processor has fewest units for.

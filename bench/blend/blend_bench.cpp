@@ -10,7 +10,8 @@
 //   for the whole fade. The first fade of the process is timed apart, step by step: it is the
 //   only one a player ever sees, and its memory is all new.
 // Prints the ratio of each time to the copy's, each the fastest of several repetitions: other
-// work on the machine only ever adds time.
+// work on the machine only ever adds time; then, for each way forced, whether it meets its goals:
+// no slower than the plain code, and for the AVX2 and AVX-512 ways at most twice the copy.
 #include "compare.h"
 #include "platform/application.h"
 #include "platform/form.h"
@@ -210,6 +211,20 @@ int main(int argc, char** argv) {
             continue;
         std::printf("%s takes %.2f times the memcpy (processor time %.2f times)\n",
                     name.c_str() + 3, time / copy, reporter.CpuTimes[name] / copyCpu);
+    }
+    // The goals, each way forced: none slower than the plain code, and on a processor with AVX2
+    // at most twice the copy.
+    const double plain = reporter.Times["BM_BlendWay/scalar"];
+    for (const auto& [name, time] : reporter.Times) {
+        if (name.rfind("BM_BlendWay/", 0) != 0 || copy <= 0 || plain <= 0)
+            continue;
+        const std::string way = name.substr(12);
+        std::printf("goal %s: %.2f times the plain code (at most 1: %s)", way.c_str(), time / plain,
+                    time <= plain ? "met" : "not met");
+        if (way == "avx2" || way == "avx512bw")
+            std::printf(", %.2f times the memcpy (at most 2: %s)", time / copy,
+                        time <= 2 * copy ? "met" : "not met");
+        std::printf("\n");
     }
     for (const auto& [name, time] : reporter.Times)
         if (name.rfind("BM_Fade", 0) == 0)
