@@ -1,9 +1,9 @@
 #include "app/window_screen.h"
-#include "replay/replay_store.h"
 #include "base/exceptions.h"
 #include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "replay/replay_store.h"
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -379,10 +379,10 @@ void TWindowScreen::StoreWaitingResult() {
     TopTenKeeper.Cancel();
     TTopTenTable table = Player().TopTen();
     try {
-        StoreTopTenResult(table, kTopTenFile,
-                          TTopTenResult{Player().Game().PlayerName, Player().Game().Score,
-                                        ResultTie},
-                          TopTenKeeper.Stored);
+        StoreTopTenResult(
+            table, kTopTenFile,
+            TTopTenResult{Player().Game().PlayerName, Player().Game().Score, ResultTie},
+            TopTenKeeper.Stored);
         ClearResultWaiting(ResultReplay);
     } catch (const EInOutError& e) {
         Application->ShowException(e.what() + notStored);
