@@ -97,6 +97,9 @@ void TWindowScreen::ShowPiece() {
 
 void TWindowScreen::ShowNextKinds() {
     Parts.GlassView.DrawNextPiece(true);
+    // A race's rival is where it stood at this piece of its game.
+    if (Parts.Panels.Standing)
+        ShowStatus();
 }
 
 void TWindowScreen::HideNextKinds() {
