@@ -55,6 +55,7 @@ void TGameWindow::WhAfterMessage(TMessage& msg) {
         // Only our own window's pointer changes; nothing system-wide is touched.
         SetStripCursor(crCoolCross);
         mouseChecker.SetEnabled(true);
+        stripCheckedAt = screen;
         return;
     }
     if (mouseChecker.Enabled()) {
@@ -63,11 +64,18 @@ void TGameWindow::WhAfterMessage(TMessage& msg) {
     }
 }
 
+// A pointer that stands still needs no watching: where the display tells nothing of a pointer
+// outside the program's windows (natively on Wayland, an X server under a compositor), one that
+// left stands still for good. Its next move over the window is hit-tested again.
 void TGameWindow::mouseCheckerTimer() {
-    if (!IsWindowAt(CursorPos())) {
+    const TPoint at = CursorPos();
+    if (!IsWindowAt(at)) {
         SetStripCursor(0);
         mouseChecker.SetEnabled(false);
+    } else if (at == stripCheckedAt) {
+        mouseChecker.SetEnabled(false);
     }
+    stripCheckedAt = at;
 }
 
 void TGameWindow::ShowHintHandler(std::string&, bool&, THintInfo& info) {

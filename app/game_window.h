@@ -102,6 +102,8 @@ private:
     TWindowParts Parts{*this, Recorded.Play()};
     TReplayPlayer Replays{*this, Recorded, Screen, Parts};
     TTimer mouseChecker{125, false};
+    // Where the checker last saw the pointer (the strip's hit test, or its own last look).
+    TPoint stripCheckedAt{};
     // The control whose command a mouse button's release runs, while it runs: the pointer is
     // over it.
     int ReleasedOn = kNoControl;

@@ -98,10 +98,6 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
-    // The left button went down on the strip and the pointer has not moved since: on X11 the
-    // system move begins with the first move (StartMove), so that a plain click on the strip
-    // leaves the window manager nothing to hold.
-    bool StripPress = false;
     bool ClientPress = false;
     // A paint request's own drawing is presented by that paint: it queues no other.
     bool Painting = false;
@@ -130,6 +126,22 @@ public:
     void BeginSystemMove() {
         SystemMove = true;
         MovingWindow = this;
+        static const bool watched = [] {
+            X11WatchActiveWindow([] {
+                if (auto* moving = dynamic_cast<TFormWidget*>(MovingWindow))
+                    moving->ActiveWindowChanged();
+            });
+            return true;
+        }();
+        (void)watched;
+    }
+
+    // The window manager names another window active during the move, or none (a Wayland
+    // program's): another program became active, which a mover does not make, so the move is
+    // over.
+    void ActiveWindowChanged() {
+        if (SystemMove && X11ActiveWindow() != std::uintptr_t(winId()))
+            EndSystemMove();
     }
 
     void EndSystemMove() {
@@ -149,7 +161,6 @@ public:
     // The system move from the press at DragStart; without a window manager, which refuses it,
     // the window follows the pointer itself.
     void StartMove() {
-        StripPress = false;
         bool started = false;
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // In the screen's own pixels, which keep the screen's corner where it is.
@@ -293,18 +304,12 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (SystemMove)
             EndSystemMove();
-        StripPress = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
                 DragStart = global;
                 WindowStart = pos();
-                // A compositor takes the move on from where the pointer was pressed; an X
-                // window manager would hold a move begun by a click that has already ended.
-                if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                    StripPress = true;
-                else
-                    StartMove();
+                StartMove();
             }
             return;
         }
@@ -315,14 +320,6 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint global = e->globalPosition().toPoint();
-        if (StripPress) {
-            if (!(e->buttons() & Qt::LeftButton))
-                StripPress = false;
-            else if (global != DragStart)
-                StartMove();
-            else
-                return;
-        }
         if (Dragging) {
             move(WindowStart + (global - DragStart));
             return;
@@ -378,11 +375,15 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || SystemMove || StripPress) {
+        if (Dragging || SystemMove) {
             Dragging = false;
-            StripPress = false;
-            if (SystemMove)
+            if (SystemMove) {
+                // The release came here: the mover had not taken the button yet, and an X window
+                // manager would begin the move after the click has ended and hold it until the
+                // next click, which it would swallow.
+                X11CancelMove(windowHandle());
                 EndSystemMove();
+            }
             return;
         }
         const QPoint p = e->position().toPoint();

@@ -2,6 +2,7 @@
 // the defining file includes this too, so that the compiler holds both to one signature. Not
 // among the platform's headers: nothing outside the platform (but its tests) can include it.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -51,9 +52,16 @@ void X11SetDesktopEntry(QWindow* window);
 // x11_move.cpp: asks the window manager to move the window from the press at (rootX, rootY),
 // the screen's own pixels; false, with nothing asked, where none moves windows on request.
 bool X11StartMove(QWindow* window, int rootX, int rootY);
+// x11_move.cpp: tells the window manager that a move asked for is over (nothing off X11).
+void X11CancelMove(QWindow* window);
 
 // x11_focus.cpp: from now on drops the focus events of the keyboard's grabs (nothing off X11).
 void X11IgnoreGrabFocus();
+// x11_focus.cpp: from now on calls changed, from the event loop, whenever the window manager
+// names another window active; a later call replaces it (nothing off X11).
+void X11WatchActiveWindow(std::function<void()> changed);
+// x11_focus.cpp: the window the window manager names active; 0 where none, or off X11.
+std::uintptr_t X11ActiveWindow();
 
 // x11_grab.cpp: the screen's pixels from (left, top) at scale into the 32-bit picture; false,
 // with the picture untouched, where they cannot be had so.

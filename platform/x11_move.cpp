@@ -1,6 +1,7 @@
-// The window manager's move of an X11 window, begun from the point where the button went down.
-// The toolkit's own begins from where the pointer is now, and a move begun after the pointer has
-// left the press behind would leave the window that far behind the pointer.
+// The window manager's move of an X11 window, asked for from the point where the button went
+// down, and called off when the button's release comes to the program after all: a window
+// manager that takes the request only after the click has ended would begin the move then and
+// hold it until the next click, which it would swallow.
 #include "platform_private.h"
 #include <QGuiApplication>
 #include <QWindow>
@@ -36,6 +37,43 @@ bool MovesOnRequest(xcb_connection_t* c, xcb_window_t root, xcb_atom_t moveResiz
 }
 } // namespace
 
+namespace {
+constexpr std::uint32_t kMove = 8, kCancel = 11;
+
+// Asks the window manager on the root for the action on the window from (x, y).
+void SendMoveResize(xcb_connection_t* c, xcb_window_t root, xcb_window_t window,
+                    xcb_atom_t moveResize, std::uint32_t action, int x, int y) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = moveResize;
+    constexpr std::uint32_t kLeftButton = 1, kFromProgram = 1;
+    message.data.data32[0] = std::uint32_t(x);
+    message.data.data32[1] = std::uint32_t(y);
+    message.data.data32[2] = action;
+    message.data.data32[3] = kLeftButton;
+    message.data.data32[4] = kFromProgram;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+} // namespace
+
+// Does nothing off X11.
+void X11CancelMove(QWindow* window) {
+    auto* app = qGuiApp;
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !window)
+        return;
+    const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (moveResize != XCB_ATOM_NONE)
+        SendMoveResize(c, root, xcb_window_t(window->winId()), moveResize, kCancel, 0, 0);
+}
+
 // False off X11 and where no window manager moves windows on request.
 bool X11StartMove(QWindow* window, int rootX, int rootY) {
     auto* app = qGuiApp;
@@ -55,20 +93,6 @@ bool X11StartMove(QWindow* window, int rootX, int rootY) {
         return false;
     // The button's implicit grab is the program's until it lets go: the mover takes it then.
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = moveResize;
-    constexpr std::uint32_t kMove = 8, kLeftButton = 1, kFromProgram = 1;
-    message.data.data32[0] = std::uint32_t(rootX);
-    message.data.data32[1] = std::uint32_t(rootY);
-    message.data.data32[2] = kMove;
-    message.data.data32[3] = kLeftButton;
-    message.data.data32[4] = kFromProgram;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    SendMoveResize(c, root, id, moveResize, kMove, rootX, rootY);
     return true;
 }

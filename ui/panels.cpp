@@ -125,7 +125,9 @@ void TPanels::DrawStatus(std::int32_t topScore, const std::string& bestName, int
         if (titled && Standing)
             labelled(2, Standing->Labels[0], Standing->Values[0]);
         else
-            labelled(2, replay ? "Its place:" : "Your place:", std::to_string(place));
+            // A replay's result below the list has no place, as its end screen says.
+            labelled(2, replay ? "Its place:" : "Your place:",
+                     !replay || (place >= 1 && place <= 10) ? std::to_string(place) : "none");
         labelled(3, replay ? "Its score:" : "Your score:", std::to_string(score));
     });
 }
