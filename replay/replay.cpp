@@ -553,6 +553,26 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
     return s;
 }
 
+TChallengeKind ReadReplayChallengeKind(const std::string& path) {
+    ReadReplaySummary(path); // a replay of a version this program knows, as long as it says
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        throw EInOutError(OpenErrorText(errno));
+    // The version, and in version 2 the challenge after the drop bonus.
+    constexpr std::size_t kChallengeAt = kLeadSize + 6 + 8 + 3 + 4;
+    std::uint8_t version[2] = {}, kind = 0;
+    const bool read = ::pread(fd, version, 2, off_t(sizeof kMagic)) == 2 &&
+                      ::pread(fd, &kind, 1, off_t(kChallengeAt)) == 1;
+    ::close(fd);
+    if (!read)
+        throw EReplayError("it is not a Gemstack replay");
+    if (version[0] < 2 && version[1] == 0)
+        return TChallengeKind::None;
+    if (kind > std::uint8_t(TChallengeKind::Day))
+        throw EReplayError("it holds a challenge numbered " + Num(kind) + ", which no game makes");
+    return TChallengeKind(kind);
+}
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};

@@ -147,5 +147,10 @@ struct TReplaySummary {
 // length it gives.
 TReplaySummary ReadReplaySummary(const std::string& path);
 
+// What the game of a replay file was played as, read from its one byte (a replay of version 1:
+// a game of its own), trusting it as ReadReplaySummary does; the list marks a challenge's row
+// by it. Throws as ReadReplaySummary.
+TChallengeKind ReadReplayChallengeKind(const std::string& path);
+
 // CRC-32 (the common polynomial, reflected, as zlib and PNG use it).
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);

@@ -449,3 +449,25 @@ TEST(ReplayFormat, ARecordBeyondTheClockIsRefused) {
     EXPECT_NE(ErrorOf(Resealed(b)).find("record 3 lies beyond its clock"), std::string::npos)
         << ErrorOf(Resealed(b));
 }
+
+// What a file's game was played as, from its one byte: a version 1 file is a game of its own.
+TEST(ReplayFormat, AFilesChallengeIsReadFromItsOneByte) {
+    TTempFolder dir("replay");
+    auto write = [&](const std::string& name, const Bytes& b) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        return (dir / name).string();
+    };
+    TReplay r = Sample();
+    EXPECT_EQ(ReadReplayChallengeKind(write("race.replay", EncodeReplay(r))), TChallengeKind::Race);
+    r.Challenge = {TChallengeKind::Day, 0, 0, 0, {}, 20822};
+    EXPECT_EQ(ReadReplayChallengeKind(write("day.replay", EncodeReplay(r))), TChallengeKind::Day);
+    r.Challenge = {};
+    EXPECT_EQ(ReadReplayChallengeKind(write("own.replay", EncodeReplay(r))), TChallengeKind::None);
+    // The same game as version 1 writes it: the challenge's byte taken out.
+    Bytes v1 = EncodeReplay(r);
+    v1[8] = 1;
+    v1.erase(v1.begin() + 35);
+    EXPECT_EQ(ReadReplayChallengeKind(write("v1.replay", Resealed(v1))), TChallengeKind::None);
+    EXPECT_THROW(ReadReplayChallengeKind(write("text.replay", Bytes(200, 'x'))), EReplayError);
+}
