@@ -5,7 +5,8 @@ score where the top score stood, and the game ends saying who won by how much. A
 "C: race" at its game-over screen races that game, on the same stones, and the pad's left
 shoulder on the list races the chosen result again. Then today's stones, by D, by a click on
 "D: stones of today" and by the pad's left shoulder at the start prompt, three times in a row:
-each game shows the pieces the UTC date draws, the same ones.
+each game shows the pieces the UTC date draws, the same ones. Last, gemstack --race FILE races
+the replay in FILE at once, without the intro.
 
 Usage: challenges.py GAME_DIR RESOURCES_DIR OUT_DIR
 """
@@ -23,7 +24,8 @@ from PIL import Image
 import harness
 from e2e import LIST_TEXT, NO_PLACE_TEXT, glass_text_at, list_marks, write_top_ten
 from devices import Pad
-from harness import Game, click, data_folder, field, key, shot, shot_when, wait_for
+from harness import Game, click, data_folder, field, find_main_window, key, shot, shot_when, \
+    wait_for
 
 # The kinds of stone, and how the game draws a piece's three from a seed (game/random.h,
 # game/rules.cpp): a linear congruential generator, 0 drawn again.
@@ -205,9 +207,18 @@ def flow():
         assert g.alive()
     finally:
         g.close()
-        shutil.rmtree(folder, ignore_errors=True)
         os.remove(fifo)
         os.rmdir(os.path.dirname(fifo))
+
+    # From the command line: the race runs as the window shows, on the rival's stones.
+    g = Game(name="race-command", args=("--race", rival))
+    try:
+        at = wait_for(lambda: find_main_window(shot("race-command"), fld), 30, "the main window")
+        assert not g.windows("Intro"), "the intro shows before a race"
+        play_pieces(at, [kinds_of(s) for s in seeds_of(rival)[:3]], "race-command")
+    finally:
+        g.close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
