@@ -7,6 +7,7 @@
 #include "replay/replay_store.h"
 #include "replay/watched_game.h"
 #include "tests/support/game_fixture.h"
+#include <ctime>
 #include <fstream>
 
 #ifndef GEMSTACK_REPLAYS_DIR
@@ -169,4 +170,15 @@ TEST_F(ChallengeTest, TheDaysStonesShowTheBestOfTheDayAmongTheKeptReplays) {
     W->Record().StartDay(kDay);
     ASSERT_EQ(Play().Mode(), TMode::Running);
     EXPECT_EQ(Standing(), (std::vector<std::string>{"Day:", "2027-01-04", "Best today:", "700"}));
+}
+
+// D at the start prompt plays the day's stones of today, by UTC.
+TEST_F(ChallengeTest, DAtTheStartPromptPlaysTodaysStones) {
+    const std::int32_t today = std::int32_t(std::time(nullptr) / 86400);
+    Key('D');
+    ASSERT_EQ(Play().Mode(), TMode::Running);
+    ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Day);
+    // A test that runs over midnight sees the day after.
+    EXPECT_LE(W->Record().Challenge().Day - today, 1);
+    EXPECT_GE(W->Record().Challenge().Day, today);
 }

@@ -114,6 +114,17 @@ TEST(KeyboardTable, TheListAndAReplayHaveKeysOfTheirOwn) {
         {TInputScene::Replay, VK_UP, {TAct::Rotate, 0}},
         {TInputScene::Replay, 'P', {TAct::Pause, 0}},
         {TInputScene::Replay, 'R', {TAct::Watch, 0}},
+        // Races from the list, a replay and a game-over screen; the day's stones from the start
+        // prompt alone.
+        {TInputScene::List, 'C', {TAct::Race, 0}},
+        {TInputScene::Replay, 'C', {TAct::Race, 0}},
+        {TInputScene::Idle, 'C', {TAct::Race, 0}},
+        {TInputScene::Play, 'C', {}},
+        {TInputScene::Idle, 'D', {TAct::Today, 0}},
+        {TInputScene::Play, 'D', {}},
+        {TInputScene::List, 'D', {}},
+        {TInputScene::NameEntry, 'C', {}},
+        {TInputScene::NameEntry, 'D', {}},
         {TInputScene::NameEntry, 'R', {}},
         {TInputScene::NameEntry, '8', {}},
         {TInputScene::NameEntry, VK_DOWN, {}},

@@ -59,6 +59,7 @@ TEST(PadMapping, EachButtonDoesWhatTheTableSays) {
         {S::Idle, B::Y, TAct::Help},
         {S::Idle, B::X, TAct::Sound},
         {S::Idle, B::DpadLeft, TAct::ShiftLeft},
+        {S::Idle, B::LeftShoulder, TAct::Today},
         // The list over a paused game: Start continues it; over none, Start begins one. A
         // watches on either.
         {S::List, B::Start, TAct::Pause},
@@ -70,6 +71,9 @@ TEST(PadMapping, EachButtonDoesWhatTheTableSays) {
         {S::List, B::Back, TAct::NewGame},
         {S::List, B::Guide, TAct::Exit, true},
         {S::List, B::X, TAct::Sound},
+        // The left shoulder races the chosen result, over a game or none.
+        {S::List, B::LeftShoulder, TAct::Race},
+        {S::List, B::LeftShoulder, TAct::Race, true},
         // B leaves only a replay: on the list, over a game or none, it is play's, which the list
         // does not take.
         {S::List, B::B, TAct::Rotate},
@@ -79,12 +83,14 @@ TEST(PadMapping, EachButtonDoesWhatTheTableSays) {
         {S::Replay, B::Guide, TAct::Exit},
         {S::Replay, B::Start, TAct::Pause},
         {S::Replay, B::Y, TAct::Help},
+        {S::Replay, B::LeftShoulder, TAct::Race},
         // The name entry: the commands the letters leave free.
         {S::NameEntry, B::Guide, TAct::Exit},
         {S::NameEntry, B::Y, TAct::Help},
         {S::NameEntry, B::X, TAct::Sound},
         {S::NameEntry, B::Back, TAct::None},
         {S::NameEntry, B::RightShoulder, TAct::None},
+        {S::NameEntry, B::LeftShoulder, TAct::None},
         {S::Question, B::A, TAct::Yes},
         {S::Question, B::B, TAct::No},
         {S::Question, B::Start, TAct::None},
