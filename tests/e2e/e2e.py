@@ -561,12 +561,20 @@ def flow_minimise():
         # The pointer still stands on the minimise icon: it alone is lit, the rest at rest. KWin
         # through XWayland does not always tell the restored window where the still pointer is,
         # so there the icon may rest until the pointer moves.
-        now = looks(img, origin, CONTROLS)
-        changed = [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
         lit = [[CONTROLS.index(MINIMISE)]]
         if harness.cfg.wm == "kwin" and harness.cfg.platform == "xcb":
             lit.append([])
-        assert changed in lit, f"not as the pointer has them: {changed}"
+
+        def changed(img):
+            now = looks(img, origin, CONTROLS)
+            return [i for i in range(len(CONTROLS)) if now[i] != resting[i]]
+
+        # The desktop may tell the window where the pointer stands a moment after it shows.
+        end = time.time() + 3
+        while changed(img) not in lit and time.time() < end:
+            time.sleep(0.2)
+            img = shot("restored-lit")
+        assert changed(img) in lit, f"not as the pointer has them: {changed(img)}"
         wait_for(lambda: focus_window() == main_id, what="the keys back in the main window")
     finally:
         g.close()

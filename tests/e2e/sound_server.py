@@ -371,9 +371,14 @@ def flow(kind=SoundServer):
         icon_on = sound_icon()
         check.that(not np.array_equal(icon_off, icon_on), "the sound switch's icon never changed")
 
-        # A new game leaves the intro playing; the pause command plays "pause.mp3".
+        # A new game leaves the intro playing; the pause command plays "pause.mp3". The pause
+        # command waits until the game has begun: its first piece shows in the glass.
+        def glass():
+            return x.grab(left + 14, top + 21, 186, 479)
+
+        before = glass()
         press(NEW_GAME)
-        time.sleep(0.5)
+        wait_for(lambda: not np.array_equal(glass(), before), 15, "the new game")
         marks["pause"] = rec.mark()
         press(PAUSE_BUTTON)
         time.sleep(4)
