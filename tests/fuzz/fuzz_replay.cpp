@@ -1,6 +1,7 @@
 // The replay reader on arbitrary bytes: once as they come, once with their length and checksum
 // made right, so that the fuzzer gets past both into the records. What is read writes back to the
-// same bytes. The folder's quick look at a file's start and end takes some of them as a file.
+// same bytes (an older version: to the same replay, as the latest). The folder's quick look at a
+// file's start and end takes some of them as a file.
 #include "base/exceptions.h"
 #include "replay/replay.h"
 #include "tests/fuzz/fuzz_file.h"
@@ -13,7 +14,12 @@ void ReadAndWriteBack(const std::uint8_t* data, std::size_t size) {
     try {
         const TReplay replay = DecodeReplay(data, size);
         const std::vector<std::uint8_t> again = EncodeReplay(replay);
-        if (again.size() != size || std::memcmp(again.data(), data, size) != 0)
+        // A file of the latest version writes back to its own bytes; an older one is written as
+        // the latest, which reads back as the same replay.
+        const std::uint16_t version = std::uint16_t(data[8] | data[9] << 8);
+        if (version == kReplayVersion
+                ? again.size() != size || std::memcmp(again.data(), data, size) != 0
+                : DecodeReplay(again.data(), again.size()) != replay)
             __builtin_trap();
     } catch (const EReplayError&) {
     }
