@@ -50,9 +50,9 @@ void Tintroduc::FadeIn() {
             Clock().Sleep(kFadeStepMs);
         }
     } else {
-        // The steps share one work picture, made at the first.
-        TBitmap beneath, work;
-        beneath.LoadFromResourceName("MAN");
+        // The steps share one work picture, made at the first; what lies beneath is the only
+        // other picture they draw from.
+        TBitmap beneath(picture.Width(), picture.Height(), TPixelFormat::pf24bit), work;
         const TRect all = Bounds(0, 0, picture.Width(), picture.Height());
         beneath.Canvas().CopyRect(all, Canvas(), all);
         for (int step = 1; step <= kFadeSteps; ++step) {
