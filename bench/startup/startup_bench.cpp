@@ -2,9 +2,9 @@
 // library and plays a tune (startup_anchor): the time from exec to the first window mapped on an
 // X server of the bench's own, and the resident memory 2 s after exec. The two programs take
 // turns in one run, so a busy spell of the machine falls on both, and the ratios are printed at
-// the end. Both run in a folder of their own that holds links to the data files, as a player's
-// folder does, and the top ten the game made at its first start; a private PulseAudio daemon with
-// a null sink plays the tunes when one is installed.
+// the end, each against its goal. Both run in a folder of their own that holds links to the data
+// files, as a player's folder does, and the top ten the game made at its first start; a private
+// PulseAudio daemon with a null sink plays the tunes when one is installed.
 //
 // GEMSTACK_BENCH_STARTS sets how many starts of each program time the first window (15).
 // GEMSTACK_BENCH_TRACE=1 leaves each program's stderr on the console (for QT_DEBUG_PLUGINS and
@@ -272,20 +272,24 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The goals: the first window within 1.2 times the anchor's, the memory within 1.1 times.
+    constexpr double kShownGoal = 1.2, kResidentGoal = 1.1;
     for (const char* who : {"game", "before"}) {
         const std::string w = who;
         const double shown = reporter.Times["BM_FirstWindow/" + w],
                      anchorShown = reporter.Times["BM_FirstWindow/anchor"];
         if (shown > 0 && anchorShown > 0)
-            std::printf(
-                "first window (median): %s %.1f ms, anchor %.1f ms: %.2f times the anchor\n", who,
-                shown, anchorShown, shown / anchorShown);
+            std::printf("first window (median): %s %.1f ms, anchor %.1f ms: %.2f times the anchor "
+                        "(at most %.1f: %s)\n",
+                        who, shown, anchorShown, shown / anchorShown, kShownGoal,
+                        shown <= kShownGoal * anchorShown ? "met" : "not met");
         const double mib = reporter.Counters["BM_Resident/" + w]["MiB"],
                      anchorMib = reporter.Counters["BM_Resident/anchor"]["MiB"];
         if (mib > 0 && anchorMib > 0)
             std::printf("resident after 2 s (median): %s %.1f MiB, anchor %.1f MiB: %.2f times the "
-                        "anchor\n",
-                        who, mib, anchorMib, mib / anchorMib);
+                        "anchor (at most %.1f: %s)\n",
+                        who, mib, anchorMib, mib / anchorMib, kResidentGoal,
+                        mib <= kResidentGoal * anchorMib ? "met" : "not met");
     }
     return 0;
 }
