@@ -107,6 +107,16 @@ void TTopTenScreen::DrawMark(int right, int top) {
     }
 }
 
+void TTopTenScreen::DrawChallengeMark(int right, int top, std::uint8_t challenge) {
+    if (challenge == lcRace) {
+        DrawMark(right, top);
+        return;
+    }
+    const int middle = top + 7;
+    for (int x = right - 3; x < right; ++x)
+        Form.Canvas().Line(x, middle - 1, x, middle + 2);
+}
+
 void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea, bool paused,
                                bool playing, bool waiting, const TListMarks* marks) {
     MarkedLength = 0; // the glass was drawn afresh under the list
@@ -124,6 +134,10 @@ void TTopTenScreen::ShowTopTen(const TTopTenTable& table, const TRect& listArea,
         if (marks && marks->Marked[size_t(n)]) {
             DrawMark(nameClip.Right, y);
             nameClip.Right -= kListMarkSize.X + kNameGap;
+            if (marks->Challenge[size_t(n)] != lcNone) {
+                DrawChallengeMark(nameClip.Right + kNameGap - 1, y, marks->Challenge[size_t(n)]);
+                nameClip.Right -= kListMarkSize.X + 1;
+            }
         }
         if (marks && marks->Chosen == n) {
             const int under = y + kListChoiceBelow;

@@ -13,7 +13,11 @@
 struct TListMarks {
     std::array<bool, 11> Marked{}; // by place, 1..10
     int Chosen = 0;
+    // What a marked result's game was played as, by place: a game of its own, or a challenge
+    // (TListChallenge), whose mark says which.
+    std::array<std::uint8_t, 11> Challenge{};
 };
+enum TListChallenge : std::uint8_t { lcNone = 0, lcRace = 1, lcDay = 2 };
 
 class TTopTenScreen {
 public:
@@ -55,6 +59,9 @@ private:
     // forgotten, once the name has another length.
     void KeepMark(const std::string& name);
     void WipeMark();
+    // Beside a challenge's mark, left of it, its right edge at right: a second triangle for a
+    // race, a dot for the day's stones.
+    void DrawChallengeMark(int right, int top, std::uint8_t challenge);
     // The mark of a result with a replay, its right edge at right, on the line at top.
     void DrawMark(int right, int top);
 

@@ -182,3 +182,39 @@ TEST_F(ChallengeTest, DAtTheStartPromptPlaysTodaysStones) {
     EXPECT_LE(W->Record().Challenge().Day - today, 1);
     EXPECT_GE(W->Record().Challenge().Day, today);
 }
+
+// A race's result on the list: its mark says it was a race, a second triangle left of the play
+// mark, where a game of its own has none.
+TEST_F(ChallengeTest, ARacesResultIsMarkedAsARaceOnTheList) {
+    ShowList();
+    Key('C');
+    ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Race);
+    G().Score = 5000;
+    G().Place = 1;
+    for (int i = 0; i < 60 && Play().Game().Playing; ++i)
+        W->Record().Key(TGameKey::Drop);
+    ASSERT_EQ(Play().Mode(), TMode::NameEntry);
+    TApplication::Guard([&] {
+        for (char c : std::string("Ace\r"))
+            W->FormKeyPress(c);
+    });
+    ASSERT_EQ(Play().Mode(), TMode::ListShown);
+    W->Repaint();
+    ASSERT_EQ(Play().TopTen()[1].Name(), "Ace");
+    ASSERT_EQ(Play().TopTen()[2].Name(), "Ruby");
+    ASSERT_NE(W->ReplayPlayer().ListReplay(1), "");
+    ASSERT_NE(W->ReplayPlayer().ListReplay(2), "");
+    // The pen's pixels in the span left of the play mark, on the line of result n.
+    const auto beside = [&](int n) {
+        const int scoreLeft =
+            kListScoreRight - W->Font().Width(std::to_string(Play().TopTen()[size_t(n)].Score));
+        const int markLeft = scoreLeft - 4 - kListMarkSize.X;
+        int pen = 0;
+        for (int x = markLeft - kListMarkSize.X - 1; x < markLeft; ++x)
+            for (int dy = 0; dy < 15; ++dy)
+                pen += Pixel(x, ListLineTop(n) + dy) == W->Canvas().PenColor;
+        return pen;
+    };
+    EXPECT_GT(beside(1), 10) << "the race's mark";
+    EXPECT_EQ(beside(2), 0) << "a game of its own";
+}
