@@ -170,6 +170,10 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     // the default threshold rises after the first such free, and the heap then grows to hold
     // freed pictures for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The few threads (the pictures read ahead, the toolkit's, the tunes') allocate little beside
+    // the window's: one heap for all, where each would otherwise keep a heap of its own, its free
+    // room resident beside the others' (a third of a MiB at the start).
+    mallopt(M_ARENA_MAX, 1);
 #endif
     QStringList ahead;
     for (int size : kIconSizes)
