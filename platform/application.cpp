@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -109,18 +110,44 @@ QString IconPath(int size) {
 } // namespace
 
 namespace {
+// The X server's screens read on a thread of their own while the pictures ahead are set going:
+// the wait for the server's answers is the longest step before the toolkit starts. Nothing where
+// the toolkit is to run on another platform than X11. The toolkit is given no options of its
+// own: its platform and display are the environment's.
+class TScreenFactsAhead {
+public:
+    TScreenFactsAhead() {
+        const char* chosen = std::getenv("QT_QPA_PLATFORM");
+        std::string platform = chosen ? chosen : "";
+        if (platform.empty() && std::getenv("DISPLAY"))
+            platform = "xcb";
+        if (platform.compare(0, 3, "xcb") == 0)
+            Reader = std::thread([this] {
+                if (!X11ReadScreenFacts(nullptr, Facts))
+                    Facts = {};
+            });
+    }
+    ~TScreenFactsAhead() {
+        if (Reader.joinable())
+            Reader.join();
+    }
+    // The facts, once read; empty when there are none.
+    const TXScreenFacts& Take() {
+        if (Reader.joinable())
+            Reader.join();
+        return Facts;
+    }
+
+private:
+    TXScreenFacts Facts;
+    std::thread Reader;
+};
+
 // The toolkit's scale settings as the screens need them, for as long as the toolkit starts; then
 // the user's own again, which programs started from the game (the browser) inherit.
 class TToolkitScale {
 public:
-    // The toolkit is given no options of its own: its platform and display are the environment's.
-    explicit TToolkitScale(TPoint largestWindow) {
-        std::string platform = Env("QT_QPA_PLATFORM");
-        if (platform.empty() && std::getenv("DISPLAY"))
-            platform = "xcb";
-        TXScreenFacts facts;
-        if (platform.compare(0, 3, "xcb") != 0 || !X11ReadScreenFacts(nullptr, facts))
-            facts = {};
+    TToolkitScale(TPoint largestWindow, const TXScreenFacts& facts) {
         const TScaleAsked asked{Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
                                 Env("QT_ENABLE_HIGHDPI_SCALING") != "0"};
         const TScaleTold told = ChooseScales(asked, facts, largestWindow);
@@ -175,6 +202,7 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     // room resident beside the others' (a third of a MiB at the start).
     mallopt(M_ARENA_MAX, 1);
 #endif
+    TScreenFactsAhead facts;
     QStringList ahead;
     for (int size : kIconSizes)
         ahead << IconPath(size);
@@ -184,7 +212,7 @@ TApplication::TApplication(int& argc, char** argv, const std::string& desktopId,
     // The skin is pixel art: on dense screens it is shown at a whole-number scale, sharp, the
     // nearest to the one the desktop states (1.5 gives 2), lowered until the largest window fits
     // the screen. The toolkit reads its scale settings once, as it starts.
-    TToolkitScale scale(largestWindow);
+    TToolkitScale scale(largestWindow, facts.Take());
     for (int i = 0; i < argc; ++i)
         P->Strings.emplace_back(argv[i]);
     // The platform, unless the user chose one: X11 where an X server is (Wayland desktops offer
