@@ -2,6 +2,8 @@
 #include "base/product.h"
 #include "platform/application.h"
 #include "replay/replay_rules.h"
+#include "ui/charset.h"
+#include "ui/cursors.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +119,25 @@ int main(int argc, char** argv) {
     const bool watch = command->What == TCommand::Watch;
     if (watch)
         window.WatchAtStart(std::move(*replay));
+    // The intro's first picture needs nothing of the main window's: its window shows before the
+    // main window is made. The font's metrics, without which the main window cannot be made, are
+    // read first, so that a report of them missing shows alone.
+    if (command->What == TCommand::Play) {
+        bool fontRead = false;
+        TApplication::Guard([&fontRead] {
+            TGlyphMetrics metrics;
+            ReadGlyphMetrics(metrics, "charset.gx");
+            fontRead = true;
+        });
+        if (!fontRead)
+            return 1;
+        RegisterGameCursors(); // the intro's arrow among them
+        Tintroduc& intro = window.Intro();
+        intro.CentreOnScreen();
+        intro.GrabScreenBeneath(); // what the fade-in blends over, taken before the window paints
+        intro.Create();
+        intro.Show();
+    }
     window.Create();
     if (!window.Created())
         return 1; // the error report has told the player what is missing
@@ -146,12 +167,6 @@ int main(int argc, char** argv) {
         window.StartDevices();
         return app.Run();
     }
-
-    Tintroduc& intro = window.Intro();
-    intro.CentreOnScreen();
-    intro.GrabScreenBeneath(); // what the fade-in blends over, taken before the window paints
-    intro.Create();
-    intro.Show();
 
     window.BonusWindow().Create();
     window.StartDevices();
