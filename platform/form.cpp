@@ -28,6 +28,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 std::function<void(TForm&)> TForm::ModalHook;
@@ -98,6 +99,9 @@ public:
     QRegion Dirty;
     QEventLoop* ModalLoop = nullptr;
     bool Dragging = false;
+    // The left button went down on the strip and the pointer has not moved since, where the
+    // move begins only as the pointer moves (MoveAfterMotion).
+    bool StripPress = false;
     bool ClientPress = false;
     // A paint request's own drawing is presented by that paint: it queues no other.
     bool Painting = false;
@@ -107,12 +111,16 @@ public:
     // The system moves the window: the button's release goes to the mover, and a compositor
     // does not hand it on. The next press or move without the button ends the move for us, so
     // that the next click acts and the controls answer the pointer at once; so does the pointer
-    // coming back once the mover lets it go, and the keys coming back from a mover that took
-    // them. A mover may take the keyboard for the move's length (GNOME's does): no other program
-    // became active, so a deactivation meanwhile is held back, and reported at the move's end
-    // only if it still holds.
+    // coming back once the mover lets it go, the keys coming back from a mover that took them,
+    // and on X11 the window manager naming another window active. A mover may take the keyboard
+    // for the move's length (GNOME's does): no other program became active, so a deactivation
+    // meanwhile is held back, and reported at the move's end only if it still holds.
     bool SystemMove = false;
     bool DeactivationHeld = false;
+    // A move ended by other signs than the button's release, and no press has come since: the
+    // release that the mover took may still come (GNOME's through XWayland sends it just before
+    // the next click), and it is no click.
+    bool ReleasePending = false;
     QPoint DragStart, WindowStart;
     // The hint of a pointer that came in and has not moved since (enterEvent).
     QTimer HintWake;
@@ -136,16 +144,21 @@ public:
         (void)watched;
     }
 
-    // The window manager names another window active during the move, or none (a Wayland
-    // program's): another program became active, which a mover does not make, so the move is
-    // over.
+    // The window manager names another window active during the move: another program became
+    // active, which a mover does not make, so the move is over. (A mover may name none for the
+    // move's length.)
     void ActiveWindowChanged() {
-        if (SystemMove && X11ActiveWindow() != std::uintptr_t(winId()))
+        const std::uintptr_t active = X11ActiveWindow();
+        if (SystemMove && active != 0 && active != std::uintptr_t(winId()))
             EndSystemMove();
     }
 
     void EndSystemMove() {
         SystemMove = false;
+        ReleasePending = true;
+        // An X window manager that took the request only after the click had ended, or that
+        // missed the release, would hold the move until the next click, and swallow it.
+        X11CancelMove(windowHandle());
         if (MovingWindow != this)
             return;
         MovingWindow = nullptr;
@@ -158,11 +171,25 @@ public:
             TApplication::Guard(Application->OnDeactivate);
     }
 
+    // True where the move must wait for the pointer to move: GNOME's window manager may take the
+    // request for a move after a plain click has ended, and hold the move until the next click,
+    // which it swallows, or keep its release. It moves the window from the press's point (the
+    // X11 request names it), so the window follows the pointer as closely.
+    static bool MoveAfterMotion() {
+        static const bool after = [] {
+            const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+            return desktop &&
+                   QString::fromLocal8Bit(desktop).split(u':').contains(QLatin1String("GNOME"));
+        }();
+        return after;
+    }
+
     // The system move from the press at DragStart; without a window manager, which refuses it,
     // the window follows the pointer itself.
     void StartMove() {
+        StripPress = false;
         bool started = false;
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (MoveAfterMotion() && QGuiApplication::platformName() == QLatin1String("xcb")) {
             // In the screen's own pixels, which keep the screen's corner where it is.
             const QScreen* s = screen();
             const QPoint corner = s ? s->geometry().topLeft() : QPoint();
@@ -304,12 +331,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (SystemMove)
             EndSystemMove();
+        ReleasePending = false;
+        StripPress = false;
         const QPoint global = e->globalPosition().toPoint();
         if (HitTest(global) == HTCAPTION) {
             if (e->button() == Qt::LeftButton) {
                 DragStart = global;
                 WindowStart = pos();
-                StartMove();
+                if (MoveAfterMotion())
+                    StripPress = true;
+                else
+                    StartMove();
             }
             return;
         }
@@ -320,12 +352,22 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint global = e->globalPosition().toPoint();
+        if (StripPress) {
+            if (!(e->buttons() & Qt::LeftButton))
+                StripPress = false;
+            else if (global != DragStart)
+                StartMove();
+            else
+                return;
+        }
         if (Dragging) {
             move(WindowStart + (global - DragStart));
             return;
         }
-        if (SystemMove && !(e->buttons() & Qt::LeftButton))
+        if (SystemMove && !(e->buttons() & Qt::LeftButton)) {
             EndSystemMove();
+            ReleasePending = false; // the button is known up
+        }
         if (SystemMove)
             return;
         HitTest(global);
@@ -375,17 +417,16 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (Dragging || SystemMove) {
+        if (Dragging || SystemMove || StripPress) {
             Dragging = false;
-            if (SystemMove) {
-                // The release came here: the mover had not taken the button yet, and an X window
-                // manager would begin the move after the click has ended and hold it until the
-                // next click, which it would swallow.
-                X11CancelMove(windowHandle());
+            StripPress = false;
+            if (SystemMove)
                 EndSystemMove();
-            }
+            ReleasePending = false;
             return;
         }
+        if (std::exchange(ReleasePending, false) && !ClientPress && e->button() == Qt::LeftButton)
+            return;
         const QPoint p = e->position().toPoint();
         TApplication::Guard([&] { Form->FormMouseUp(ButtonOf(e->button()), p.x(), p.y()); });
         if (ClientPress && e->button() == Qt::LeftButton && rect().contains(p))

@@ -50,7 +50,7 @@ bool X11ScreenComposited();
 void X11SetDesktopEntry(QWindow* window);
 
 // x11_move.cpp: asks the window manager to move the window from the press at (rootX, rootY),
-// the screen's own pixels; false, with nothing asked, where none moves windows on request.
+// the screen's own pixels; false off X11.
 bool X11StartMove(QWindow* window, int rootX, int rootY);
 // x11_move.cpp: tells the window manager that a move asked for is over (nothing off X11).
 void X11CancelMove(QWindow* window);
