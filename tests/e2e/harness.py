@@ -673,7 +673,7 @@ def intro_place():
     """Where the intro window stands: centred, or where the desktop put it."""
     if cfg.centres:
         return centred(INTRO_SIZE)
-    found = wait_for(lambda: desktop.windows(name="Intro"), what="the intro window")
+    found = wait_for(lambda: desktop.windows(name="Intro"), FIRST_WINDOW_WAIT, "the intro window")
     return tuple(found[0][2:4])
 
 
@@ -691,6 +691,11 @@ def centred(size):
 def shot(name):
     """A screenshot of the whole screen, kept in the output folder."""
     return desktop.screenshot(out_path(f"{name}.png"))
+
+
+# How long a flow waits for the program's first window to show whole: the sanitizers' build starts
+# slowly on a machine busy with other tests.
+FIRST_WINDOW_WAIT = 30
 
 
 def wait_for(pred, timeout=8.0, what="condition"):
@@ -878,7 +883,7 @@ class Game:
         ix, iy = intro_place()
         want = man().getpixel((160, 144))
         return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
-                         what="the intro picture")
+                         FIRST_WINDOW_WAIT, "the intro picture")
 
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""
