@@ -46,6 +46,13 @@ TEST_F(ShellTest, TheCrossShowsOverTheStripAndGoesWhenThePointerLeavesIt) {
     W->StripTimer().Fire();
     EXPECT_EQ(W->StripCursor(), 0);
     EXPECT_FALSE(W->StripTimer().Enabled());
+
+    // Leaving the window straight from the strip: the arrow is back and nothing ticks on.
+    HitAt(100, 100, 10, 10);
+    ASSERT_TRUE(W->StripTimer().Enabled());
+    W->FormMouseLeave();
+    EXPECT_EQ(W->StripCursor(), 0);
+    EXPECT_FALSE(W->StripTimer().Enabled());
 }
 
 TEST_F(ShellTest, HintsShowTwoPixelsLowerThanTheToolkitPlacesThem) {
