@@ -192,6 +192,13 @@ class Recording:
         """The number of samples recorded so far."""
         return os.path.getsize(self.path) // 4
 
+    def hold(self, seconds):
+        """Waits until the recording holds that many seconds more than now: on a busy machine
+        the server's sound, and parec's, may come later than the clock's seconds."""
+        since = self.mark()
+        wait_for(lambda: self.mark() >= since + int(seconds * RATE), seconds + 20,
+                 "%g s of recording" % seconds)
+
     def stop(self):
         """The samples heard, as an array of (left, right) in full-scale units."""
         if self.proc.poll() is None:
@@ -364,10 +371,11 @@ def flow(kind=SoundServer):
         time.sleep(0.3)
         icon_off = sound_icon()
         marks["off"] = rec.mark()
-        time.sleep(1.0)
+        rec.hold(1.0)
         marks["on"] = rec.mark()
         press(SOUND_SWITCH)
         time.sleep(4)
+        rec.hold(3.0)
         icon_on = sound_icon()
         check.that(not np.array_equal(icon_off, icon_on), "the sound switch's icon never changed")
 
@@ -381,7 +389,8 @@ def flow(kind=SoundServer):
         wait_for(lambda: not np.array_equal(glass(), before), 15, "the new game")
         marks["pause"] = rec.mark()
         press(PAUSE_BUTTON)
-        time.sleep(4)
+        time.sleep(1.0)
+        rec.hold(4.0)
         marks["pause heard"] = rec.mark()
 
         # The server dies while "pause.mp3" plays: no error box, no hang, no sound.
@@ -417,7 +426,8 @@ def flow(kind=SoundServer):
         press(PAUSE_BUTTON)  # continue
         time.sleep(0.3)
         press(PAUSE_BUTTON)  # pause again: "pause.mp3"
-        time.sleep(4)
+        time.sleep(1.0)
+        rec.hold(4.0)
         check.heard("pause.mp3 once the server is back", rec.stop()[start:], pause)
         check.that(game.alive(), "the program ended")
     finally:
