@@ -1,5 +1,4 @@
 #include "ui/blend_pixels.h"
-#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -91,6 +90,8 @@ void BlendSse2(const std::uint8_t* picture, const std::uint8_t* background, std:
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #define GEMSTACK_BLEND_WIDE 1
+// From how many bytes on the wide ways first blend up to a boundary of out (see below).
+constexpr std::size_t kAlignedFrom = 4096;
 // At 32 bytes the unpacking and the packing (five shuffles for four multiplications) would keep
 // the processor's shuffle units busier than its multipliers; masks are cheaper. The even bytes,
 // masked into the low halves of 16-bit lanes, give their products as they are. The odd bytes are
@@ -113,21 +114,22 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Load32(const std::
 }
 
 // 64 bytes a step: two independent halves keep the multipliers busy while the other half's
-// loads and stores are under way. The stores are aligned, after the bytes up to the first
-// 32-byte boundary of out: a picture's rows start 16 bytes past one, and stores across cache
-// lines cost more than all the arithmetic of a step.
+// loads and stores are under way. On a long run the stores fall on 32-byte boundaries, after the
+// bytes up to the first one: a picture's rows start 16 bytes past one, and stores across cache
+// lines cost more than all the arithmetic of a step. A short row's few steps do not repay the
+// bytes before the boundary.
 __attribute__((target("avx2"))) void BlendAvx2(const std::uint8_t* picture,
                                                const std::uint8_t* background, std::uint8_t* out,
                                                std::size_t n, int alpha) {
     const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
     const __m256i va = _mm256_set1_epi16(short(ma)), vb = _mm256_set1_epi16(short(mb));
-    std::size_t i = std::min(n, (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32);
+    std::size_t i = n >= kAlignedFrom ? (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32 : 0;
     BlendScalar(picture, background, out, i, alpha);
     for (; i + 64 <= n; i += 64) {
         const __m256i r0 = Mix32(Load32(picture + i), Load32(background + i), va, vb);
         const __m256i r1 = Mix32(Load32(picture + i + 32), Load32(background + i + 32), va, vb);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), r0);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i + 32), r1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32), r1);
     }
     i = Blend16(picture, background, out, i, n, ma, mb);
     BlendScalar(picture + i, background + i, out + i, n - i, alpha);
@@ -165,8 +167,8 @@ __attribute__((target("avx512bw"), always_inline)) inline __m512i Mix64(__m512i 
     return _mm512_or_si512(even, _mm512_shuffle_epi8(odd, up));
 }
 
-// Masked loads and stores take the bytes before the first 64-byte boundary of out, so that the
-// steps store whole cache lines, and the last bytes of a row.
+// Masked loads and stores take the bytes before the first 64-byte boundary of out on a long run,
+// so that the steps store whole cache lines, and the last bytes of a row.
 __attribute__((target("avx512bw"), always_inline)) inline void
 MixMasked64(const std::uint8_t* picture, const std::uint8_t* background, std::uint8_t* out,
             std::size_t n, __m512i va, __m512i vb) {
@@ -181,12 +183,12 @@ __attribute__((target("avx512bw"))) void BlendAvx512(const std::uint8_t* picture
                                                      std::uint8_t* out, std::size_t n, int alpha) {
     const std::uint16_t ma = Multiplier(alpha), mb = Multiplier(100 - alpha);
     const __m512i va = _mm512_set1_epi16(short(ma)), vb = _mm512_set1_epi16(short(mb));
-    std::size_t i = std::min(n, (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64);
+    std::size_t i = n >= kAlignedFrom ? (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64 : 0;
     if (i > 0)
         MixMasked64(picture, background, out, i, va, vb); // i < 64
     for (; i + 64 <= n; i += 64)
-        _mm512_store_si512(out + i, Mix64(_mm512_loadu_si512(picture + i),
-                                          _mm512_loadu_si512(background + i), va, vb));
+        _mm512_storeu_si512(out + i, Mix64(_mm512_loadu_si512(picture + i),
+                                           _mm512_loadu_si512(background + i), va, vb));
     if (i < n)
         MixMasked64(picture + i, background + i, out + i, n - i, va, vb);
 }

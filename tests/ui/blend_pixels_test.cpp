@@ -116,8 +116,9 @@ TEST(BlendWays, EveryWayGivesThePlainArithmeticAtEveryAlphaAndPlace) {
     // Every pair of bytes at every alpha, in rows of odd and even lengths that start at unaligned
     // places, so each pair passes through the wide steps, the narrower ones and the last bytes.
     const AllPairs all;
-    const std::size_t lengths[] = {1,  2,  3,  7,  15,  16,  17,  31, 33,
-                                   63, 64, 65, 72, 127, 129, 360, 961};
+    // From 4096 bytes on, the wide ways first blend up to a boundary of out.
+    const std::size_t lengths[] = {1,  2,  3,  7,   15,  16,  17,  31,   33,   63,
+                                   64, 65, 72, 127, 129, 360, 961, 4096, 4097, 8191};
     for (const TBlendWay& way : WaysHere()) {
         for (int alpha = 1; alpha <= 99; ++alpha) {
             const std::size_t shift = std::size_t(alpha) % 5 + 1; // 1..5 bytes past the start
