@@ -880,10 +880,14 @@ class Game:
     def wait_intro(self):
         """Waits until the intro window shows its whole picture at its place; returns the
         screenshot."""
-        ix, iy = intro_place()
         want = man().getpixel((160, 144))
-        return shot_when("intro", lambda img: img.getpixel((ix + 160, iy + 144)) == want,
-                         FIRST_WINDOW_WAIT, "the intro picture")
+
+        def shows(img):
+            # Where the desktop places the window itself, it may first list it elsewhere.
+            ix, iy = intro_place()
+            return img.getpixel((ix + 160, iy + 144)) == want
+
+        return shot_when("intro", shows, FIRST_WINDOW_WAIT, "the intro picture")
 
     def open_main(self, fld):
         """Waits for the intro, clicks it away and returns the main window's corner."""
