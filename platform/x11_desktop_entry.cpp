@@ -6,18 +6,26 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+// The atoms of the names, asked together: one wait for the server.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* c, const std::array<const char*, N>& names) {
+    std::array<xcb_intern_atom_cookie_t, N> asked;
+    for (std::size_t i = 0; i < N; ++i)
+        asked[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms;
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atoms;
 }
 } // namespace
 
@@ -29,10 +37,9 @@ void X11SetDesktopEntry(QWindow* window) {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !window || id.isEmpty())
         return;
-    // Asked once: each is a round trip.
-    static const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    static const xcb_atom_t gtk = Atom(c, "_GTK_APPLICATION_ID");
-    static const xcb_atom_t kde = Atom(c, "_KDE_NET_WM_DESKTOP_FILE");
+    // Asked once, before the first window maps.
+    static const auto [utf8, gtk, kde] =
+        Atoms<3>(c, {"UTF8_STRING", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"});
     for (xcb_atom_t property : {gtk, kde})
         if (property != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), property,
