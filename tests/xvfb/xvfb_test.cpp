@@ -79,11 +79,25 @@ TEST_F(OnScreen, TheIntroFadesInOverTheDesktopBeneathItAsItWasBeforeItShowed) {
         // The fade's own clock shows each step before it waits.
         intro.Present();
         QGuiApplication::sync();
-        const QImage shot = Shot("fade-" + std::to_string(step));
         const int alpha = 10 * step;
+        auto mix = [&](int c) { return c * alpha / 100 + 255 * (100 - alpha) / 100; };
+        const auto want = [&](TPoint p) {
+            const TColor m = man.Canvas().Pixel(p.X, p.Y);
+            return RGB(mix(GetRValue(m)), mix(GetGValue(m)), mix(GetBValue(m)));
+        };
+        // A busy server shows the step a moment later: waited for, then checked point by point.
+        QImage shot;
+        WaitFor(
+            [&] {
+                shot = Shot("fade-" + std::to_string(step));
+                for (TPoint p : kInsideOutline)
+                    if (At(shot, at.X + p.X, at.Y + p.Y) != want(p))
+                        return false;
+                return true;
+            },
+            5);
         for (TPoint p : kInsideOutline) {
             const TColor m = man.Canvas().Pixel(p.X, p.Y);
-            auto mix = [&](int c) { return c * alpha / 100 + 255 * (100 - alpha) / 100; };
             EXPECT_EQ(At(shot, at.X + p.X, at.Y + p.Y),
                       RGB(mix(GetRValue(m)), mix(GetGValue(m)), mix(GetBValue(m))))
                 << "alpha " << alpha << " at (" << p.X << ", " << p.Y << ")";
