@@ -140,22 +140,27 @@ void TReplayPlayer::WatchResult(int n) {
             WatchAgain();
         return;
     }
+    const TNamedReplay named = NamedReplay(n);
+    if (!named.File.empty())
+        WatchFile(named.File, Game.Play().TopTen()[size_t(named.Row)].Name());
+    else if (named.JustEnded)
+        Watch(std::make_shared<const TReplay>(*Last), "your game");
+}
+
+TReplayPlayer::TNamedReplay TReplayPlayer::NamedReplay(int n) const {
     const TGameplay& play = Game.Play();
     const TMode mode = play.Mode();
     if (mode == TMode::ListShown) {
         const int chosen = n == 0 ? Marks.Chosen : n;
-        if (!ListReplay(chosen).empty()) {
-            WatchFile(ListReplay(chosen), play.TopTen()[size_t(chosen)].Name());
-            return;
-        }
+        if (!ListReplay(chosen).empty())
+            return {ListReplay(chosen), chosen, false};
         if (n != 0)
-            return;
+            return {};
     }
     // The game that just ended, from its game-over screen or the list over it.
     const bool over = mode == TMode::GameOver ||
                       (mode == TMode::ListShown && play.ModeUnderList() == TMode::GameOver);
-    if (over && Last)
-        Watch(std::make_shared<const TReplay>(*Last), "your game");
+    return {"", 0, over && Last.has_value()};
 }
 
 bool TReplayPlayer::TakesDrop() const {
@@ -201,20 +206,10 @@ void TReplayPlayer::RaceResult(int n) {
         Race(*rival, checksum);
         return;
     }
-    const TGameplay& play = Game.Play();
-    const TMode mode = play.Mode();
-    if (mode == TMode::ListShown) {
-        const int chosen = n == 0 ? Marks.Chosen : n;
-        if (!ListReplay(chosen).empty()) {
-            RaceFile(ListReplay(chosen));
-            return;
-        }
-        if (n != 0)
-            return;
-    }
-    const bool over = mode == TMode::GameOver ||
-                      (mode == TMode::ListShown && play.ModeUnderList() == TMode::GameOver);
-    if (over && Last)
+    const TNamedReplay named = NamedReplay(n);
+    if (!named.File.empty())
+        RaceFile(named.File);
+    else if (named.JustEnded)
         Race(*Last, ReplayTie(*Last));
 }
 

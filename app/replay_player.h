@@ -125,6 +125,15 @@ private:
     // watched game holds replay; watching it again shares it.
     void Watch(std::shared_ptr<const TReplay> replay, const std::string& whose, bool alone = false);
     // Opens the replay file of whose result; one that cannot be played is named in a box.
+    // The replay a watch or a race of result n (0: the chosen one) names in the player's mode: a
+    // row's file on the list, or else the game that just ended on its game-over screen or the
+    // list over it; nothing otherwise.
+    struct TNamedReplay {
+        std::string File;
+        int Row = 0;
+        bool JustEnded = false;
+    };
+    TNamedReplay NamedReplay(int n) const;
     void WatchFile(const std::string& path, const std::string& whose);
     void RaceFile(const std::string& path);
     void WatchAgain();
