@@ -583,10 +583,13 @@ def flow_minimise():
 def error_box_alone(g, fld, why):
     """The program shows its error box and no main window; Return answers the box, and the
     program ends with an error status."""
-    wait_for(lambda: g.windows("Gemstack"), what="the error box")
+    box = wait_for(lambda: g.windows("Gemstack"), what="the error box")[0]
     time.sleep(0.5)  # time for a main window to show, were one wrongly opened
     img = shot("error-box")
     assert find_main_window(img, fld) is None, f"the main window shows {why}"
+    if harness.cfg.wm:
+        # A desktop hands the box the keyboard a moment after it shows.
+        wait_for(lambda: focus_window() == box[0], what="the box to take the keyboard")
     key("Return")
     g.proc.wait(timeout=10)
     assert g.proc.returncode == 1, g.proc.returncode
