@@ -73,10 +73,12 @@ class SoundServer:
 
     def start(self):
         self.starts += 1
-        # As root the daemon runs only with --system=no said aloud.
+        # As root the daemon runs only with --system=no said aloud. Its blocks shared with a
+        # client through memfd can go astray on a busy machine ("non-registered memfd ID"), and
+        # then the daemon aborts: the sound goes through the socket.
         self.proc = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
-             "--use-pid-file=no", "--log-target=stderr",
+             "--use-pid-file=no", "--log-target=stderr", "--disable-shm=yes",
              "--load=module-native-protocol-unix socket=" + self.socket,
              "--load=module-null-sink sink_name=gemstack rate=%d channels=2 format=s16le" % RATE],
             env=self.env, stdout=self.log("pulseaudio"), stderr=subprocess.STDOUT)
