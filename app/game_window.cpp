@@ -20,8 +20,9 @@ void TGameWindow::FormCreate() {
         ShowHintHandler(text, canShow, info);
     };
     // 2. The glyph metrics of the font; 3. the decoder library, without which the game goes on
-    // silently; 4.-5. the resident pictures, the image lists' pictures with them.
-    Parts.LoadPictures();
+    // silently. 4.-5. The resident pictures wait for the window's first showing (LoadPictures):
+    // the intro plays without them, and what the game draws before it goes unseen.
+    Parts.ReadMetrics();
     Parts.Tunes.StartPlayer();
     // 7.-8. The custom cursors; the window's own is the arrow.
     RegisterGameCursors();
@@ -40,9 +41,23 @@ void TGameWindow::FormCreate() {
     IsCreated = true;
 }
 
+void TGameWindow::LoadPictures() {
+    if (PicturesLoaded)
+        return;
+    PicturesLoaded = true;
+    Parts.LoadPictures();
+}
+
+void TGameWindow::FormShow() {
+    if (IsCreated)
+        LoadPictures();
+}
+
 void TGameWindow::FormPaint() {
-    if (IsCreated) // else nothing to draw with: the error report has said why
-        Screen.PaintAll();
+    if (!IsCreated) // nothing to draw with: the error report has said why
+        return;
+    LoadPictures(); // a window painted before it shows (the tests')
+    Screen.PaintAll();
 }
 
 void TGameWindow::WhAfterMessage(TMessage& msg) {

@@ -24,10 +24,12 @@ public:
 
     // ---- start-up, the window's shell and the end ----
     void FormCreate() override;
-    // The skin's pictures that FormCreate reads, to be read ahead while the toolkit starts.
+    // The skin's pictures the start needs, to be read ahead while the toolkit starts.
     static std::vector<std::string> StartPictures() { return TWindowParts::StartPictures(); }
-    // Set once FormCreate has run to its end: the window has what it needs to draw.
+    // Set once FormCreate has run to its end: the window can be shown and drawn.
     bool Created() const { return IsCreated; }
+    // The first showing (or paint) loads the resident pictures, once.
+    void FormShow() override;
     void FormClose() override;
     void FormPaint() override;
 
@@ -94,6 +96,8 @@ private:
     TInputScene Scene() const;
     void mouseCheckerTimer();
     void ShowHintHandler(std::string& hintText, bool& canShow, THintInfo& info);
+    // The parts' pictures, once: the window draws nothing a player sees before it shows.
+    void LoadPictures();
 
     // Built in this order: the screen serves the game, whose state the parts draw; replays are
     // kept and watched over it.
@@ -111,4 +115,5 @@ private:
     std::unique_ptr<TInputTarget> DeviceTarget;
     TInputFeeds Feeds;
     bool IsCreated = false;
+    bool PicturesLoaded = false;
 };

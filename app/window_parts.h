@@ -1,6 +1,6 @@
-// What the main window is made of: its resident pictures and fonts, loaded at creation, and the
-// parts that draw with them or are windows of their own. Each part draws what it is handed; the
-// window's screen (app/window_screen.h) hands them the game's values.
+// What the main window is made of: its resident pictures and fonts, loaded as it first shows,
+// and the parts that draw with them or are windows of their own. Each part draws what it is
+// handed; the window's screen (app/window_screen.h) hands them the game's values.
 #pragma once
 #include "audio/tunes.h"
 #include "game/gameplay.h"
@@ -27,14 +27,16 @@ struct TWindowParts {
         glassImg.BkColor = RGB(128, 128, 128);
     }
 
-    // The skin's pictures that LoadPictures reads, to be read ahead while the toolkit starts.
+    // The skin's pictures the start needs (the cursors, which the intro shows too), to be read
+    // ahead while the toolkit starts. LoadPictures' own wait for the main window: held from the
+    // start, they would lie unused in memory while the intro plays.
     static std::vector<std::string> StartPictures() {
-        return {"field.bmp",  "charset.bmp", "charset1.bmp", "glassImg.png",   "pointImg.png",
-                "btnImg.png", "menus.png",   "hand.png",     "cool_arrow.png", "cool_cross.png"};
+        return {"hand.png", "cool_arrow.png", "cool_cross.png"};
     }
-    // The glyph metrics and the resident pictures; throws, naming the file, when one is missing.
+    // The glyph metrics, a file beside the program; throws, naming it, when it is missing.
+    void ReadMetrics() { ReadGlyphMetrics(GlyphMetrics, "charset.gx"); }
+    // The resident pictures, compiled into the program, after ReadMetrics.
     void LoadPictures() {
-        ReadGlyphMetrics(GlyphMetrics, "charset.gx");
         FieldBitmap.LoadFromResourceName("field");
         Font.Load();
         LightFont.Load();
