@@ -6,8 +6,11 @@
 # Usage: run_script_test.sh SOURCE_DIR TOPTEN_MERGE (the built merge tool). Needs root.
 set -euo pipefail
 src="$1"
-merge="$2"
 . "$src/tests/package/standins.sh"
+# The player may not enter the build's folders (a home folder of mode 0700, /root): a copy of the
+# merge tool in $work, open to all.
+cp "$2" "$work/topten_merge"
+merge="$work/topten_merge"
 
 # The build leaves a game that notes who runs it, and where, beside the data files; and the real
 # merge tool.
