@@ -13,6 +13,7 @@ import fcntl
 import os
 import shutil
 import struct
+import subprocess
 import time
 
 import harness
@@ -85,13 +86,34 @@ def send_keys(names, delay_ms=40):
         sh("xdotool", "key", "--delay", str(delay_ms), *names)
 
 
-def type_text(text):
-    """Types the text as the desktop's keyboard does, letters with marks too."""
-    if harness.cfg.compositor:
-        sh("wtype", "-d", "80", text)
-    else:
-        sh("xdotool", "type", "--delay", "80", text)
-    time.sleep(0.3)
+# The name entry's underline: its colour, its row and where it begins (window coordinates).
+UNDERLINE = (191, 223, 127)
+UNDERLINE_Y = 127
+UNDERLINE_X = 20
+
+
+def underline_end(origin):
+    """The right end of the name entry's underline on the screen now, or 0."""
+    img = shot("entry")
+    ox, oy = origin
+    end = 0
+    for x in range(UNDERLINE_X, 200):
+        if img.getpixel((ox + x, oy + UNDERLINE_Y))[:3] == UNDERLINE:
+            end = x
+    return end
+
+
+def type_text(text, origin):
+    """Types the text as the desktop's keyboard does, letters with marks too, one key at a time:
+    each waits until the entry's underline has grown, so that a busy machine loses none."""
+    for c in text:
+        before = underline_end(origin)
+        if harness.cfg.compositor:
+            # From its input: wtype takes "-" on its command line for "read the input".
+            subprocess.run(["wtype", "-"], input=c.encode(), check=True)
+        else:
+            sh("xdotool", "type", c)
+        wait_for(lambda: underline_end(origin) > before, what=f"the entry to take {c!r}")
 
 
 def play_to_entry(g, origin, fld):
@@ -169,7 +191,7 @@ def leave_at_entry(how, typed, entered=None, lock=None):
         try:
             if typed:
                 send_keys(["BackSpace"] * 12)  # what the last drops may have typed
-                type_text(typed)
+                type_text(typed, origin)
             shot(f"{what}-entry")
             path = os.path.join(folder, "top10.gx")
             with open(path, "rb") as f:

@@ -27,7 +27,7 @@ def end_at_entry(sig, typed, lock=False):
         try:
             send_keys(["BackSpace"] * 12)  # what the last drops may have typed
             if typed:
-                type_text(typed)
+                type_text(typed, origin)
             path = os.path.join(folder, "top10.gx")
             if lock:
                 with open(path, "rb") as f:

@@ -36,7 +36,7 @@ def kill_at_entry(how, typed):
         click(origin[0] + 100, origin[1] + 300)  # the glass: the window takes the keys
         send_keys(["BackSpace"] * 12)  # what the last drops may have typed
         if typed:
-            type_text(typed)
+            type_text(typed, origin)
         if how == "kill-lock":
             send_keys(["Return"])
         shot(f"{what}-entry")
