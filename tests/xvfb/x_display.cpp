@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 #ifndef SHOT_DIR
 #error "SHOT_DIR must name the folder for the screenshots"
@@ -26,9 +27,14 @@ std::string Run(const std::string& command) {
 }
 
 QImage Shot(const std::string& name) {
+    // Tests on servers of their own run side by side and take shots of the same names: each is
+    // read from a file of this process's, then put in place whole under its name to look at.
     const std::string path = std::string(SHOT_DIR) + "/" + name + ".png";
-    Run("import -window root '" + path + "'");
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    const std::string own = path + "." + std::to_string(::getpid()) + ".png";
+    Run("import -window root '" + own + "'");
+    QImage shot = QImage(QString::fromStdString(own)).convertToFormat(QImage::Format_RGB32);
+    std::rename(own.c_str(), path.c_str());
+    return shot;
 }
 
 TColor At(const QImage& shot, int x, int y) {
