@@ -19,23 +19,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "e2e"))
 import harness  # noqa: E402
+from desktop2 import switches  # noqa: E402  the strip flow's own count
 from harness import PAUSE, START, Game, click_control, field, other_program, pointer_to, \
     wait_for, xmessage_windows  # noqa: E402
 
 OTHER_AT = (20, 600)
 EMPTY_DESKTOP = (20, 200)
-
-
-def switches(pid):
-    """The context switches of each of the process's threads so far, by thread."""
-    counts = {}
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                counts[task] = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
-        except FileNotFoundError:
-            pass  # a thread that ended meanwhile
-    return counts
 
 
 def main():
