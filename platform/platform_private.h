@@ -43,6 +43,13 @@ bool HoldApplicationDeactivation();
 // n x n block at its whole-number scale n; false, with nothing drawn, where it cannot.
 bool PresentScaled(QPainter& painter, const QImage& picture, const QRect& r);
 
+// x11_connection.cpp: the toolkit's connection to the X server; null off X11.
+struct xcb_connection_t;
+xcb_connection_t* X11Connection();
+// x11_connection.cpp: the atom of name, asked of the server (a round trip: callers keep it);
+// none (0) when the server gives none.
+std::uint32_t X11InternAtom(xcb_connection_t* c, const char* name);
+
 // x11_compositor.cpp: true while a compositing manager runs on the X11 screen.
 bool X11ScreenComposited();
 

@@ -32,9 +32,7 @@ std::array<xcb_atom_t, N> Atoms(xcb_connection_t* c, const std::array<const char
 // Does nothing off X11, or without a desktop entry's id.
 void X11SetDesktopEntry(QWindow* window) {
     const QByteArray id = QGuiApplication::desktopFileName().toUtf8();
-    auto* app = qGuiApp;
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection();
     if (!c || !window || id.isEmpty())
         return;
     // Asked once, before the first window maps.

@@ -35,21 +35,8 @@ public:
 } // namespace
 
 namespace {
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t ActiveWindowAtom(xcb_connection_t* c) {
-    static const xcb_atom_t atom = [c] {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }();
+    static const xcb_atom_t atom = X11InternAtom(c, "_NET_ACTIVE_WINDOW");
     return atom;
 }
 
@@ -78,7 +65,7 @@ public:
 
 // Does nothing off X11.
 void X11WatchActiveWindow(std::function<void()> changed) {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = X11Connection();
     if (!c)
         return;
     static ActiveWindowFilter filter;
@@ -101,7 +88,7 @@ void X11WatchActiveWindow(std::function<void()> changed) {
 
 // 0 off X11, or where the window manager names none.
 std::uintptr_t X11ActiveWindow() {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = X11Connection();
     if (!c)
         return 0;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(

@@ -14,20 +14,11 @@ namespace {
 // Asks the window manager for the action of _NET_WM_MOVERESIZE on the window from (x, y);
 // false off X11.
 bool MoveResize(QWindow* window, std::uint32_t action, int x, int y) {
-    auto* app = qGuiApp;
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return false;
     // Asked once: it is a round trip.
-    static const xcb_atom_t moveResize = [c] {
-        static const char name[] = "_NET_WM_MOVERESIZE";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }();
+    static const xcb_atom_t moveResize = X11InternAtom(c, "_NET_WM_MOVERESIZE");
     if (moveResize == XCB_ATOM_NONE)
         return false;
     // The button's implicit grab is the program's until it lets go: the mover takes it then.
