@@ -482,22 +482,16 @@ const TListMarks* TReplayPlayer::ListMarks(bool afresh) {
     if (afresh) {
         // Which of the results have a replay, and which is chosen: the game that just ended,
         // else the one chosen before, else the first.
-        ListReplays =
-            ReplayPathsOfResults(ReplayFolderFor(kTopTenFile), ResultRowsOf(Game.Play().TopTen()));
+        std::array<TChallengeKind, 10> challenges{};
+        ListReplays = ReplayPathsOfResults(ReplayFolderFor(kTopTenFile),
+                                           ResultRowsOf(Game.Play().TopTen()), &challenges);
         int chosen = 0;
         for (int n = 1; n <= 10; ++n) {
             Marks.Marked[size_t(n)] = !ListReplays[size_t(n - 1)].empty();
-            Marks.Challenge[size_t(n)] = lcNone;
-            if (Marks.Marked[size_t(n)]) {
-                try {
-                    const TChallengeKind kind = ReadReplayChallengeKind(ListReplays[size_t(n - 1)]);
-                    Marks.Challenge[size_t(n)] = kind == TChallengeKind::Race  ? lcRace
-                                                 : kind == TChallengeKind::Day ? lcDay
-                                                                               : lcNone;
-                } catch (const std::exception&) {
-                    // Read whole a moment ago: gone since, it is marked as a game of its own.
-                }
-            }
+            const TChallengeKind kind = challenges[size_t(n - 1)];
+            Marks.Challenge[size_t(n)] = kind == TChallengeKind::Race  ? lcRace
+                                         : kind == TChallengeKind::Day ? lcDay
+                                                                       : lcNone;
             if (Marks.Marked[size_t(n)] && !JustEnded.empty() &&
                 ListReplays[size_t(n - 1)] == JustEnded)
                 chosen = n;

@@ -3,11 +3,11 @@
 #include "base/rects.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "replay/replay_index.h"
 #include "replay/replay_store.h"
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& game,
                              TReplaysShown& replays)
@@ -169,13 +169,12 @@ std::int32_t TWindowScreen::BestOfDay(std::int32_t day) {
     if (BestRead && BestRead->Day == day && BestRead->Playing == playing)
         return BestRead->Best;
     std::int32_t best = 0;
-    std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(ReplayFolderFor(kTopTenFile), ec)) {
-        if (entry.path().extension() != ".replay")
+    // The quick look at each kept replay picks the day's stones; only those are read whole.
+    for (const TKeptReplay& kept : KeptReplays(ReplayFolderFor(kTopTenFile))) {
+        if (kept.Summary.Challenge != TChallengeKind::Day)
             continue;
         try {
-            const TReplay r = ReadReplayFile(entry.path().string());
+            const TReplay r = ReadReplayFile(kept.Path);
             if (r.Challenge.Kind == TChallengeKind::Day && r.Challenge.Day == day)
                 best = std::max(best, r.Score);
         } catch (const std::exception&) {

@@ -521,8 +521,10 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
     } closing{fd};
     // Versions 1 and 2: the start time follows the lead and the rules; the result, 10 bytes,
     // ends before the checksum.
+    // In version 2 the challenge's kind follows the first piece and the drop bonus.
     constexpr std::size_t kStartAt = kLeadSize + 6, kResultSize = 10;
-    std::uint8_t head[kStartAt + 8];
+    constexpr std::size_t kChallengeAt = kStartAt + 8 + 3 + 4;
+    std::uint8_t head[kChallengeAt + 1];
     std::uint8_t tail[kResultSize + kCrcSize];
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -550,27 +552,18 @@ TReplaySummary ReadReplaySummary(const std::string& path) {
     result.I32("the result");
     s.Place = result.U8("the result");
     s.Checksum = result.U32("the checksum");
+    if (version >= 2) {
+        const std::uint8_t kind = head[kChallengeAt];
+        if (kind > std::uint8_t(TChallengeKind::Day))
+            throw EReplayError("it holds a challenge numbered " + Num(kind) +
+                               ", which no game makes");
+        s.Challenge = TChallengeKind(kind);
+    }
     return s;
 }
 
 TChallengeKind ReadReplayChallengeKind(const std::string& path) {
-    ReadReplaySummary(path); // a replay of a version this program knows, as long as it says
-    const int fd = OpenRegularFile(path, O_RDONLY);
-    if (fd < 0)
-        throw EInOutError(OpenErrorText(errno));
-    // The version, and in version 2 the challenge after the drop bonus.
-    constexpr std::size_t kChallengeAt = kLeadSize + 6 + 8 + 3 + 4;
-    std::uint8_t version[2] = {}, kind = 0;
-    const bool read = ::pread(fd, version, 2, off_t(sizeof kMagic)) == 2 &&
-                      ::pread(fd, &kind, 1, off_t(kChallengeAt)) == 1;
-    ::close(fd);
-    if (!read)
-        throw EReplayError("it is not a Gemstack replay");
-    if (version[0] < 2 && version[1] == 0)
-        return TChallengeKind::None;
-    if (kind > std::uint8_t(TChallengeKind::Day))
-        throw EReplayError("it holds a challenge numbered " + Num(kind) + ", which no game makes");
-    return TChallengeKind(kind);
+    return ReadReplaySummary(path).Challenge;
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {

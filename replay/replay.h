@@ -133,13 +133,15 @@ constexpr std::size_t kLargestReplayFile = std::size_t(1) << 20;
 // not read (the text names its size and the bound).
 TReplay ReadReplayFile(const std::string& path);
 
-// What the folder of replays needs to know of one: when it began and how it ended.
+// What the folder of replays needs to know of one: when it began, how it ended, and what it
+// was played as.
 struct TReplaySummary {
     std::int64_t StartedAt = 0;
     TReplayEnd End = TReplayEnd::GameOver;
     std::int32_t Score = 0;
     std::uint8_t Place = 11;
     std::uint32_t Checksum = 0; // as the file ends with it: the tie of its game's result
+    TChallengeKind Challenge = TChallengeKind::None; // what the game was played as
 };
 // Reads only the start and the result of a replay file, a few bytes at either end, trusting
 // them as they stand (the checksum is not checked). Throws EInOutError when the file cannot be
@@ -147,9 +149,8 @@ struct TReplaySummary {
 // length it gives.
 TReplaySummary ReadReplaySummary(const std::string& path);
 
-// What the game of a replay file was played as, read from its one byte (a replay of version 1:
-// a game of its own), trusting it as ReadReplaySummary does; the list marks a challenge's row
-// by it. Throws as ReadReplaySummary.
+// What the game of a replay file was played as (a replay of version 1: a game of its own), as
+// ReadReplaySummary reads it. Throws as ReadReplaySummary.
 TChallengeKind ReadReplayChallengeKind(const std::string& path);
 
 // CRC-32 (the common polynomial, reflected, as zlib and PNG use it).

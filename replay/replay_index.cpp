@@ -98,11 +98,13 @@ std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept,
     return of;
 }
 
-std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder,
-                                                 const TResultRows& rows) {
+std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder, const TResultRows& rows,
+                                                 std::array<TChallengeKind, 10>* challenges) {
     const std::vector<TKeptReplay> kept = KeptReplays(folder);
     const std::array<int, 10> of = ReplaysOfResults(kept, rows);
     std::array<std::string, 10> paths;
+    if (challenges)
+        challenges->fill(TChallengeKind::None);
     for (std::size_t n = 0; n < 10; ++n) {
         if (of[n] < 0)
             continue;
@@ -112,8 +114,11 @@ std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder,
         std::string why;
         const std::optional<TReplay> replay = OpenReplay(path, why);
         if (replay && replay->Score == rows[n].Score && replay->End == TReplayEnd::GameOver &&
-            replay->Place >= 1 && replay->Place <= 10)
+            replay->Place >= 1 && replay->Place <= 10) {
             paths[n] = path;
+            if (challenges)
+                (*challenges)[n] = replay->Challenge.Kind;
+        }
     }
     return paths;
 }

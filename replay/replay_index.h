@@ -41,5 +41,7 @@ std::array<int, 10> ReplaysOfResults(const std::vector<TKeptReplay>& kept, const
 // The path of each result's replay in the folder, or "" for a result without one it can play:
 // a replay whose file is damaged, or made under other rules, or whose result is not the row's,
 // is not given.
-std::array<std::string, 10> ReplayPathsOfResults(const std::string& folder,
-                                                 const TResultRows& rows);
+// challenges, when given, receives what the game of each replay given was played as.
+std::array<std::string, 10>
+ReplayPathsOfResults(const std::string& folder, const TResultRows& rows,
+                     std::array<TChallengeKind, 10>* challenges = nullptr);
