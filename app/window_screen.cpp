@@ -17,7 +17,7 @@ TWindowScreen::TWindowScreen(TForm& window, TWindowParts& parts, TRecordedGame& 
         if (what == twStore) {
             ClearResultWaiting(ResultReplay);
             if (Player().Mode() == TMode::NameEntry)
-                EndStoredAs = EndStoreName;
+                EndStored = true;
             // A store of the game's end that went in while the name is typed is the game's
             // business only once Enter waits for it.
             Game.ResultStored(KeptTopTen);
@@ -336,7 +336,7 @@ bool TWindowScreen::SaveTopTen(TTopTenTable& table, const std::string& name, std
 void TWindowScreen::StoreEndedResult(std::uint32_t tie) {
     ResultTie = 0;
     ResultReplay.clear();
-    EndStoredAs.clear();
+    EndStored = false;
     const TGameplay& play = Player();
     if (play.Mode() != TMode::NameEntry || tie == 0)
         return;
@@ -346,7 +346,7 @@ void TWindowScreen::StoreEndedResult(std::uint32_t tie) {
     KeptTopTen = play.TopTen();
     try {
         if (TopTenKeeper.Store(TTopTenResult{EndStoreName, play.Game().Score, tie}) != kTopTenBusy)
-            EndStoredAs = EndStoreName;
+            EndStored = true;
     } catch (const EInOutError& e) {
         // Enter stores it again, and says what is wrong then.
         std::fprintf(stderr, "gemstack: the result is not stored yet: %s\n", e.what());
@@ -363,9 +363,8 @@ void TWindowScreen::EndedReplayWritten(const std::string& path) {
 
 void TWindowScreen::StoreWaitingResult() {
     // The result stored when its game ended stays, under the name it was stored with.
-    const std::string notStored = EndStoredAs.empty()
-                                      ? ".\nYour result is not stored"
-                                      : ".\nYour result is kept as \"" + EndStoredAs + "\"";
+    const std::string notStored = !EndStored ? ".\nYour result is not stored"
+                                             : ".\nYour result is kept as \"" + EndStoreName + "\"";
     // Leaving at the name entry stores the result first, as Enter would have.
     try {
         if (Game.StoreResultOnLeaving())

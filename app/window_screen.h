@@ -131,6 +131,7 @@ private:
         std::int32_t Best = 0;
     };
     std::optional<TBestOfDay> BestRead;
-    // The name the game's end stores it under, and that name once it went in.
-    std::string EndStoreName, EndStoredAs;
+    // The name the game's end stores it under, and whether that store went in.
+    std::string EndStoreName;
+    bool EndStored = false;
 };
