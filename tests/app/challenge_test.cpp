@@ -38,16 +38,6 @@ protected:
         EXPECT_EQ(Errors, std::vector<std::string>{});
         GameFixture::TearDown();
     }
-    void ShowList() {
-        Click(kTopTen);
-        W->Repaint();
-    }
-    void Key(int key) {
-        TApplication::Guard([&] {
-            W->FormKeyDown(key, ssNone);
-            W->FormKeyUp(key);
-        });
-    }
     // What the status panel says in place of the top score and the best name.
     std::vector<std::string> Standing() {
         const auto& s = W->WindowParts().Panels.Standing;
@@ -64,7 +54,7 @@ protected:
 TEST_F(ChallengeTest, ARaceFromTheListFollowsItsRivalPieceByPieceAndSaysWhoWon) {
     ShowList();
     ASSERT_EQ(W->ReplayPlayer().ChosenResult(), 1);
-    Key('C');
+    TapKey('C');
     ASSERT_EQ(Play().Mode(), TMode::Running);
     ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Race);
     EXPECT_EQ(W->Record().Challenge().RivalStartedAt, Rival.StartedAt);
@@ -111,14 +101,14 @@ TEST_F(ChallengeTest, ARacesReplayShowsItsRivalAndIsRacedAgain) {
     for (int i = 1; i <= 8; ++i)
         StoreTopTenResult(TopTen(), kTopTenFile, "High", 100000 + i);
     ShowList();
-    Key('C');
+    TapKey('C');
     ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Race);
     for (int i = 0; i < 40 && Play().Game().Playing; ++i)
         W->Record().Key(TGameKey::Drop);
     ASSERT_EQ(Play().Mode(), TMode::GameOver) << "a result of no place";
     ASSERT_TRUE(W->ReplayPlayer().LastGame());
     EXPECT_EQ(W->ReplayPlayer().LastGame()->Challenge.RivalScores, ScoresByPiece(Rival));
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(W->ReplayPlayer().Watching());
     // As far as its first moment takes it (the whole game, when it was played within a ms).
     W->ReplayPlayer().PlayUntil(0);
@@ -135,7 +125,7 @@ TEST_F(ChallengeTest, ARacesReplayShowsItsRivalAndIsRacedAgain) {
     EXPECT_EQ(Standing(),
               (std::vector<std::string>{"Rival:", std::to_string(Rival.Score), "It lost by",
                                         std::to_string(Rival.Score - its)}));
-    Key('C');
+    TapKey('C');
     EXPECT_FALSE(W->ReplayPlayer().Watching());
     EXPECT_EQ(Play().Mode(), TMode::Running);
     EXPECT_EQ(S().Piece[0].Kind, Rival.FirstKinds[0]);
@@ -175,7 +165,7 @@ TEST_F(ChallengeTest, TheDaysStonesShowTheBestOfTheDayAmongTheKeptReplays) {
 // D at the start prompt plays the day's stones of today, by UTC.
 TEST_F(ChallengeTest, DAtTheStartPromptPlaysTodaysStones) {
     const std::int32_t today = std::int32_t(std::time(nullptr) / 86400);
-    Key('D');
+    TapKey('D');
     ASSERT_EQ(Play().Mode(), TMode::Running);
     ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Day);
     // A test that runs over midnight sees the day after.
@@ -187,7 +177,7 @@ TEST_F(ChallengeTest, DAtTheStartPromptPlaysTodaysStones) {
 // mark, where a game of its own has none.
 TEST_F(ChallengeTest, ARacesResultIsMarkedAsARaceOnTheList) {
     ShowList();
-    Key('C');
+    TapKey('C');
     ASSERT_EQ(W->Record().Challenge().Kind, TChallengeKind::Race);
     G().Score = 5000;
     G().Place = 1;

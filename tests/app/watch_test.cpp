@@ -45,18 +45,6 @@ protected:
         EXPECT_EQ(Errors, std::vector<std::string>{});
         GameFixture::TearDown();
     }
-    // The list shown, as a repaint draws it (the status panel too, which the command leaves).
-    void ShowList() {
-        Click(kTopTen);
-        W->Repaint();
-    }
-    // A key pressed and let go, as the toolkit hands them on.
-    void Key(int key) {
-        TApplication::Guard([&] {
-            W->FormKeyDown(key, ssNone);
-            W->FormKeyUp(key);
-        });
-    }
     TReplayPlayer& Replays() { return W->ReplayPlayer(); }
     // A game played through the recorder to its end, with a score that earns a place.
     void PlayToAPlace() {
@@ -150,7 +138,7 @@ TEST_F(WatchTest, TheListMarksTheResultsWithReplaysAndTheKeysMoveAlongThem) {
     const std::vector<std::pair<int, int>> moves = {
         {VK_DOWN, 3}, {VK_DOWN, 3}, {VK_UP, 1}, {VK_UP, 1}, {VK_DOWN, 3}};
     for (const auto& [key, chosen] : moves) {
-        Key(key);
+        TapKey(key);
         EXPECT_EQ(Replays().ChosenResult(), chosen);
     }
     // Drawn as a repaint draws it.
@@ -186,12 +174,12 @@ TEST_F(WatchTest, AChosenResultIsWatchedOverThePausedGameWhichIsAsItWasAfterward
     S().Glass(1, 19) = 5;
     ShowList();
     ASSERT_EQ(Play().ModeUnderList(), TMode::Paused);
-    Key(VK_DOWN);
+    TapKey(VK_DOWN);
     const TBitmap before = W->Picture();
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(Replays().Watching());
     // The watched game is bot-2's, on its own table; the game keys do not reach it.
-    Key(VK_SPACE);
+    TapKey(VK_SPACE);
     Replays().PlayUntil(0xffffffffu);
     ASSERT_TRUE(Replays().Ended());
     EXPECT_EQ(Watched().Game().Score, 1014);
@@ -228,7 +216,7 @@ TEST_F(WatchTest, AClickOnAResultWatchesItsReplayAndOnOneWithoutNothing) {
 TEST_F(WatchTest, TheEndScreenTakesTheCommandsAgain) {
     ShowList();
     const TBitmap list = W->Picture();
-    Key('R');
+    TapKey('R');
     Replays().PlayUntil(0xffffffffu);
     ASSERT_TRUE(Replays().Ended());
     Click(kTopTen);
@@ -236,10 +224,10 @@ TEST_F(WatchTest, TheEndScreenTakesTheCommandsAgain) {
     EXPECT_EQ(Play().Mode(), TMode::ListShown);
     EXPECT_TRUE(UnchangedOutside(list));
 
-    Key('R');
+    TapKey('R');
     Replays().PlayUntil(0xffffffffu);
     // R on the end screen watches it again.
-    Key('R');
+    TapKey('R');
     EXPECT_FALSE(Replays().Ended());
     Replays().PlayUntil(0xffffffffu);
     Click(kNewGame);
@@ -249,7 +237,7 @@ TEST_F(WatchTest, TheEndScreenTakesTheCommandsAgain) {
     EXPECT_EQ(Boxes, std::vector<std::string>{});
 
     Click(kTopTen);
-    Key('R');
+    TapKey('R');
     Replays().PlayUntil(0xffffffffu);
     Answers = {IDNO};
     Click(kNewGame);
@@ -261,7 +249,7 @@ TEST_F(WatchTest, TheEndScreenTakesTheCommandsAgain) {
 // ends on the same game; the pause stops its clock.
 TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
     Click(kTopTen);
-    Key('R');
+    TapKey('R');
     FakeClock.Log.clear();
     const std::uint64_t atOne = PlayToTheEnd();
     const std::int32_t score = Watched().Game().Score;
@@ -269,8 +257,8 @@ TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
     ASSERT_FALSE(waits.empty());
     EXPECT_EQ(waits.front(), "wait 200");
 
-    Key('R'); // again
-    Key('8');
+    TapKey('R'); // again
+    TapKey('8');
     EXPECT_EQ(Replays().Speed(), 8);
     FakeClock.Log.clear();
     // Paused for a while on the way: nothing moves, the clock stands.
@@ -278,10 +266,10 @@ TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
         SteadyNow += std::uint64_t(Replays().Timer().Interval());
         Replays().Timer().Fire();
     }
-    Key('P');
+    TapKey('P');
     EXPECT_FALSE(Replays().Timer().Enabled());
     SteadyNow += 100000;
-    Key('P');
+    TapKey('P');
     const std::uint64_t atEight = PlayToTheEnd();
     EXPECT_EQ(Watched().Game().Score, score);
     EXPECT_EQ(Watched().Game().Score, 2051);
@@ -299,16 +287,16 @@ TEST_F(WatchTest, TheSpeedSetsThePaceAndTheGameEndsTheSame) {
 // time at that pace, and the game ends as at one speed.
 TEST_F(WatchTest, ASpeedSetOnTheWayGoesOnFromWhereTheReplayWas) {
     Click(kTopTen);
-    Key('R');
+    TapKey('R');
     const std::uint64_t atOne = PlayToTheEnd();
-    Key('R'); // again
+    TapKey('R'); // again
     const std::uint64_t began = SteadyNow;
     while (SteadyNow - began < atOne / 2 && Replays().Timer().Enabled()) {
         SteadyNow += std::uint64_t(Replays().Timer().Interval());
         Replays().Timer().Fire();
     }
     const std::uint64_t half = SteadyNow - began;
-    Key('4');
+    TapKey('4');
     const std::uint64_t rest = PlayToTheEnd();
     EXPECT_EQ(Watched().Game().Score, 2051);
     EXPECT_NEAR(double(rest), double(atOne - half) / 4, double(atOne) / 50);
@@ -319,8 +307,8 @@ TEST_F(WatchTest, ASpeedSetOnTheWayGoesOnFromWhereTheReplayWas) {
 TEST_F(WatchTest, AWatchedBonusWindowStaysUpForThePlayersTimeAtThePace) {
     TForm::ModalHook = nullptr;
     Click(kTopTen);
-    Key('R'); // Ruby's game, with bonuses
-    Key('8');
+    TapKey('R'); // Ruby's game, with bonuses
+    TapKey('8');
     TWatchedGame& watched = *Replays().WatchedGame();
     std::uint32_t asked = 0;
     std::chrono::steady_clock::duration took{};
@@ -348,11 +336,11 @@ TEST_F(WatchTest, TheKeysChooseAmongTheResultsDownToTheTenth) {
     ShowList();
     ASSERT_EQ(Replays().ListReplay(10), Path("bot-5"));
     EXPECT_EQ(Replays().ChosenResult(), 8);
-    Key(VK_DOWN);
+    TapKey(VK_DOWN);
     EXPECT_EQ(Replays().ChosenResult(), 10);
-    Key(VK_DOWN);
+    TapKey(VK_DOWN);
     EXPECT_EQ(Replays().ChosenResult(), 10);
-    Key('R');
+    TapKey('R');
     Replays().PlayUntil(0xffffffffu);
     EXPECT_EQ(Watched().Game().Score, 1252);
 }
@@ -457,7 +445,7 @@ TEST_F(WatchTest, TheGameUnderAReplayDrawsNothingUntilItShowsAgain) {
     TLockHolder holder(kTopTenFile);
     Click(kTopTen);
     ASSERT_TRUE(Play().TopTenWaits());
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(Replays().Watching());
     Replays().PlayUntil(20000);
     const TBitmap watching = W->Picture();
@@ -480,7 +468,7 @@ TEST_F(WatchTest, TheGameThatJustEndedIsWatchedFromItsGameOverScreen) {
     }
     ASSERT_EQ(Play().Mode(), TMode::GameOver);
     ASSERT_TRUE(Replays().LastGame());
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(Replays().Watching());
     Replays().PlayUntil(0xffffffffu);
     EXPECT_TRUE(Replays().Ended());
@@ -514,7 +502,7 @@ TEST_F(WatchTest, TheHintSaysHowToWatchWhereAReplayCanBeWatched) {
     ASSERT_EQ(Replays().ChosenResult(), 1);
     EXPECT_TRUE(shown(kWatchHintUnderList));
     // The replay's end screen, watched from there.
-    Key('R');
+    TapKey('R');
     EXPECT_FALSE(shown(kWatchHintUnderList)) << "while it plays";
     Replays().PlayUntil(0xffffffffu);
     ASSERT_TRUE(Replays().Ended());
@@ -536,7 +524,7 @@ TEST_F(WatchTest, TheHintSaysHowToWatchWhereAReplayCanBeWatched) {
 // cells where its pieces fall; at its end the panel shows the table it was played against.
 TEST_F(WatchTest, TheReplaysTitleStandsOutOfThePiecesWay) {
     ShowList();
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(Replays().Watching());
     // The first piece falls in the middle column: the cells beside it show the background.
     const TRect topLeft =
@@ -554,12 +542,12 @@ TEST_F(WatchTest, TheReplaysTitleStandsOutOfThePiecesWay) {
 // The speed is marked in the status panel while it is not 1x.
 TEST_F(WatchTest, TheSpeedIsShownWhileItIsNotOne) {
     ShowList();
-    Key('R');
+    TapKey('R');
     const std::vector<std::pair<int, bool>> speeds = {
         {'2', true}, {'8', true}, {'1', false}, {'4', true}, {'1', false}};
     EXPECT_FALSE(Drawn(SpeedMark()));
     for (const auto& [key, marked] : speeds) {
-        Key(key);
+        TapKey(key);
         EXPECT_EQ(Drawn(SpeedMark()), marked) << char(key);
         W->Repaint();
         EXPECT_EQ(Drawn(SpeedMark()), marked) << char(key) << ", repainted";
@@ -569,12 +557,12 @@ TEST_F(WatchTest, TheSpeedIsShownWhileItIsNotOne) {
 // F1 pauses the playback, as the commands that leave the window do, before the help opens.
 TEST_F(WatchTest, HelpPausesThePlayback) {
     ShowList();
-    Key('R');
+    TapKey('R');
     ASSERT_TRUE(Replays().Timer().Enabled());
-    Key(VK_F1);
+    TapKey(VK_F1);
     EXPECT_TRUE(Replays().Watching());
     EXPECT_FALSE(Replays().Timer().Enabled());
-    Key('P');
+    TapKey('P');
     EXPECT_TRUE(Replays().Timer().Enabled());
 }
 
@@ -625,7 +613,7 @@ TEST_F(WatchTest, CommandsWhileAWatchedBonusShowsRunWhenItCloses) {
     ShowList();
     for (const TCase& c : cases) {
         SCOPED_TRACE(ActName(c.Input.Act));
-        Key('R'); // Ruby's game, with bonuses
+        TapKey('R'); // Ruby's game, with bonuses
         int bonusShown = 0;
         std::int32_t scoreAtBonus = -1;
         OnBonus = [&](TBonus&) {
@@ -718,8 +706,8 @@ TEST_F(WatchTest, ADropIsRefusedWhereItCannotBeWatched) {
             W->FormKeyPress(c);
     });
     ASSERT_EQ(Play().Mode(), TMode::ListShown);
-    Key(VK_UP); // Ruby's game, with bonuses
-    Key('R');
+    TapKey(VK_UP); // Ruby's game, with bonuses
+    TapKey('R');
     int bonusShown = 0;
     OnBonus = [&](TBonus&) {
         if (bonusShown++ == 0) {

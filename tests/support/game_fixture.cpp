@@ -95,6 +95,19 @@ void GameFixture::Click(int control) {
     TApplication::Guard([&] { W->FormMouseUp(TMouseButton::mbLeft, p.X, p.Y); });
 }
 
+void GameFixture::TapKey(int key) {
+    TApplication::Guard([&] {
+        W->FormKeyDown(key, ssNone);
+        W->FormKeyUp(key);
+    });
+}
+
+void GameFixture::ShowList() {
+    constexpr int kTopTenButton = 3;
+    Click(kTopTenButton);
+    W->Repaint();
+}
+
 QWidget* GameFixture::MainWidget() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle() == QStringLiteral("Gemstack"))

@@ -98,6 +98,11 @@ protected:
     // A click on a command button (0..3) or toolbar icon (4..9), as the window's mouse event
     // delivers it: an error goes to the error report.
     void Click(int control);
+    // A key pressed and let go, as the toolkit hands them on.
+    void TapKey(int key);
+    // The list shown by the Top 10 button, as a repaint draws it (the status panel too, which
+    // the command leaves).
+    void ShowList();
     // The main window's widget, as the toolkit lists it.
     static QWidget* MainWidget();
 
